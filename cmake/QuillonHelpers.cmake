@@ -1,0 +1,22 @@
+# Warnings are errors for our own code only.
+function(quillon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+endfunction()
+
+# quillon_library(NAME name ALIAS quillon::x SOURCES ... DEPENDS ...)
+function(quillon_library)
+  cmake_parse_arguments(QL "" "NAME;ALIAS" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${QL_NAME} STATIC ${QL_SOURCES})
+  add_library(${QL_ALIAS} ALIAS ${QL_NAME})
+  target_include_directories(${QL_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${QL_NAME} PUBLIC ${QL_DEPENDS})
+  quillon_warnings(${QL_NAME})
+endfunction()
+
+# quillon_test_sources(file...): adds GoogleTest sources to the quillon_tests program.
+function(quillon_test_sources)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY QUILLON_TEST_SOURCES ${abs})
+  endforeach()
+endfunction()

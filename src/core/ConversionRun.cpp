@@ -1,0 +1,183 @@
+#include "core/ConversionRun.h"
+
+#include <memory>
+
+#include "util/Error.h"
+#include "util/NumberText.h"
+#include "util/Paths.h"
+
+namespace quillon {
+
+std::string ExtentLabelText(double value) { return FormatNumber(value).substr(0, 10); }
+
+namespace {
+
+// Widens the four extent labels by the entity's vertices; the labels are the only record.
+void update_extents(ProgressWindow& progress, const tEntity& entity) {
+  double minX = ParseLenient(progress.MinX()), minY = ParseLenient(progress.MinY());
+  double maxX = ParseLenient(progress.MaxX()), maxY = ParseLenient(progress.MaxY());
+  const std::int32_t last = entity.PointCount();
+  for (std::int32_t i = 0; i <= last; ++i) {
+    const double x = entity.x(i), y = entity.Y(i);
+    if (x < minX) minX = x;
+    if (x > maxX) maxX = x;
+    if (y < minY) minY = y;
+    if (y > maxY) maxY = y;
+  }
+  progress.SetExtents(ExtentLabelText(minX), ExtentLabelText(minY), ExtentLabelText(maxX), ExtentLabelText(maxY));
+}
+
+std::size_t kind_slot(std::uint8_t bType) { return bType <= 6 ? bType : 7; }
+
+}  // namespace
+
+RunSummary ConversionRun::Run(const RunInputs& inputs) { return run(inputs, nullptr); }
+
+RunSummary ConversionRun::RunInto(const RunInputs& inputs, Writer& writer) { return run(inputs, &writer); }
+
+RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
+  RunSummary summary;
+
+  // Step 1.
+  m_hooks.MainWindowBusy();
+  std::unique_ptr<ProgressWindow> progress = m_hooks.CreateProgressWindow();
+  LabelProgressWindow no_window;  // keeps the extents when no progress window is attached
+  ProgressWindow& window = progress ? *progress : static_cast<ProgressWindow&>(no_window);
+  window.SetHourglass(true);
+
+  std::unique_ptr<Reader> reader;
+  std::unique_ptr<Writer> owned_writer;
+  Writer* writer = given_writer;
+
+  // Step 8, also after an error: a failing end step never hides the error that stopped the run.
+  auto end_of_run = [&](bool after_error) {
+    window.EndState();
+    window.SetHourglass(false);
+    m_hooks.CloseFieldDialog();
+    if (!after_error && window.Visible()) {
+      window.Hide();
+      window.ShowModal();
+    }
+    summary.min_x = window.MinX();
+    summary.min_y = window.MinY();
+    summary.max_x = window.MaxX();
+    summary.max_y = window.MaxY();
+    reader.reset();
+    if (owned_writer) {
+      // Released before finishing, so a failing finish is not tried a second time.
+      const std::unique_ptr<Writer> finishing = std::move(owned_writer);
+      if (after_error) {
+        try {
+          finishing->finish();
+        } catch (...) {
+        }
+      } else {
+        finishing->finish();
+      }
+    }
+  };
+
+  auto fail_check = [&](const char* message) {
+    m_services.MessageBox("Error", message, MsgIcon::Stop, MsgButtons::OK);
+    end_of_run(false);
+    m_hooks.MainWindowIdle();
+    return summary;
+  };
+
+  // Step 2: the path checks.
+  if (inputs.input_path.empty() || !FileExists(inputs.input_path)) return fail_check(kNoInputMessage);
+  if (!given_writer) {
+    if (inputs.output_path.empty()) return fail_check(kNoOutputMessage);
+    // Two names for one existing file are the same file too: the writer would empty the input.
+    if (inputs.input_path == inputs.output_path || SameExistingFile(inputs.input_path, inputs.output_path))
+      return fail_check(kSameFileMessage);
+  }
+  summary.checks_passed = true;
+
+  try {
+    // Step 3.
+    const FormatInfo* in_format = m_formats.ByListText(inputs.input_format);
+    if (!in_format || !in_format->make_reader)
+      throw QuillonError(err::FileNameNotEntered, "Quillon", "No reader for the input format \"" + inputs.input_format + "\"");
+    reader = in_format->make_reader(m_services);
+    const bool multiple = in_format->multiple_input;
+    if (multiple) {
+      reader->set_Layered(false);
+      m_hooks.MultiplePrepare(*reader);
+    }
+
+    // Step 4.
+    if (!given_writer) {
+      const FormatInfo* out_format = m_formats.ByListText(inputs.output_format);
+      if (!out_format || !out_format->make_writer)
+        throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + inputs.output_format + "\"");
+      owned_writer = out_format->make_writer(m_services);
+      writer = owned_writer.get();
+      if (out_format->no_layers) reader->set_Layered(false);
+      // Step 5.
+      writer->set_filename(inputs.output_path);
+    }
+
+    // Step 6: the file loop.
+    tEntity entity;
+    std::string input_path = inputs.input_path;
+    int file_index = 1;
+    bool cancelled = false;
+    while (!cancelled) {
+      reader->set_filename(input_path);
+      ++summary.files;
+      if (multiple) m_hooks.MultipleStartFile(*reader);
+      if (reader->Layers().Count() > 0 && (!multiple || file_index == 1)) {
+        const std::string heading =
+            inputs.input_format.substr(0, inputs.input_format.size() >= 8 ? inputs.input_format.size() - 8 : 0) + " Layer";
+        m_hooks.MatchLayers(reader->Layers(), reader->Codes(), heading, "Quillon");
+      }
+      if (file_index == 1) {
+        summary.layers = reader->Layers().items();
+        summary.codes = reader->Codes().items();
+      }
+
+      CodeAssignment* code_tables = m_hooks.CodeTables();
+      do {
+        reader->GetNextEntity(entity);
+        ++summary.calls;
+        update_extents(window, entity);
+        window.ShowNonModal();
+        window.SetGauge(static_cast<float>(reader->Progress()));
+        m_services.ProcessEvents();
+        if (entity.Layer.empty() && !entity.CDFCode.empty() && code_tables) code_tables->Assign(entity);
+        if (entity.PointCount() != -1) {
+          ++summary.written[kind_slot(entity.bType)];
+          summary.vertices += entity.PointCount() + 1;
+          m_hooks.EntityWritten(entity);
+          writer->WriteEntity(entity);
+        } else {
+          ++summary.empty;
+        }
+        if (window.Cancel()) {
+          cancelled = true;
+          break;
+        }
+        entity.Clear();
+      } while (!reader->Eof());
+
+      if (cancelled || !multiple) break;
+      ++file_index;
+      if (!m_hooks.MultipleAdvance(*reader, file_index, input_path)) break;
+      m_hooks.SetInputPath(input_path);
+    }
+    summary.cancelled = cancelled;
+
+    // Step 7.
+    for (int i = 0; i < 3; ++i) m_services.Beep();
+    end_of_run(false);
+  } catch (...) {
+    end_of_run(true);
+    m_hooks.MainWindowIdle();
+    throw;
+  }
+  m_hooks.MainWindowIdle();
+  return summary;
+}
+
+}  // namespace quillon

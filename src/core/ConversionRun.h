@@ -1,0 +1,70 @@
+#pragma once
+// The conversion run: checks the paths, makes the reader and writer for the chosen formats, offers
+// the layers for matching and moves every entity through one record to the writer.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/FormatRegistry.h"
+#include "core/RunHooks.h"
+#include "core/Services.h"
+
+namespace quillon {
+
+struct RunInputs {
+  std::string input_path;
+  std::string output_path;
+  std::string input_format;   // the list text, compared exactly
+  std::string output_format;  // the list text, compared exactly
+  // Multiple-Shapefile mode: item 0 the folder, items 1..n the file names.
+  std::vector<std::string> selected_files;
+};
+
+// Counts by kind code (0..6; 5 unused, 7 = any other code).
+using KindCounts = std::array<std::int64_t, 8>;
+
+struct RunSummary {
+  bool checks_passed = false;  // false: a path check failed and its message was shown
+  bool cancelled = false;
+  int files = 0;
+  std::int64_t calls = 0;     // GetNextEntity calls
+  KindCounts written{};       // entities handed to the writer, by kind
+  std::int64_t empty = 0;     // calls that gave no vertex
+  std::int64_t vertices = 0;  // vertices handed to the writer
+  // The extent labels' final texts.
+  std::string min_x, min_y, max_x, max_y;
+  std::vector<std::string> layers;  // the first file's layers
+  std::vector<std::string> codes;   // and their codes after matching
+};
+
+// The messages of the path checks.
+inline constexpr const char* kNoInputMessage = "You must specify a valid input file";
+inline constexpr const char* kNoOutputMessage = "You must select an output file";
+inline constexpr const char* kSameFileMessage = "Input and Output files can not be the same";
+
+class ConversionRun {
+ public:
+  ConversionRun(const FormatRegistry& formats, Services& services, RunHooks& hooks)
+      : m_formats(formats), m_services(services), m_hooks(hooks) {}
+
+  // The whole run. Errors of readers and writers propagate to the caller after the run's end
+  // steps (main window idle, writer finished, files released).
+  RunSummary Run(const RunInputs& inputs);
+
+  // The run into a writer the caller owns (quillon-cli info): the output path is not checked and
+  // no writer is made; the writer is not finished.
+  RunSummary RunInto(const RunInputs& inputs, Writer& writer);
+
+ private:
+  RunSummary run(const RunInputs& inputs, Writer* given_writer);
+
+  const FormatRegistry& m_formats;
+  Services& m_services;
+  RunHooks& m_hooks;
+};
+
+// One extent label rewrite: the value's general text form cut to its first 10 characters.
+std::string ExtentLabelText(double value);
+
+}  // namespace quillon

@@ -1,0 +1,16 @@
+#pragma once
+// The check every DXF file name goes through: offers to repair a file with bare line feeds.
+#include <string>
+
+#include "core/Services.h"
+
+namespace quillon {
+
+// The message box text of the line-end check, lines joined by CR LF.
+std::string UnixLineEndsMessage();
+
+// Returns the path to read from: the path itself (it has CR LF, or was repaired in place on Yes),
+// the repaired copy chosen by the user on No, or empty text on Cancel.
+std::string CheckUnixLineEnds(const std::string& path, Services& services);
+
+}  // namespace quillon

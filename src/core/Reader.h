@@ -1,0 +1,46 @@
+#pragma once
+// The reader side of the contract the conversion run drives.
+#include <string>
+
+#include "core/Collection.h"
+#include "core/Entity.h"
+
+namespace quillon {
+
+class FieldSelection;
+
+class Reader {
+ public:
+  virtual ~Reader() = default;
+
+  // Opens the input from its start, closing any previous one; a reader that collects layer
+  // names fills Layers before this returns.
+  virtual void set_filename(const std::string& path) = 0;
+  // The last name given to set_filename.
+  virtual const std::string& filename() const = 0;
+
+  // Layer names found in the input, 1-based; empty when the reader collects none.
+  Collection& Layers() { return m_layers; }
+  // Parallel to Layers: item i is the entity code of layer i, filled by layer matching.
+  Collection& Codes() { return m_codes; }
+
+  // Fills the cleared entity with the next feature. Called at least once per file; a call with
+  // nothing left adds no vertices.
+  virtual void GetNextEntity(tEntity& entity) = 0;
+  // Share of the input consumed, 0 to 100.
+  virtual double Progress() const = 0;
+  // True once the input is exhausted (the contract's EOF; the name EOF is taken by <cstdio>).
+  virtual bool Eof() const = 0;
+
+  // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
+  virtual void set_Layered(bool layered) { (void)layered; }
+  virtual bool has_Layered() const { return false; }
+  // Shapefile reader only: take layer (and text) fields from the field selection.
+  virtual void SetDBFObj(FieldSelection& selection) { (void)selection; }
+
+ protected:
+  Collection m_layers;
+  Collection m_codes;
+};
+
+}  // namespace quillon

@@ -1,0 +1,111 @@
+#pragma once
+// The platform as the engine sees it: message boxes, prompts, file dialogs, the beep, pending
+// events, scan windows, the settings store and the format-specific questions. The desktop program
+// implements it with Qt windows, quillon-cli from its options; the engine never shows anything itself.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillon {
+
+class FieldSelection;  // the attribute field choice of a Shapefile input (core/FieldSelection.h)
+
+enum class MsgIcon { None, Stop, Question, Exclamation, Information };
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgResult { OK, Cancel, Yes, No };
+
+// What an open or save dialog is for, so a headless front end can answer it from an option.
+enum class FileDialogPurpose {
+  Other,
+  LineEndsRepairCopy,    // "Select a Name for the new Version"
+  TownshipRangeTable,    // the dBASE table of the township/range writer
+};
+
+struct FileDialogRequest {
+  FileDialogPurpose purpose = FileDialogPurpose::Other;
+  bool save = false;            // save dialog, else open dialog
+  bool multiple = false;        // several files may be chosen
+  std::string title;
+  std::string filter;           // "Description|pattern|Description|pattern"
+  int filter_index = 1;         // preselected filter entry, 1-based
+  std::string initial_dir;
+  std::string suggested_name;
+};
+
+struct FileDialogResult {
+  bool accepted = false;
+  std::vector<std::string> paths;  // one path, or several for a multiple selection
+  int filter_index = 0;            // the entry chosen, 1-based
+  std::string path() const { return paths.empty() ? std::string() : paths.front(); }
+};
+
+// FrmScan ("Scanning...") and frmDBFScan ("Loading..."): closed when destroyed.
+class ScanWindow {
+ public:
+  virtual ~ScanWindow() = default;
+  virtual void SetMaximum(double maximum) { (void)maximum; }
+  virtual void SetValue(double value) { (void)value; }
+};
+
+enum class ScanKind { Layers, Database };
+
+// Where CDF point entities go (frmPoint).
+enum class PointEntities { WriteToPts, Ignore };
+
+// The three fields of the township/range writer's table (fTRDig).
+struct TownshipRangeFields {
+  std::string township;
+  std::string range;
+  std::string section;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // A message box; returns the button pressed. The default answers as a closed box would:
+  // Cancel where there is one, else No, else OK.
+  virtual MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+                               MsgButtons buttons);
+  // A modal text prompt; nullopt when cancelled.
+  virtual std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+                                            const std::string& initial = {});
+  virtual FileDialogResult FileDialog(const FileDialogRequest& request);
+  virtual void Beep() {}
+  virtual void ProcessEvents() {}
+  // Shows a scan window without waiting; nullptr is a window that is not shown.
+  virtual std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) {
+    (void)kind;
+    return nullptr;
+  }
+  // Closes every window of the program (the Shapefile reader's fatal error).
+  virtual void UnloadAllForms() {}
+  // The folder that holds the program, with no closing separator.
+  virtual std::string ProgramFolder() const;
+
+  // Settings store: one value with a default, save one value, all pairs of a section.
+  virtual std::string GetSetting(const std::string& app, const std::string& section,
+                                 const std::string& key, const std::string& fallback = {});
+  virtual void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                           const std::string& value);
+  virtual std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+                                                                          const std::string& section);
+
+  // Format questions.
+  virtual PointEntities AskPointEntities() { return PointEntities::WriteToPts; }      // frmPoint
+  virtual int AskShapeType() { return 3; }  // frmESRIType: 1 "Points or Text", 3 "Polyline"
+  // fDBFSel shown modally over a filled selection; the choices are left in it.
+  virtual void ChooseAttributeFields(FieldSelection& selection) { (void)selection; }
+  // fTRDig: the township, range and section fields out of the table's field names.
+  virtual TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names);
+
+ private:
+  // A settings store in memory, for a Services used without a front end.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_settings;
+};
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#pragma once
+// The writer side of the contract the conversion run drives.
+#include <string>
+
+#include "core/Entity.h"
+
+namespace quillon {
+
+class Writer {
+ public:
+  // A writer's destructor completes its files only if finish() was not called; errors there
+  // cannot reach anyone, so the run always calls finish() itself.
+  virtual ~Writer() = default;
+
+  // Creates the output file, and any side files of the format, empty.
+  virtual void set_filename(const std::string& path) = 0;
+  virtual const std::string& filename() const = 0;
+  // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
+  virtual void WriteEntity(tEntity& entity) = 0;
+  // Completes the output: headers, counts, joined pieces. Called once; errors reach the caller.
+  virtual void finish() {}
+};
+
+}  // namespace quillon

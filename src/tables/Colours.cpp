@@ -1,0 +1,72 @@
+#include "tables/Colours.h"
+
+#include <cmath>
+
+#include "util/Paths.h"
+
+namespace quillon {
+
+double ColourDistance(std::int32_t a, std::int32_t b) {
+  const double ra = a & 0xFF, ga = (a & 0xFF00) / 256, ba = (a & 0xFF0000) / 65536;
+  const double rb = b & 0xFF, gb = (b & 0xFF00) / 256, bb = (b & 0xFF0000) / 65536;
+  return std::sqrt((ba - bb) * (ba - bb) + (ra - rb) * (ra - rb) + (ga - gb) * (ga - gb));
+}
+
+std::string NearestColourName(std::int32_t rgb) {
+  double best = 16581375;
+  std::size_t best_index = 0;
+  for (std::size_t i = 0; i < NamedColours.size(); ++i) {
+    const double d = ColourDistance(rgb, NamedColours[i].rgb());
+    if (d <= best) {
+      best = d;
+      best_index = i;
+    }
+  }
+  return NamedColours[best_index].name;
+}
+
+bool IsColourName(std::string_view text) { return ColourNameRGB(text) >= 0; }
+
+std::int32_t ColourNameRGB(std::string_view text) {
+  const std::string word = AsciiUpper(std::string(TrimSpaces(text)));
+  if (word == "DARKBLUE") return 139 * 65536;
+  if (word == "DARKGREEN") return 100 * 256;
+  for (const auto& c : NamedColours)
+    if (word == c.name) return c.rgb();
+  return -1;
+}
+
+std::string JustLetters(std::uint8_t code) {
+  std::string letters = "LB";
+  switch (code & 0xF0) {
+    case 0x30: letters[1] = 'T'; break;
+    case 0x20: letters[1] = 'C'; break;
+    default: break;
+  }
+  switch (code & 0x0F) {
+    case 1: letters[0] = 'C'; break;
+    case 2: letters[0] = 'R'; break;
+    default: break;
+  }
+  return letters;
+}
+
+std::uint8_t ParseJust(std::string_view text) {
+  const std::string_view t = TrimSpaces(text);
+  if (t.empty()) return 0;
+  std::uint8_t code = 0;
+  switch (t.front()) {
+    case 'B': code = 0x10; break;
+    case 'C': code = 0x20; break;
+    case 'T': code = 0x30; break;
+    default: break;
+  }
+  switch (t.back()) {
+    case 'C': code |= 1; break;
+    case 'R': code |= 2; break;
+    default: break;
+  }
+  return code;
+}
+
+}  // namespace quillon

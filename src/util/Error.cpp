@@ -1,0 +1,54 @@
+#include "util/Error.h"
+
+namespace quillon {
+
+std::string StandardErrorText(int number) {
+  switch (number) {
+    case err::Overflow: return "Overflow";
+    case err::SubscriptOutOfRange: return "Subscript out of range";
+    case err::TypeMismatch: return "Type mismatch";
+    case err::InputPastEndOfFile: return "Input past end of file";
+    case err::ByteOrder: return "Byte order must be Intel or Motorola";
+    case err::FileNameNotEntered: return "File Name not yet entered";
+    case err::FileAccess: return "Path/File access error";
+    default: return "Application-defined or object-defined error";
+  }
+}
+
+QuillonError::QuillonError(int number, std::string source, std::string description, ErrorLocation where)
+    : std::runtime_error(compose(number, description, where)),
+      m_number(number),
+      m_source(std::move(source)),
+      m_description(std::move(description)),
+      m_where(std::move(where)) {}
+
+std::string QuillonError::compose(int number, const std::string& description, const ErrorLocation& where) {
+  std::string text;
+  if (!where.file.empty()) {
+    text += where.file;
+    if (where.line > 0) text += ", line " + std::to_string(where.line);
+    if (where.record >= 0) text += ", record " + std::to_string(where.record);
+    if (where.offset >= 0) text += ", byte " + std::to_string(where.offset);
+    text += ": ";
+  }
+  text += description;
+  text += " (error " + std::to_string(number) + ")";
+  return text;
+}
+
+QuillonError QuillonError::located(const ErrorLocation& where) const {
+  ErrorLocation merged = m_where;
+  if (merged.file.empty()) merged.file = where.file;
+  if (merged.line <= 0) merged.line = where.line;
+  if (merged.record < 0) merged.record = where.record;
+  if (merged.offset < 0) merged.offset = where.offset;
+  return QuillonError(m_number, m_source, m_description, merged);
+}
+
+void RaiseError(int number, ErrorLocation where, std::string detail) {
+  std::string text = StandardErrorText(number);
+  if (!detail.empty()) text += ": " + detail;
+  throw QuillonError(number, "Quillon", text, std::move(where));
+}
+
+}  // namespace quillon

@@ -1,0 +1,64 @@
+#include "util/LineEnds.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "util/TempFile.h"
+
+namespace quillon {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+  throw std::system_error(errno, std::generic_category(), what + " " + path);
+}
+}  // namespace
+
+bool HasDosLineEndAtStart(const std::string& path) {
+  File in(std::fopen(path.c_str(), "rb"));
+  if (!in) return false;
+  char head[20];
+  const std::size_t got = std::fread(head, 1, sizeof head, in.get());
+  for (std::size_t i = 0; i + 1 < got; ++i)
+    if (head[i] == '\r' && head[i + 1] == '\n') return true;
+  return false;
+}
+
+std::string ConvertToDos(const std::string& path, const std::function<void()>& after_chunk) {
+  File in(std::fopen(path.c_str(), "rb"));
+  if (!in) fail("cannot open", path);
+  ScopedTempFile target("U2D");
+  File out(std::fopen(target.path().c_str(), "wb"));
+  if (!out) fail("cannot write", target.path());
+
+  std::vector<char> chunk(1 << 16), repaired;
+  repaired.reserve(chunk.size() * 2);
+  char previous = 0;  // the last byte of the previous chunk decides for an LF at a chunk's start
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in.get());
+    if (got == 0) break;
+    repaired.clear();
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      if (c == '\n' && previous != '\r') repaired.push_back('\r');
+      repaired.push_back(c);
+      previous = c;
+    }
+    if (std::fwrite(repaired.data(), 1, repaired.size(), out.get()) != repaired.size()) fail("cannot write", target.path());
+    if (after_chunk) after_chunk();
+  }
+  if (std::ferror(in.get())) fail("cannot read", path);
+  if (std::fclose(out.release()) != 0) fail("cannot write", target.path());
+  return target.release();
+}
+
+}  // namespace quillon

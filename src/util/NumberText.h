@@ -1,0 +1,35 @@
+#pragma once
+// Number text in files: always "." as decimal point, never through the C locale.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/Error.h"
+
+namespace quillon {
+
+// The general text form of a double: up to 15 significant digits, no trailing zeros, an exponent
+// ("1.5E+15", "1E-05") only for magnitudes of 1e15 and above or below 1e-4 (0.0001 stays plain).
+std::string FormatNumber(double value);
+// The general form of a 32-bit float: up to 7 significant digits.
+std::string FormatNumber(float value);
+std::string FormatInteger(std::int64_t value);
+
+// Lenient reading: spaces anywhere are ignored, the leading number is taken ("12abc" -> 12),
+// "." is the decimal point, an exponent (E or D) is accepted, 0 when there is no number.
+double ParseLenient(std::string_view text);
+
+// Strict reading: spaces around the number are allowed, anything else that is not part of one
+// number raises error 13 (type mismatch) at where.
+double ParseStrict(std::string_view text, const ErrorLocation& where = {});
+// The same without raising: nullopt when the text is not a number.
+std::optional<double> TryParseStrict(std::string_view text);
+
+// Conversions to integers round to nearest, halves to even; out of range raises error 6.
+std::int32_t RoundToInt32(double value, const ErrorLocation& where = {});
+std::int16_t RoundToInt16(double value, const ErrorLocation& where = {});
+std::uint8_t RoundToByte(double value, const ErrorLocation& where = {});
+double RoundHalfEven(double value);
+
+}  // namespace quillon

@@ -1,0 +1,39 @@
+#include "util/TempFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace quillon {
+
+std::string TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = (dir && *dir) ? dir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string TempFileName(const std::string& prefix) {
+  std::string pattern = TempFolder() + prefix.substr(0, 3) + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a temporary file in " + TempFolder());
+  ::close(fd);
+  return std::string(name.data());
+}
+
+ScopedTempFile::~ScopedTempFile() {
+  if (!m_path.empty()) ::unlink(m_path.c_str());
+}
+
+std::string ScopedTempFile::release() {
+  std::string p = std::move(m_path);
+  m_path.clear();
+  return p;
+}
+
+}  // namespace quillon

@@ -1,0 +1,61 @@
+#pragma once
+// Shared test helpers: a temporary folder per test, file bytes, scripted services.
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Services.h"
+
+namespace quillon::test {
+
+// A fresh folder under the temporary folder, removed with its contents at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return m_path; }
+  // The path of a file inside the folder.
+  std::string file(const std::string& name) const { return (m_path / name).string(); }
+  // Writes bytes to a file inside the folder and returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path m_path;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Joins lines with CR LF after each, as our writers end lines.
+std::string CrLf(const std::vector<std::string>& lines);
+
+// Services that record every message box and answer from queues set by the test.
+class ScriptedServices : public Services {
+ public:
+  struct Message {
+    std::string title, text;
+    MsgIcon icon;
+    MsgButtons buttons;
+  };
+  std::vector<Message> messages;
+  std::deque<MsgResult> message_answers;      // empty: as a closed box
+  std::deque<FileDialogResult> dialog_answers;  // empty: cancelled
+  std::vector<FileDialogRequest> dialogs;
+  std::deque<std::optional<std::string>> prompt_answers;
+  std::vector<std::string> prompts;
+  int beeps = 0;
+  int events = 0;
+  std::string program_folder = ".";
+
+  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  FileDialogResult FileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> Prompt(const std::string& title, const std::string& text, const std::string& initial) override;
+  void Beep() override { ++beeps; }
+  void ProcessEvents() override { ++events; }
+  std::string ProgramFolder() const override { return program_folder; }
+};
+
+}  // namespace quillon::test
