@@ -53,6 +53,8 @@ void ArcExpander::Expand(tEntity& entity) {
   }
 
   if (m_utm.ScaleFactor == 0) m_utm.LoadPreset(cx);
+  // The series hold near the central meridian only: each arc is drawn about its own centre's.
+  m_utm.CentMerid = cx;
   m_utm.set_Lat(cy);
   m_utm.set_Lon(cx);
   const double easting = m_utm.x(), northing = m_utm.Y();

@@ -15,6 +15,7 @@ bool TextLineReader::Open(const std::string& path) {
   m_path = path;
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) return false;
+  m_length = 0;
   if (std::fseek(m_file, 0, SEEK_END) == 0) {
     m_length = std::ftell(m_file);
     std::fseek(m_file, 0, SEEK_SET);
@@ -25,6 +26,7 @@ bool TextLineReader::Open(const std::string& path) {
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;
+  m_long_line.clear();
   return true;
 }
 
@@ -55,85 +57,76 @@ bool TextLineReader::fill() {
 bool TextLineReader::AtEnd() {
   if (!m_file) return true;
   if (m_begin < m_end) return false;
-  return !fill();
+  if (m_eof) return true;
+  // Peek instead of filling: the buffer still holds the line handed out last.
+  const int c = std::fgetc(m_file);
+  if (c == EOF) {
+    m_eof = true;
+    return true;
+  }
+  std::ungetc(c, m_file);
+  return false;
+}
+
+void TextLineReader::consume(std::size_t bytes) {
+  m_begin += bytes;
+  m_consumed += static_cast<std::int64_t>(bytes);
 }
 
 bool TextLineReader::ReadLine(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
   bool using_long = false;
+  std::size_t scanned = 0;  // bytes after m_begin already known to hold no line end
   for (;;) {
-    if (m_begin == m_end && !fill()) {
-      // End of file: what is gathered is the last line, if any.
-      if (using_long && !m_long_line.empty()) {
-        line = m_long_line;
-        ++m_line_number;
-        return true;
-      }
-      return false;
-    }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
-    const void* hit = nullptr;
-    // The first CR or LF.
-    std::size_t pos = 0;
-    for (; pos < avail; ++pos) {
-      const char c = start[pos];
-      if (c == '\n' || c == '\r') {
-        hit = start + pos;
-        break;
-      }
-    }
-    if (!hit) {
-      if (avail == m_buffer.size() || m_eof || (m_begin == 0 && m_end == m_buffer.size())) {
-        // A line longer than the buffer: gather it piecewise.
-        m_long_line.append(start, avail);
-        using_long = true;
-        m_consumed += static_cast<std::int64_t>(avail);
-        m_begin = m_end;
-        continue;
-      }
-      if (!fill()) {
-        // The file ended without a line end.
-        if (avail == 0 && !using_long) return false;
-        m_long_line.append(m_buffer.data() + m_begin, m_end - m_begin);
-        m_consumed += static_cast<std::int64_t>(m_end - m_begin);
-        m_begin = m_end;
+    std::size_t pos = scanned;
+    while (pos < avail && start[pos] != '\n' && start[pos] != '\r') ++pos;
+
+    if (pos < avail) {
+      const bool cr = start[pos] == '\r';
+      if (cr && pos + 1 == avail && !m_eof) {
+        // The CR ends the buffered bytes: set the line aside, then see whether an LF follows it.
+        m_long_line.append(start, pos);
+        consume(pos + 1);
+        if (fill() && m_buffer[m_begin] == '\n') consume(1);
         line = m_long_line;
         ++m_line_number;
         return true;
       }
-      if (m_end == m_buffer.size() && m_begin == 0) {
-        // Still no room: next round takes the long-line path.
-        continue;
-      }
-      continue;
-    }
-    std::size_t ending = 1;
-    if (start[pos] == '\r') {
-      if (pos + 1 < avail) {
-        if (start[pos + 1] == '\n') ending = 2;
+      const std::size_t ending = (cr && pos + 1 < avail && start[pos + 1] == '\n') ? 2 : 1;
+      if (using_long) {
+        m_long_line.append(start, pos);
+        line = m_long_line;
       } else {
-        // The CR is the last byte in the buffer: see whether an LF follows.
-        const std::size_t offset = pos;
-        const std::size_t old_begin = m_begin;
-        if (fill()) {
-          (void)old_begin;
-          start = m_buffer.data() + m_begin;
-          if (m_begin + offset + 1 < m_end && start[offset + 1] == '\n') ending = 2;
-        }
+        line = std::string_view(start, pos);
       }
+      consume(pos + ending);
+      ++m_line_number;
+      return true;
     }
-    if (using_long) {
-      m_long_line.append(start, pos);
+
+    scanned = avail;
+    if (avail == m_buffer.size()) {
+      // A line longer than the buffer: gather it piecewise.
+      m_long_line.append(start, avail);
+      using_long = true;
+      consume(avail);
+      scanned = 0;
+    }
+    if (!fill()) {
+      // The file ended without a line end: what is left is the last line.
+      if (m_begin < m_end) {
+        m_long_line.append(m_buffer.data() + m_begin, m_end - m_begin);
+        using_long = true;
+        consume(m_end - m_begin);
+      }
+      if (!using_long) return false;
       line = m_long_line;
-    } else {
-      line = std::string_view(start, pos);
+      ++m_line_number;
+      return true;
     }
-    m_begin += pos + ending;
-    m_consumed += static_cast<std::int64_t>(pos + ending);
-    ++m_line_number;
-    return true;
   }
 }
 
