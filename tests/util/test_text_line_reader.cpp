@@ -116,9 +116,7 @@ TEST(TextLineReader, AtEndKeepsTheLastLine) {
 
   // A line that ends with its block: asking for the end must not read the next block over it.
   const std::string first(65535, 'f');
-  ASSERT_TRUE(reader.Open(dir.write("block.txt", first + "
-" + std::string(100, 's') + "
-")));
+  ASSERT_TRUE(reader.Open(dir.write("block.txt", first + "\n" + std::string(100, 's') + "\n")));
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(line, first);
