@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -273,6 +275,7 @@ struct PathCheckCase {
   const char* what;
   std::string in, out;  // relative to the test folder; "" stays empty
   const char* message;
+  friend void PrintTo(const PathCheckCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PathChecks : public ConversionRunTest, public ::testing::WithParamInterface<PathCheckCase> {};

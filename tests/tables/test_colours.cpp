@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 
@@ -23,6 +25,7 @@ TEST(ColourDistance, ComponentsOfTheRgbValue) {
 struct NearestCase {
   std::int32_t rgb;
   const char* name;
+  friend void PrintTo(const NearestCase& c, std::ostream* os) { *os << c.rgb << " " << c.name; }
 };
 
 class Nearest : public ::testing::TestWithParam<NearestCase> {};
@@ -60,6 +63,7 @@ TEST(IsColourName, TwentyWordsTrimmedAnyCase) {
 struct JustCase {
   std::uint8_t code;
   const char* letters;
+  friend void PrintTo(const JustCase& c, std::ostream* os) { *os << static_cast<int>(c.code) << " " << c.letters; }
 };
 
 class Letters : public ::testing::TestWithParam<JustCase> {};
@@ -74,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Letters,
 struct ParseCase {
   const char* text;
   std::uint8_t code;
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ParseJustCases : public ::testing::TestWithParam<ParseCase> {};

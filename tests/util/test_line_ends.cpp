@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -65,6 +67,7 @@ TEST_F(LineEnds, EveryBareLineFeedGainsACarriageReturn) {
 struct RepairCase {
   const char* what;
   std::string in, out;
+  friend void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Repairs : public LineEnds, public ::testing::WithParamInterface<RepairCase> {};

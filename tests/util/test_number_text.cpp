@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <ostream>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -16,6 +19,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct FormatCase {
   double value;
   const char* text;
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.text << " from " << std::setprecision(17) << c.value; }
 };
 
 class GeneralForm : public ::testing::TestWithParam<FormatCase> {};
@@ -48,6 +52,7 @@ TEST(GeneralForm, SinglePrecisionHasSevenDigits) {
 struct LenientCase {
   const char* text;
   double value;
+  friend void PrintTo(const LenientCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class Lenient : public ::testing::TestWithParam<LenientCase> {};
@@ -72,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StrictCase {
   const char* text;
   double value;
+  friend void PrintTo(const StrictCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class StrictNumbers : public ::testing::TestWithParam<StrictCase> {};
@@ -133,6 +139,7 @@ TEST(NumberText, TheDecimalPointIsAFullStopWhateverTheLocale) {
 struct RoundCase {
   double value;
   std::int32_t rounded;
+  friend void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.rounded << " from " << c.value; }
 };
 
 class HalvesToEven : public ::testing::TestWithParam<RoundCase> {};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,13 @@ TEST(FileExists, FilesAndFolders) {
   EXPECT_FALSE(FileExists(""));
 }
 
+TEST(FileExists, APipeIsNoFileAndDoesNotWait) {
+  TempDir dir;
+  const std::string pipe = dir.file("pipe.asc");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(FileExists(pipe));  // opening it would wait for a writer that never comes
+}
+
 TEST(FileExists, AFileOpenElsewhereStillExists) {
   TempDir dir;
   const std::string file = dir.write("open.asc", "LINE\r\n");
@@ -49,6 +59,7 @@ struct PathCase {
   const char* path;
   const char* stripped;
   const char* name;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 };
 
 class PathParts : public ::testing::TestWithParam<PathCase> {};
@@ -91,6 +102,7 @@ struct FindCase {
   const char* pattern;
   std::int16_t n;
   std::int16_t expected;
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.text << " " << c.pattern << " " << c.n; }
 };
 
 class FindFromEndCases : public ::testing::TestWithParam<FindCase> {};

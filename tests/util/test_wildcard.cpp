@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "util/Wildcard.h"
@@ -11,6 +13,7 @@ struct MatchCase {
   const char* text;
   const char* pattern;
   bool matches;
+  friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << '"' << c.text << "\" like \"" << c.pattern << '"'; }
 };
 
 class Wildcards : public ::testing::TestWithParam<MatchCase> {};
