@@ -238,6 +238,19 @@ TEST_F(CDFReaderTest, ProgressCountsWhole128ByteUnits) {
   EXPECT_DOUBLE_EQ(reader.Progress(), 1280.0 * 100 / 1337);
 }
 
+TEST_F(CDFReaderTest, EveryCallUsesALineEvenOnAnUnclearedEntity) {
+  CDFInFilter reader(services);
+  reader.set_filename(dir.write("u.cdf", CrLf({"B01000000", CU("1", "2"), CU("3", "4"), CU("5", "6")})));
+  tEntity e;
+  int calls = 0;
+  while (!reader.Eof() && calls < 10) {
+    reader.GetNextEntity(e);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(e.PointCount(), 2);
+}
+
 TEST_F(CDFReaderTest, MissingFileIsAnError) {
   CDFInFilter reader(services);
   EXPECT_THROW(reader.set_filename(dir.file("none.cdf")), QuillonError);

@@ -2,6 +2,7 @@
 
 #include "formats/cdf/CDFInFilter.h"
 #include "formats/cdf/CDFOutFilter.h"
+#include "formats/register_all.h"
 #include "support/TestSupport.h"
 #include "tables/CodeTableBuilder.h"
 
@@ -95,6 +96,18 @@ TEST(CDFRoundTrip, WrittenFeaturesReadBackTheSame) {
   EXPECT_EQ(read[2].Layer, "Wells");
   EXPECT_EQ(read[2].RGB, 6);
   EXPECT_EQ(read[3].Layer, "");  // 0300000 is not in the table
+}
+
+TEST(CDFFormats, RegisteredAsReaderAndWriter) {
+  FormatRegistry registry;
+  register_all_formats(registry);
+  const FormatInfo* cdf = registry.ByListText("Geographix CDF File (*.cdf)");
+  ASSERT_NE(cdf, nullptr);
+  ASSERT_TRUE(cdf->make_reader && cdf->make_writer);
+  ScriptedServices services;
+  EXPECT_NE(dynamic_cast<CDFInFilter*>(cdf->make_reader(services).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CDFOutFilter*>(cdf->make_writer(services).get()), nullptr);
+  EXPECT_EQ(registry.ByPathExtension("MAP.CDF", true), cdf);
 }
 
 }  // namespace
