@@ -320,6 +320,33 @@ TEST(AscReader, SettingTheNameAgainStartsOver) {
   EXPECT_EQ(entities[0].Text, "B");
 }
 
+TEST(AscReader, MixedFormsFixtureReadsAsExpected) {
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/asc/mixed_forms.asc");
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"RED", "DARKGREEN", "GREEN", " BLUE", "yellow"}));
+  const auto entities = read_entities(reader);
+  ASSERT_EQ(entities.size(), 6u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1.5, 3, 5}));
+  EXPECT_EQ(ys(entities[0]), (std::vector<double>{2.5, 4, 6}));
+  EXPECT_EQ(entities[0].Layer, "RED");
+  EXPECT_EQ(entities[1].Closed, 255);
+  EXPECT_EQ(entities[1].Layer, "DARKGREEN");
+  EXPECT_EQ(entities[1].RGB, 256 * 100);
+  EXPECT_EQ(xs(entities[1]), (std::vector<double>{10, 20, 20}));
+  EXPECT_EQ(entities[2].Layer, " BLUE");
+  EXPECT_EQ(entities[2].RGB, 65536 * 255);
+  EXPECT_EQ(ys(entities[2]), (std::vector<double>{0, 100}));
+  EXPECT_EQ(entities[3].Text, "Pad 7");
+  EXPECT_EQ(entities[3].TextJust, 0x31);
+  EXPECT_EQ(entities[3].TextAng, 90);
+  EXPECT_EQ(entities[3].RGB, 255 + 256 * 255);
+  EXPECT_EQ(xs(entities[4]), (std::vector<double>{-1, -3, 9}));
+  EXPECT_EQ(ys(entities[4]), (std::vector<double>{-2, -4, 9}));
+  EXPECT_EQ(entities[4].RGB, 0);
+  EXPECT_EQ(entities[5].Text, "Last");
+}
+
 // ---- progress and the scan window ----
 
 TEST(AscReader, ProgressCountsWhole128ByteUnits) {

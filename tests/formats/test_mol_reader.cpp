@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(MolReader, FixtureOfFourRecordsListsItsThreeLayers) {
+  test::ScriptedServices services;
+  MolInFilter reader(services);
+  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol");
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"4", "17", "250"}));
+}
+
 TEST(MolReader, HandsOutOneCallWithTheDefaultCodeAndEnds) {
   TempDir dir;
   test::ScriptedServices services;
