@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Five fields: the size field is also the last one.
         TextCase{"FiveFields", "TEXT,A,1,2,3", "A", 1, 2, 3, 0, 0, "3"},
         TextCase{"QuotesOnlyAtTheEnds", "TEXT,  'it's'  ,1,2,3,,RED", "it's", 1, 2, 3, 0, 0, "RED"},
+        TextCase{"CommasInsideQuotes", "TEXT, 'N, 'x'',100,200,10,,12.25,CC,,ORANGE", "N, 'x'", 100, 200, 10, 12.25,
+                 0x21, "ORANGE"},
+        TextCase{"UnclosedQuoteKeepsItsFields", "TEXT,'A,1,2,3,,RED", "A", 1, 2, 3, 0, 0, "RED"},
         TextCase{"LoneQuote", "TEXT,',1,2,3,,RED", "", 1, 2, 3, 0, 0, "RED"},
         TextCase{"SizeHalfToEven", "TEXT,A,1,2,2.5,,RED", "A", 1, 2, 2, 0, 0, "RED"},
         TextCase{"SizeRoundsUp", "TEXT,A,1,2,3.5,,RED", "A", 1, 2, 4, 0, 0, "RED"},
