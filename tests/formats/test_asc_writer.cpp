@@ -180,12 +180,9 @@ TEST(AscWriter, UncreatableFileRaisesAnErrorNamingIt) {
   test::ScriptedServices services;
   AscOutFilter writer(services);
   const std::string path = dir.file("missing/folder/out.asc");
-  try {
-    writer.set_filename(path);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_EQ(e.where().file, path);
-  }
+  const QuillonError e = test::raised_error([&] { writer.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
 }
 
 // ---- circles and arcs ----

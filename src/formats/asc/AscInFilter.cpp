@@ -1,6 +1,7 @@
 #include "formats/asc/AscInFilter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Collection.h"
 #include "formats/asc/AscFormat.h"
