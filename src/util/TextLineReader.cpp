@@ -15,7 +15,6 @@ bool TextLineReader::Open(const std::string& path) {
   m_path = path;
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) return false;
-  m_length = 0;
   if (std::fseek(m_file, 0, SEEK_END) == 0) {
     m_length = std::ftell(m_file);
     std::fseek(m_file, 0, SEEK_SET);
@@ -26,7 +25,6 @@ bool TextLineReader::Open(const std::string& path) {
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;
-  m_long_line.clear();
   return true;
 }
 
@@ -68,65 +66,55 @@ bool TextLineReader::AtEnd() {
   return false;
 }
 
-void TextLineReader::consume(std::size_t bytes) {
-  m_begin += bytes;
-  m_consumed += static_cast<std::int64_t>(bytes);
-}
-
 bool TextLineReader::ReadLine(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
-  bool using_long = false;
-  std::size_t scanned = 0;  // bytes after m_begin already known to hold no line end
+  bool gathered = false;  // part of the line already sits in m_long_line
   for (;;) {
-    const char* start = m_buffer.data() + m_begin;
-    const std::size_t avail = m_end - m_begin;
-    std::size_t pos = scanned;
-    while (pos < avail && start[pos] != '\n' && start[pos] != '\r') ++pos;
-
-    if (pos < avail) {
-      const bool cr = start[pos] == '\r';
-      if (cr && pos + 1 == avail && !m_eof) {
-        // The CR ends the buffered bytes: set the line aside, then see whether an LF follows it.
-        m_long_line.append(start, pos);
-        consume(pos + 1);
-        if (fill() && m_buffer[m_begin] == '\n') consume(1);
-        line = m_long_line;
-        ++m_line_number;
-        return true;
-      }
-      const std::size_t ending = (cr && pos + 1 < avail && start[pos + 1] == '\n') ? 2 : 1;
-      if (using_long) {
-        m_long_line.append(start, pos);
-        line = m_long_line;
-      } else {
-        line = std::string_view(start, pos);
-      }
-      consume(pos + ending);
-      ++m_line_number;
-      return true;
-    }
-
-    scanned = avail;
-    if (avail == m_buffer.size()) {
-      // A line longer than the buffer: gather it piecewise.
-      m_long_line.append(start, avail);
-      using_long = true;
-      consume(avail);
-      scanned = 0;
-    }
-    if (!fill()) {
-      // The file ended without a line end: what is left is the last line.
-      if (m_begin < m_end) {
-        m_long_line.append(m_buffer.data() + m_begin, m_end - m_begin);
-        using_long = true;
-        consume(m_end - m_begin);
-      }
-      if (!using_long) return false;
+    if (m_begin == m_end && !fill()) {
+      // End of file: what is gathered is the last line, if any.
+      if (!gathered) return false;
       line = m_long_line;
       ++m_line_number;
       return true;
     }
+    const char* start = m_buffer.data() + m_begin;
+    const std::size_t avail = m_end - m_begin;
+    std::size_t pos = 0;
+    while (pos < avail && start[pos] != '\n' && start[pos] != '\r') ++pos;
+    if (pos == avail) {
+      // No line end in the buffer: keep the piece and read on, so a line may be longer than a block.
+      m_long_line.append(start, avail);
+      gathered = true;
+      m_consumed += static_cast<std::int64_t>(avail);
+      m_begin = m_end;
+      continue;
+    }
+    if (start[pos] == '\r' && pos + 1 == avail) {
+      // A CR as the last buffered byte: its LF, if any, comes with the next block. The line is
+      // moved out first, as the buffer may be full and the refill reuses it.
+      m_long_line.append(start, pos);
+      m_consumed += static_cast<std::int64_t>(pos + 1);
+      m_begin = m_end;
+      if (fill() && m_buffer[m_begin] == '\n') {
+        ++m_begin;
+        ++m_consumed;
+      }
+      line = m_long_line;
+      ++m_line_number;
+      return true;
+    }
+    const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
+    if (gathered) {
+      m_long_line.append(start, pos);
+      line = m_long_line;
+    } else {
+      line = std::string_view(start, pos);
+    }
+    m_begin += pos + ending;
+    m_consumed += static_cast<std::int64_t>(pos + ending);
+    ++m_line_number;
+    return true;
   }
 }
 

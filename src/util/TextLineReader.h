@@ -37,7 +37,6 @@ class TextLineReader {
 
  private:
   bool fill();
-  void consume(std::size_t bytes);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
