@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,16 +21,6 @@ const std::string kDosText = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC
 
 class LineEndCheck : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TMPDIR")) m_old = old, m_had = true;
-    ::setenv("TMPDIR", m_tmp.path().string().c_str(), 1);
-  }
-  void TearDown() override {
-    if (m_had)
-      ::setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   bool temp_folder_empty() const { return fs::is_empty(m_tmp.path()); }
   static FileDialogResult chosen(const std::string& path) {
     FileDialogResult r;
@@ -42,11 +31,8 @@ class LineEndCheck : public ::testing::Test {
   }
 
   TempDir m_tmp, m_files;
+  test::ScopedTempFolder m_tmp_folder{m_tmp.path().string()};
   ScriptedServices m_services;
-
- private:
-  std::string m_old;
-  bool m_had = false;
 };
 
 TEST_F(LineEndCheck, TheMessageText) {

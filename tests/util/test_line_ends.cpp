@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -19,16 +18,6 @@ using test::TempDir;
 // Each test's repaired copies land in its own folder.
 class LineEnds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TMPDIR")) m_old = old, m_had = true;
-    ::setenv("TMPDIR", m_tmp.path().string().c_str(), 1);
-  }
-  void TearDown() override {
-    if (m_had)
-      ::setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   std::string repair(const std::string& bytes) {
     const std::string copy = ConvertToDos(m_files.write("in.dxf", bytes));
     return ReadFileBytes(copy);
@@ -40,10 +29,7 @@ class LineEnds : public ::testing::Test {
   }
 
   TempDir m_tmp, m_files;
-
- private:
-  std::string m_old;
-  bool m_had = false;
+  test::ScopedTempFolder m_tmp_folder{m_tmp.path().string()};
 };
 
 TEST_F(LineEnds, DosLineEndInTheFirstTwentyBytes) {

@@ -49,13 +49,14 @@ TEST(GeneralForm, SinglePrecisionHasSevenDigits) {
   EXPECT_EQ(FormatInteger(-42), "-42");
 }
 
-struct LenientCase {
+// A number text and the value it reads as.
+struct TextCase {
   const char* text;
   double value;
-  friend void PrintTo(const LenientCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
-class Lenient : public ::testing::TestWithParam<LenientCase> {};
+class Lenient : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Lenient, LeadingNumberSpacesIgnored) {
   const double got = ParseLenient(GetParam().text);
@@ -64,23 +65,17 @@ TEST_P(Lenient, LeadingNumberSpacesIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lenient,
-    ::testing::Values(LenientCase{" 1 2.5abc", 12.5}, LenientCase{"12abc", 12}, LenientCase{"abc", 0},
-                      LenientCase{"", 0}, LenientCase{"   ", 0}, LenientCase{"-3.5", -3.5}, LenientCase{"- 3.5", -3.5},
-                      LenientCase{"+4", 4}, LenientCase{".5", 0.5}, LenientCase{"1.2.3", 1.2}, LenientCase{"1,5", 1},
-                      LenientCase{"\t7", 7}, LenientCase{"1e3", 1000}, LenientCase{"1E-2", 0.01},
-                      LenientCase{"1D2", 100}, LenientCase{"1 e 3", 1000}, LenientCase{"2e", 2}, LenientCase{"2e+", 2},
-                      LenientCase{"2ex", 2}, LenientCase{"--5", 0}, LenientCase{".", 0}, LenientCase{"-", 0},
-                      LenientCase{"inf", 0}, LenientCase{"nan", 0}, LenientCase{"0x10", 0},
-                      LenientCase{"1e-400", 0}, LenientCase{"0.0001e-400", 0}, LenientCase{"1e400", kInf},
-                      LenientCase{"-1e400", -kInf}, LenientCase{"100000e-400", 0}));
+    ::testing::Values(TextCase{" 1 2.5abc", 12.5}, TextCase{"12abc", 12}, TextCase{"abc", 0},
+                      TextCase{"", 0}, TextCase{"   ", 0}, TextCase{"-3.5", -3.5}, TextCase{"- 3.5", -3.5},
+                      TextCase{"+4", 4}, TextCase{".5", 0.5}, TextCase{"1.2.3", 1.2}, TextCase{"1,5", 1},
+                      TextCase{"\t7", 7}, TextCase{"1e3", 1000}, TextCase{"1E-2", 0.01},
+                      TextCase{"1D2", 100}, TextCase{"1 e 3", 1000}, TextCase{"2e", 2}, TextCase{"2e+", 2},
+                      TextCase{"2ex", 2}, TextCase{"--5", 0}, TextCase{".", 0}, TextCase{"-", 0},
+                      TextCase{"inf", 0}, TextCase{"nan", 0}, TextCase{"0x10", 0},
+                      TextCase{"1e-400", 0}, TextCase{"0.0001e-400", 0}, TextCase{"1e400", kInf},
+                      TextCase{"-1e400", -kInf}, TextCase{"100000e-400", 0}));
 
-struct StrictCase {
-  const char* text;
-  double value;
-  friend void PrintTo(const StrictCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
-};
-
-class StrictNumbers : public ::testing::TestWithParam<StrictCase> {};
+class StrictNumbers : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(StrictNumbers, Parse) {
   EXPECT_EQ(ParseStrict(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
@@ -88,10 +83,10 @@ TEST_P(StrictNumbers, Parse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrictNumbers,
-                         ::testing::Values(StrictCase{"12", 12}, StrictCase{"  12  ", 12}, StrictCase{"-0.5", -0.5},
-                                           StrictCase{"+3", 3}, StrictCase{".5", 0.5}, StrictCase{"-.5", -0.5},
-                                           StrictCase{"1e5", 1e5}, StrictCase{"1D2", 100}, StrictCase{"2.5E-3", 0.0025},
-                                           StrictCase{"12\r\n", 12}, StrictCase{"1e-400", 0}));
+                         ::testing::Values(TextCase{"12", 12}, TextCase{"  12  ", 12}, TextCase{"-0.5", -0.5},
+                                           TextCase{"+3", 3}, TextCase{".5", 0.5}, TextCase{"-.5", -0.5},
+                                           TextCase{"1e5", 1e5}, TextCase{"1D2", 100}, TextCase{"2.5E-3", 0.0025},
+                                           TextCase{"12\r\n", 12}, TextCase{"1e-400", 0}));
 
 class StrictNotNumbers : public ::testing::TestWithParam<const char*> {};
 

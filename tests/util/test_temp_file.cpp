@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,28 +10,9 @@
 namespace quillon {
 namespace {
 
-// Points TMPDIR at a test folder for the life of the object.
-class TempFolderOverride {
- public:
-  explicit TempFolderOverride(const std::string& folder) {
-    if (const char* old = std::getenv("TMPDIR")) m_old = old, m_had = true;
-    ::setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~TempFolderOverride() {
-    if (m_had)
-      ::setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
-
- private:
-  std::string m_old;
-  bool m_had = false;
-};
-
 TEST(TempFileName, CreatesAnEmptyUniqueFileFromThreeLetters) {
   test::TempDir dir;
-  TempFolderOverride tmp(dir.path().string());
+  test::ScopedTempFolder tmp(dir.path().string());
   const std::string a = TempFileName("U2D");
   const std::string b = TempFileName("DXFOUT");
   EXPECT_NE(a, b);
@@ -48,20 +28,20 @@ TEST(TempFileName, CreatesAnEmptyUniqueFileFromThreeLetters) {
 
 TEST(TempFileName, TheFolderGetsItsClosingSeparator) {
   test::TempDir dir;
-  TempFolderOverride tmp(dir.path().string() + "/");
+  test::ScopedTempFolder tmp(dir.path().string() + "/");
   EXPECT_EQ(TempFolder(), dir.path().string() + "/");
   EXPECT_EQ(FolderPart(TempFileName("DXF")), dir.path().string() + "/");
 }
 
 TEST(TempFileName, AFolderThatCannotTakeFilesIsAnError) {
   test::TempDir dir;
-  TempFolderOverride tmp(dir.file("missing"));
+  test::ScopedTempFolder tmp(dir.file("missing"));
   EXPECT_THROW(TempFileName("DXF"), std::system_error);
 }
 
 TEST(ScopedTempFile, RemovedUnlessReleased) {
   test::TempDir dir;
-  TempFolderOverride tmp(dir.path().string());
+  test::ScopedTempFolder tmp(dir.path().string());
   std::string dropped, kept;
   {
     ScopedTempFile a("DXF");
