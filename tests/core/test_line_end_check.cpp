@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -125,6 +126,33 @@ TEST_F(LineEndCheck, CancelReturnsEmptyText) {
   EXPECT_EQ(ReadFileBytes(input), kUnixText);
   EXPECT_TRUE(m_services.dialogs.empty());
   EXPECT_TRUE(temp_folder_empty());
+}
+
+TEST_F(LineEndCheck, ATemporaryFolderOnAnotherFileSystem) {
+  // The repaired copy starts in the temporary folder; a rename cannot carry it to another device.
+  struct stat shm {}, files {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(m_files.path().c_str(), &files) != 0 || shm.st_dev == files.st_dev)
+    GTEST_SKIP() << "no second file system at hand";
+  const fs::path other = fs::path("/dev/shm") / fs::path(m_tmp.path()).filename();
+  ASSERT_TRUE(fs::create_directory(other));
+  struct Cleanup {
+    fs::path p;
+    ~Cleanup() { fs::remove_all(p); }
+  } cleanup{other};
+  test::ScopedTempFolder elsewhere(other.string());
+
+  const std::string input = m_files.write("map.dxf", kUnixText);
+  m_services.message_answers = {MsgResult::Yes, MsgResult::No};
+  EXPECT_EQ(CheckUnixLineEnds(input, m_services), input);
+  EXPECT_EQ(ReadFileBytes(input), kDosText);
+
+  const std::string second = m_files.write("second.dxf", kUnixText);
+  const std::string copy = m_files.file("second_fixed.dxf");
+  m_services.dialog_answers = {chosen(copy)};
+  EXPECT_EQ(CheckUnixLineEnds(second, m_services), copy);
+  EXPECT_EQ(ReadFileBytes(copy), kDosText);
+  EXPECT_EQ(ReadFileBytes(second), kUnixText);
+  EXPECT_TRUE(fs::is_empty(other));
 }
 
 TEST_F(LineEndCheck, AFileThatCannotBeReadIsAnErrorNotAQuestion) {
