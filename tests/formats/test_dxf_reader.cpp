@@ -197,6 +197,7 @@ struct ColourCase {
   const char* entity;  // record name
   const char* value;   // group 62 as written
   int expected;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.entity << " 62=" << c.value; }
 };
 
 class DxfColourRule : public DxfReader, public ::testing::WithParamInterface<ColourCase> {};
@@ -339,6 +340,7 @@ struct ErrorCase {
   int number;
   int line;            // the line the message names
   bool at_set_filename;  // raised by the layer scan
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DxfReaderErrors : public DxfReader, public ::testing::WithParamInterface<ErrorCase> {};
@@ -382,5 +384,16 @@ TEST_F(DxfReader, MissingFileIsAnErrorNamingIt) {
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.where().file, path);
   }
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReader, FixtureWithEveryKind) {
+  const auto got = test::ReadEntities(dir.write("k.dxf", test::ReadFileBytes(std::string(QUILLON_FIXTURES_DIR) + "/dxf/every_kind.dxf")), services);
+  std::vector<std::pair<int, std::size_t>> kinds_and_vertices;
+  for (const auto& e : got) kinds_and_vertices.emplace_back(e.kind, e.x.size());
+  // LINE, POINT, INSERT, CIRCLE, ARC, TEXT, (ELLIPSE skipped), POLYLINE, polyface mesh without its
+  // face record, LWPOLYLINE, SPLINE, ATTRIB.
+  EXPECT_EQ(kinds_and_vertices, (std::vector<std::pair<int, std::size_t>>{
+                                    {1, 2}, {0, 1}, {0, 1}, {4, 1}, {6, 1}, {3, 1}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {3, 1}}));
   EXPECT_TRUE(services.messages.empty());
 }

@@ -107,6 +107,7 @@ struct KindCase {
   const char* name;
   std::function<tEntity()> entity;
   Lines body;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DxfWriterKinds : public DxfWriter, public ::testing::WithParamInterface<KindCase> {};
