@@ -240,7 +240,7 @@ TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles)
   }
   EXPECT_FALSE(std::filesystem::exists(head_file));
   EXPECT_FALSE(std::filesystem::exists(body_file));
-  writer.finish();  // nothing left to do
+  writer.finish();  // already finished: no effect
 }
 
 TEST_F(DxfWriter, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
