@@ -362,7 +362,11 @@ void DXFInFilter::GetNextEntity(tEntity& entity) {
     m_line = m_pending;
   }
   for (;;) {
-    if (const auto kind = detail::FindDxfKind(upper_trimmed(m_line))) {
+    const std::string_view word = TrimSpaces(m_line);
+    // Entity names are 3 to 10 letters; longer lines need no upper-casing to be ruled out.
+    const auto kind = word.size() >= 3 && word.size() <= 10 ? detail::FindDxfKind(AsciiUpper(std::string(word)))
+                                                            : std::nullopt;
+    if (kind) {
       read_entity(*kind, entity);
       break;
     }

@@ -41,6 +41,8 @@ class DXFInFilter : public Reader {
   // Share of the file read in whole 128-byte units, at most 100.
   double Progress() const override;
   bool Eof() const override { return m_in.AtEnd(); }
+  // The open input's handle; 0 when none is open.
+  std::int16_t FileNumber() const { return m_in.IsOpen() ? 1 : 0; }
   // The position of the input in 128-byte units.
   double Loc() const { return m_in.Loc(); }
 
