@@ -2,8 +2,12 @@
 
 namespace quillon {
 
+void register_shp_formats(FormatRegistry& registry);
+void register_grd_formats(FormatRegistry& registry);
+
 void register_all_formats(FormatRegistry& registry) {
-  (void)registry;
+  register_shp_formats(registry);
+  register_grd_formats(registry);
 }
 
 }  // namespace quillon
