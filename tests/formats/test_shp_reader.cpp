@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ShpTestFiles.h"
+#include "core/ConversionRun.h"
 #include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/register_shp.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -399,4 +401,24 @@ TEST(ShpReader, UpdateExtentsWidensByEveryVertex) {
   EXPECT_EQ(maxy, 8);
   EXPECT_EQ(minz, -1);
   EXPECT_EQ(maxz, 2);
+}
+
+TEST(ShpReader, MissingIndexStopsTheConversionRun) {
+  TempDir dir;
+  ShpBuilder b;
+  b.Point(1, 1);
+  const std::string path = b.Write(dir, "noindex", ".shp", "");
+  FormatRegistry registry;
+  register_shp_formats(registry);
+  ShpServices services;
+  RunHooks hooks;
+  ConversionRun run(registry, services, hooks);
+  RunInputs inputs;
+  inputs.input_path = path;
+  inputs.output_path = dir.file("out.shp");
+  inputs.input_format = "ESRI Shapefile (*.shp)";
+  inputs.output_format = "ESRI Shapefile (*.shp)";
+  EXPECT_THROW(run.Run(inputs), QuillonError);
+  EXPECT_EQ(services.unloads, 1);
+  EXPECT_EQ(MessageTexts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
 }
