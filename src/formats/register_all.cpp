@@ -3,7 +3,9 @@
 #include <string>
 
 #include "formats/asc/register_asc.h"
+#include "formats/grd/register_grd.h"
 #include "formats/mol/register_mol.h"
+#include "formats/shp/register_shp.h"
 
 namespace quillon {
 
@@ -15,6 +17,8 @@ void register_all_formats(FormatRegistry& registry) {
   register_mol_formats(registry);
   register_cdf_formats(registry, {}, {});
   register_dxf_formats(registry);
+  register_shp_formats(registry);
+  register_grd_formats(registry);
 }
 
 }  // namespace quillon
