@@ -81,6 +81,7 @@ int InfoCommand(const CliOptions& options, const FormatRegistry& registry, const
   ProgressBar bar(context.err, show_progress(options, context));
   const std::string& input = options.paths.front();
   return guarded(context, bar, input, [&] {
+    options.MatchSteps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
     const FormatInfo& from = ChooseInputFormat(registry, options.from, {input});
     RunInputs inputs;
     inputs.input_path = input;
@@ -107,6 +108,7 @@ int ConvertCommand(const CliOptions& options, const FormatRegistry& registry, co
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
   return guarded(context, bar, inputs.front(), [&] {
+    options.MatchSteps(/*default_none=*/false);
     const FormatInfo& from = ChooseInputFormat(registry, options.from, inputs);
     const FormatInfo& to = ChooseOutputFormat(registry, options.to, output);
     check_writer_answers(options, to);
