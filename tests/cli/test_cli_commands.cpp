@@ -94,7 +94,7 @@ TEST(CliConvert, PathChecksEndWithTheirMessageAndExitCodeOne) {
 TEST(CliConvert, ReaderErrorNamesFileAndLine) {
   TempDir dir;
   const std::string in = dir.write("bad.asc", CrLf({"P A 0 0 1 1", "!"}));
-  const CliResult r = run_cli(dir, {"convert", in, dir.file("out.asc")});
+  const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("out.asc")});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "quillon-cli: " + in + ", line 2: Type mismatch (error 13)\n");
 }
@@ -178,7 +178,7 @@ TEST(CliLineEnds, EachPolicyTreatsBareLineFeedsItsWay) {
   {
     TempDir dir;
     const std::string in = dir.write("lf.asc", lf);
-    const CliResult r = run_cli(dir, {"convert", in, dir.file("o.asc")});
+    const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("o.asc")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");  // never: no question, the file is read as it is
     EXPECT_EQ(ReadFileBytes(in), lf);
