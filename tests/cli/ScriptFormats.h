@@ -1,7 +1,7 @@
 #pragma once
 // A tiny reader and writer for driving quillon-cli in-process. The script format has one entity
-// per line: "P layer x y [x y ...]" a polyline, "T layer text x y" a text, "E" a call that gives no
-// vertex, "!" an error at that line. Layers are collected in order of first use.
+// per line: "P layer x y [x y ...]" a polyline, "T layer text x y" a text, "C code x y" a polyline
+// with a code and no layer, "E" a call that gives no vertex, "!" an error at that line. Layers are collected in order of first use.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,6 +47,14 @@ class ScriptReader : public Reader {
     if (tag == "!") throw QuillonError(err::TypeMismatch, "ScriptReader", "Type mismatch",
                                        ErrorLocation{m_filename, static_cast<std::int64_t>(index + 1)});
     if (tag == "E") return;
+    if (tag == "C") {
+      entity.bType = kind::Polyline;
+      entity.Layer.clear();
+      words >> entity.CDFCode;
+      std::string x, y;
+      while (words >> x >> y) entity.AddPoint(ParseLenient(x), ParseLenient(y), 0.5);
+      return;
+    }
     words >> entity.Layer;
     entity.CDFCode = CodeForLayer(m_layers, m_codes, entity.Layer);
     if (tag == "T") {

@@ -3,6 +3,8 @@
 
 #include <sys/wait.h>
 
+#include <regex>
+
 #include "core/ConversionRun.h"
 #include "formats/register_all.h"
 #include "support/TestSupport.h"
@@ -116,6 +118,79 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
     EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
   }
   EXPECT_EQ(ReadFileBytes(in), "keep me\r\n");
+}
+
+
+const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
+const std::string kCdfMap = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/$CDF.MAP";
+
+bool has_reader_and_writer(const char* short_name) {
+  const FormatInfo* f = registered().ByShortName(short_name);
+  return f && f->make_reader && f->make_writer;
+}
+
+TEST(QuillonCli, InfoOfTheExampleMap) {
+  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
+  TempDir dir;
+  const ProgramRun json = run_program(dir, {"info", kExample, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"format\": \"asc\", \"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
+            "\"entities\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}, "
+            "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}}\n");
+  const ProgramRun entities = run_program(dir, {"info", kExample, "--entities"});
+  ASSERT_EQ(entities.code, 0) << entities.err;
+  EXPECT_EQ(entities.out.substr(0, entities.out.find('\n')),
+            "{\"kind\": 2, \"layer\": \"RED\", \"code\": \"0900000\", \"colour\": 0, \"rgb\": 255, \"closed\": 255, "
+            "\"linestyle\": \"\", \"text\": \"\", \"text_size\": 0, \"text_angle\": 0, \"text_just\": 0, "
+            "\"text_units\": \"\", \"radius\": 0, \"angle_start\": 0, \"angle_end\": 0, "
+            "\"x\": [501000,504500,504500,502200,501000], \"y\": [6001000,6001000,6003800,6004600,6003800], \"z\": []}");
+  std::size_t lines = 0;
+  for (const char c : entities.out) lines += c == '\n';
+  EXPECT_EQ(lines, 14u);
+}
+
+TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  const ProgramRun r = run_program(dir, {"convert", kExample, "field.shp", "--json", "--cdf-map", kCdfMap, "--match", "smart"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
+  EXPECT_EQ(json,
+            "{\"input\": \"" + kExample + "\", \"output\": \"field.shp\", \"from\": \"asc\", \"to\": \"shp\", "
+            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 14, \"skipped\": 0, "
+            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}}, "
+            "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}, "
+            "\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
+            "\"codes\": [\"0300000\", \"0500000\", \"0500000\", \"\", \"\", \"0700000\"], \"seconds\": S}\n");
+  for (const char* name : {"field.shp", "field.shx", "field.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  // The matches went to the settings under XDG_CONFIG_HOME.
+  const std::string ini = ReadFileBytes(dir.file("config/quillon/Quillon.ini"));
+  EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
+}
+
+TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  ASSERT_EQ(run_program(dir, {"convert", "-q", kExample, "a.shp", "--cdf-map", kCdfMap, "--match", "smart"}).code, 0);
+  for (const char* ext : {".shp", ".shx", ".dbf"}) std::filesystem::copy_file(dir.file(std::string("a") + ext), dir.file(std::string("b") + ext));
+  const ProgramRun both = run_program(dir, {"convert", "a.shp", "b.shp", "both.asc", "--match", "none", "--json"});
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_NE(both.out.find("\"from\": \"multishp\", \"to\": \"asc\", \"files\": 2"), std::string::npos) << both.out;
+  const ProgramRun one = run_program(dir, {"info", "a.shp", "--json"});
+  const auto written = [](const std::string& json) { return json.substr(json.find("\"vertices\"")); };
+  const ProgramRun two = run_program(dir, {"info", "both.asc", "--json"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  ASSERT_EQ(two.code, 0) << two.err;
+  EXPECT_NE(written(one.out), written(two.out));
+
+  const ProgramRun by_code = run_program(dir, {"info", "a.shp", "--layer-field", "code", "--json"});
+  ASSERT_EQ(by_code.code, 0) << by_code.err;
+  EXPECT_NE(by_code.out.find("\"layers\": [\"0300000\", \"0500000\""), std::string::npos) << by_code.out;
+  const ProgramRun unknown = run_program(dir, {"info", "a.shp", "--layer-field", "nope"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("--layer-field: the table has no field \"nope\""), std::string::npos) << unknown.err;
 }
 
 }  // namespace

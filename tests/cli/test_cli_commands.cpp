@@ -267,3 +267,114 @@ TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {
 
 }  // namespace
 }  // namespace quillon::cli
+
+namespace quillon::cli {
+namespace {
+
+const std::string kTables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
+const std::string kCdfMap = kTables + "$CDF.MAP";
+const std::string kLngsl = kTables + "$LNGSL.DAT";
+const std::string kLayered = test::CrLf({"P Faults 0 0 1 1", "P Rivers 2 2 3 3", "P Wells_Oil 4 4 5 5"});
+
+std::string codes_of(const std::string& json) {
+  const std::size_t at = json.find("\"codes\": ");
+  return at == std::string::npos ? std::string() : json.substr(at + 9, json.find(']', at) - at - 8);
+}
+
+TEST(CliLayerMatching, StepsApplyInOrderAndAreRemembered) {
+  struct Case {
+    std::vector<std::string> match;
+    std::string codes;
+  } cases[] = {
+      {{"--match", "smart"}, "[\"0100000\", \"0400000\", \"0800000\"]"},
+      {{"--match", "types"}, "[\"0100000\", \"0110000\", \"0200000\"]"},
+      {{"--match", "none"}, "[]"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string in = dir.write("map.asc", kLayered);
+    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")};
+    args.insert(args.end(), c.match.begin(), c.match.end());
+    const CliResult first = run_cli(dir, args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(codes_of(first.out), c.codes) << c.match[1];
+    // The default is the remembered matches, as the window preselects them.
+    const CliResult again = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")});
+    ASSERT_EQ(again.code, 0) << again.err;
+    const bool stored = c.match[1] != "none";
+    EXPECT_EQ(codes_of(again.out), stored ? c.codes : "[\"\", \"\", \"\"]") << c.match[1];
+    EXPECT_EQ(std::filesystem::exists(dir.file("config/Quillon.ini")), true);
+  }
+}
+
+TEST(CliLayerMatching, RememberedAndSmartInEitherOrder) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const std::string map = dir.write("map.csv", "Faults,Pipelines\r\n");
+  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.asc")}).code, 0);
+  const CliResult smart_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+                                             "remembered,smart", in, dir.file("o.asc")});
+  EXPECT_EQ(codes_of(smart_last.out), "[\"0100000\", \"0400000\", \"0800000\"]");
+  const CliResult remembered_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+                                                  "smart,remembered", in, dir.file("o.asc")});
+  EXPECT_EQ(codes_of(remembered_last.out), "[\"0700000\", \"0400000\", \"0800000\"]");
+}
+
+TEST(CliLayerMatching, NothingStoredByInfoOrWithNoRemember) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const CliResult info = run_cli(dir, {"info", "--cdf-map", kCdfMap, "--match", "smart", "--entities", in});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("\"layer\": \"Faults\", \"code\": \"0100000\""), std::string::npos) << info.out;
+  const CliResult convert = run_cli(dir, {"convert", "-q", "--no-remember", "--cdf-map", kCdfMap, "--match", "smart",
+                                          in, dir.file("o.asc")});
+  ASSERT_EQ(convert.code, 0) << convert.err;
+  EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
+  EXPECT_TRUE(QtSettingsStore(dir.file("config")).all("Quillon", "XRef").empty());
+}
+
+TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const std::string map = dir.write("map.csv", "\xEF\xBB\xBF" "Faults, Rivers\n\"Rivers\",0300000\n\nOther layer,whatever\n");
+  const CliResult r = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, "--match", "smart", "--layer-map", map,
+                                    in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[\"0400000\", \"0300000\", \"0800000\"]");
+  QtSettingsStore store(dir.file("config"));
+  EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0300000");
+
+  const std::string bad = dir.write("bad.csv", "Rivers,0400000\nFaults,Nothing Like It\n");
+  const CliResult wrong = run_cli(dir, {"convert", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.asc")});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_NE(wrong.err.find("--layer-map " + bad + ", line 2: \"Nothing Like It\" is neither a code nor a description"),
+            std::string::npos)
+      << wrong.err;
+  const std::string broken = dir.write("broken.csv", "Rivers\n");
+  const CliResult unreadable = run_cli(dir, {"convert", "--layer-map", broken, in, dir.file("o.asc")});
+  EXPECT_EQ(unreadable.code, 2);
+  EXPECT_NE(unreadable.err.find("line 1: expected \"layer,code\""), std::string::npos) << unreadable.err;
+}
+
+TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[]");
+  EXPECT_NE(r.err.find("Error Finding $CDF.MAP"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[cancelled]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no layer matching: $CDF.MAP was not found"), std::string::npos) << r.err;
+}
+
+TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {
+  TempDir dir;
+  const std::string in = dir.write("codes.asc", CrLf({"C 0400000 1 1", "C 0999999 2 2"}));
+  const CliResult r = run_cli(dir, {"info", "--entities", "--cdf-map", kCdfMap, "--lngsl", kLngsl, in});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"layer\": \"Rivers\", \"code\": \"0400000\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"rgb\": 0,"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace quillon::cli
