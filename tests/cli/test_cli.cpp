@@ -193,5 +193,56 @@ TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
   EXPECT_NE(unknown.err.find("--layer-field: the table has no field \"nope\""), std::string::npos) << unknown.err;
 }
 
+
+const std::string kRedLine = test::CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L1", " 62", "1", " 10", "0",
+                                         " 20", "0", " 11", "5", " 21", "5", "  0", "ENDSEC", "  0", "EOF"});
+
+TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
+  const FormatInfo* dxf = registered().ByShortName("dxf");
+  if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
+  TempDir dir;
+  dir.write("line.dxf", kRedLine);
+  std::string table(800, '\0');
+  table[6] = 1, table[7] = 2, table[8] = 3;  // colour 1, Motorola order: blue, green, red
+  dir.write("mine.tbl", table);
+  const ProgramRun standard = run_program(dir, {"info", "line.dxf", "--entities"});
+  ASSERT_EQ(standard.code, 0) << standard.err;
+  EXPECT_NE(standard.out.find("\"colour\": 1, \"rgb\": 255,"), std::string::npos) << standard.out;
+  const ProgramRun mine = run_program(dir, {"info", "line.dxf", "--entities", "--colour-table", "mine.tbl"});
+  ASSERT_EQ(mine.code, 0) << mine.err;
+  EXPECT_NE(mine.out.find("\"colour\": 1, \"rgb\": 66051,"), std::string::npos) << mine.out;
+}
+
+TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
+  const FormatInfo* dxf = registered().ByShortName("dxf");
+  if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
+  std::string lf = kRedLine;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::string expected = "\"entities\": {\"points\": 0, \"lines\": 1,";
+  struct Case {
+    std::vector<std::string> options;
+    bool input_repaired;
+    const char* copy;  // the repaired copy, when one is made
+  } cases[] = {
+      {{}, false, nullptr},
+      {{"--fix-line-ends", "never"}, false, nullptr},
+      {{"--fix-line-ends", "overwrite"}, true, nullptr},
+      {{"--fix-line-ends", "copy=fixed.dxf"}, false, "fixed.dxf"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("lf.dxf", lf);
+    std::vector<std::string> args{"info", "lf.dxf", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun r = run_program(dir, args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileBytes(dir.file("lf.dxf")), c.input_repaired ? kRedLine : lf);
+    if (c.copy) {
+      EXPECT_EQ(ReadFileBytes(dir.file(c.copy)), kRedLine);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

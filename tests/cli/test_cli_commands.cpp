@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/LayerMapFile.h"
+#include "cli/ProgramFolderView.h"
 #include "cli/UsageError.h"
 #include "cli/ScriptFormats.h"
 #include "core/ConversionRun.h"
@@ -265,11 +267,6 @@ TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
-}  // namespace
-}  // namespace quillon::cli
-
-namespace quillon::cli {
-namespace {
 
 const std::string kTables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
 const std::string kCdfMap = kTables + "$CDF.MAP";
@@ -374,6 +371,50 @@ TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"layer\": \"Rivers\", \"code\": \"0400000\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("\"rgb\": 0,"), std::string::npos) << r.out;
+}
+
+
+TEST(LayerMapFile, FieldsQuotedOrNotAndLinesOfAnyEnd) {
+  const auto entries = ParseLayerMap(
+      "Roads,0300000\r\n  Wells , Oil Wells, dry \n\"a, \"\"b\"\"\",\"Faults\"\r\rlast,Rivers", "m.csv");
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].layer, "Roads");
+  EXPECT_EQ(entries[0].code_or_description, "0300000");
+  EXPECT_EQ(entries[1].layer, "Wells");
+  EXPECT_EQ(entries[1].code_or_description, "Oil Wells, dry");
+  EXPECT_EQ(entries[2].layer, "a, \"b\"");
+  EXPECT_EQ(entries[2].code_or_description, "Faults");
+  EXPECT_EQ(entries[3].layer, "last");
+  EXPECT_EQ(entries[3].line, 5);
+}
+
+TEST(LayerMapFile, MalformedLinesAreUsageErrorsWithTheirLine) {
+  for (const char* text : {"ok,1\nno comma\n", "ok,1\n\"open,1\n", "ok,1\n\"a\" x,1\n", "ok,1\n,1\n"}) {
+    try {
+      ParseLayerMap(text, "m.csv");
+      ADD_FAILURE() << text;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), "--layer-map m.csv, line 2: expected \"layer,code\" or \"layer,description\"");
+    }
+  }
+}
+
+TEST(ProgramFolderView, HoldsTheGivenColourTableAndTheProgramsCodeTables) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "program");
+  dir.write("program/$CDF.MAP", "codes");
+  dir.write("program/ACADTBL.TBL", "standard");
+  dir.write("program/other.txt", "not a table");
+  const std::string mine = dir.write("mine.tbl", "mine");
+  std::string folder;
+  {
+    ProgramFolderView view(dir.file("program"), mine);
+    folder = view.path();
+    EXPECT_EQ(ReadFileBytes(folder + "/ACADTBL.TBL"), "mine");
+    EXPECT_EQ(ReadFileBytes(folder + "/$CDF.MAP"), "codes");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/other.txt"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace
