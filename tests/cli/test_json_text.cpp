@@ -17,12 +17,14 @@ TEST(JsonNumber, ShortestTextThatReadsBackExactly) {
       {0, "0"},         {-0.0, "-0"},       {1, "1"},
       {0.1, "0.1"},     {-2.5, "-2.5"},     {1234567.891234, "1234567.891234"},
       {1e21, "1e+21"},  {3e-7, "3e-07"},    {0.30000000000000004, "0.30000000000000004"},
+      {500000, "500000"}, {6e6, "6000000"}, {1e15, "1000000000000000"}, {1e16, "1e+16"},
+      {1e-5, "0.00001"}, {-2.5e-6, "-2.5e-06"},
       {static_cast<double>(0.1f), "0.10000000149011612"},
       {std::numeric_limits<double>::infinity(), "null"},
       {std::nan(""), "null"},
   };
   for (const auto& c : cases) EXPECT_EQ(JsonNumber(c.value), c.text) << c.text;
-  for (const double v : {M_PI, 1.0 / 3, 5542725.236, -214991.281, 1e-300, 1.7976931348623157e308}) {
+  for (const double v : {M_PI, 1.0 / 3, 5542725.236, -214991.281, 1e-300, 1.7976931348623157e308, 9.999999999999999e15, 1.0000000000000001e-5}) {
     const std::string text = JsonNumber(v);
     double back = 0;
     std::from_chars(text.data(), text.data() + text.size(), back);
