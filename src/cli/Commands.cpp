@@ -26,7 +26,10 @@ bool show_progress(const CliOptions& options, const CliContext& context) {
 // Runs one command, turning what stops it into its message and exit code.
 template <typename Body>
 int guarded(const CliContext& context, ProgressBar& bar, const std::string& input, Body body) {
-  auto report = [&](const std::string& text) {
+  auto report = [&](std::string text) {
+    // One line, whatever the description holds.
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
     bar.Clear();
     context.err << "quillon-cli: " << text << '\n' << std::flush;
   };
