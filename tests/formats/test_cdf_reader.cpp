@@ -251,6 +251,26 @@ TEST_F(CDFReaderTest, EveryCallUsesALineEvenOnAnUnclearedEntity) {
   EXPECT_EQ(e.PointCount(), 2);
 }
 
+TEST(CDFReader, SampleFileWithTheExampleTables) {
+  ScriptedServices services;
+  const std::string tables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
+  CDFInFilter reader(services, tables + "$CDF.MAP", tables + "$LNGSL.DAT");
+  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/cdf/sample.cdf");
+  std::vector<std::string> seen;
+  tEntity e;
+  do {
+    reader.GetNextEntity(e);
+    if (e.PointCount() >= 0)
+      seen.push_back(std::to_string(e.bType) + " " + e.Layer + " " + std::to_string(e.PointCount() + 1) + " " +
+                     std::to_string(e.RGB));
+    e.Clear();
+  } while (!reader.Eof());
+  EXPECT_EQ(seen, (std::vector<std::string>{"2 Faults 3 1", "2 Wells 4 7", "3 Well Labels 1 7", "2 Contour 300 Ft. 2 4",
+                                            "2 Contour 300 Ft. 2 4", "2 Pipelines 2 3", "2 Pipelines 2 3",
+                                            "2 Rivers 2 2"}));
+  EXPECT_TRUE(services.prompts.empty());
+}
+
 TEST_F(CDFReaderTest, MissingFileIsAnError) {
   CDFInFilter reader(services);
   EXPECT_THROW(reader.set_filename(dir.file("none.cdf")), QuillonError);

@@ -15,12 +15,9 @@ using test::EntitySnapshot;
 
 namespace {
 
-tEntity make(std::uint8_t kind, const std::string& layer, int colour, std::vector<std::array<double, 3>> vertices) {
-  tEntity e;
-  e.bType = kind;
-  e.Layer = layer;
+tEntity make(std::uint8_t kind, const std::string& layer, int colour, const std::vector<std::array<double, 3>>& vertices) {
+  tEntity e = test::MakeEntity(kind, layer, vertices);
   e.Colour = static_cast<std::uint8_t>(colour);
-  for (const auto& v : vertices) e.AddPoint(v[0], v[1], v[2]);
   return e;
 }
 

@@ -86,9 +86,7 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
         EXPECT_DOUBLE_EQ(reader.Progress(), 100);
       }
     }
-    std::vector<std::string> texts;
-    for (const auto& m : services.messages) texts.push_back(m.text);
-    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(MessageTexts(services), c.messages);
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "ShpTestFiles.h"
 #include "formats/shp/ESRIInFilt.h"
-#include "formats/shp/ESRIOutFilt.h"
 
 using namespace quillon;
 using namespace quillon::test;
@@ -27,23 +26,13 @@ Output run(const TempDir& dir, const std::string& command) {
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
-tEntity make(std::uint8_t type, std::vector<std::pair<double, double>> points, const std::string& layer,
-             const std::string& code) {
-  tEntity e;
-  e.bType = type;
-  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
-  e.Layer = layer;
-  e.CDFCode = code;
-  return e;
-}
-
-void write(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
-  ShpServices services;
-  services.shape_type = shape_type;
-  ESRIOutFilt writer(services);
-  writer.set_filename(dir.file("ours.shp"));
-  for (auto& e : entities) writer.WriteEntity(e);
-  writer.finish();
+// Writes ours.shp and returns what ogrinfo says of it, which must be free of errors and warnings.
+std::string write_and_inspect(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
+  WriteShapefileSet(dir, "ours", shape_type, std::move(entities));
+  const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  return info.out;
 }
 
 void expect_contains(const std::string& text, const std::string& part) {
@@ -54,52 +43,44 @@ void expect_contains(const std::string& text, const std::string& part) {
 
 TEST(ShpInterop, GdalOpensOurPolylinesCleanly) {
   TempDir dir;
-  tEntity road = make(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road", "1000001");
+  tEntity road = MakeEntity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road", "1000001");
   road.Colour = 7;
   road.RGB = 0xFFFFFF;
-  write(dir, 3, {road, make(1, {{10, 10}, {20, 30}}, "Fence|Wire", "2000002"),
-                 make(2, {{100, 100}, {110, 100}, {110, 110}, {100, 100}}, "Pond", "3000003")});
-  const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
-  ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(info.err, "");
-  expect_contains(info.out, "Geometry: Line String");
-  expect_contains(info.out, "Feature Count: 3");
-  expect_contains(info.out, "Extent: (0.500000, -6.000000) - (110.000000, 110.000000)");
-  expect_contains(info.out, "Desc: String (48.0)");
-  expect_contains(info.out, "ColorName: String (16.0)");
-  expect_contains(info.out, "  Desc (String) = Road\n  Code (String) = 1000001\n  ColorNum (String) = 7\n"
+  const std::string info = write_and_inspect(
+      dir, 3,
+      {road, MakeEntity(1, {{10, 10}, {20, 30}}, "Fence|Wire", "2000002"),
+       MakeEntity(2, {{100, 100}, {110, 100}, {110, 110}, {100, 100}}, "Pond", "3000003")});
+  expect_contains(info, "Geometry: Line String");
+  expect_contains(info, "Feature Count: 3");
+  expect_contains(info, "Extent: (0.500000, -6.000000) - (110.000000, 110.000000)");
+  expect_contains(info, "Desc: String (48.0)");
+  expect_contains(info, "ColorName: String (16.0)");
+  expect_contains(info, "  Desc (String) = Road\n  Code (String) = 1000001\n  ColorNum (String) = 7\n"
                             "  ColorName (String) = WHITE\n  LINESTRING (0.5 1.25,3 4,5.125 -6)");
-  expect_contains(info.out, "  Desc (String) = Fence|Wire\n  Code (String) = 2000002");
-  expect_contains(info.out, "LINESTRING (10 10,15 20,20 30)");
-  expect_contains(info.out, "LINESTRING (100 100,110 100,110 110,100 100)");
+  expect_contains(info, "  Desc (String) = Fence|Wire\n  Code (String) = 2000002");
+  expect_contains(info, "LINESTRING (10 10,15 20,20 30)");
+  expect_contains(info, "LINESTRING (100 100,110 100,110 110,100 100)");
 }
 
 TEST(ShpInterop, GdalOpensOurPointsCleanly) {
   TempDir dir;
-  tEntity label = make(3, {{-97.25, 35.5}}, "Labels", "0900000");
+  tEntity label = MakeEntity(3, {{-97.25, 35.5}}, "Labels", "0900000");
   label.Text = "Well 7";
   label.TextAng = 45;
   label.TextSize = 120;
-  write(dir, 1, {make(0, {{1, 2}, {3, 4}}, "Wells", "4000004"), label});
-  const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
-  ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(info.err, "");
-  expect_contains(info.out, "Geometry: Point");
-  expect_contains(info.out, "Feature Count: 3");
-  expect_contains(info.out, "  Desc (String) = Wells\n  Code (String) = 4000004");
-  expect_contains(info.out, "POINT (1 2)");
-  expect_contains(info.out, "POINT (3 4)");
-  expect_contains(info.out, "  Text (String) = Well 7\n  TextAngle (String) = 45\n  TextSize (String) = 120\n"
+  const std::string info = write_and_inspect(dir, 1, {MakeEntity(0, {{1, 2}, {3, 4}}, "Wells", "4000004"), label});
+  expect_contains(info, "Geometry: Point");
+  expect_contains(info, "Feature Count: 3");
+  expect_contains(info, "  Desc (String) = Wells\n  Code (String) = 4000004");
+  expect_contains(info, "POINT (1 2)");
+  expect_contains(info, "POINT (3 4)");
+  expect_contains(info, "  Text (String) = Well 7\n  TextAngle (String) = 45\n  TextSize (String) = 120\n"
                             "  POINT (-97.25 35.5)");
 }
 
 TEST(ShpInterop, GdalOpensAnEmptySetCleanly) {
   TempDir dir;
-  write(dir, 3, {});
-  const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
-  ASSERT_EQ(info.status, 0) << info.err;
-  EXPECT_EQ(info.err, "");
-  expect_contains(info.out, "Feature Count: 0");
+  expect_contains(write_and_inspect(dir, 3, {}), "Feature Count: 0");
 }
 
 namespace {
@@ -179,13 +160,7 @@ TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
     services.layer_field = "name";
     ESRIInFilt reader(services);
     reader.set_filename(dir.file("gdal.shp"));
-    std::vector<tEntity> got;
-    for (int guard = 0; guard < 100; ++guard) {
-      tEntity e;
-      reader.GetNextEntity(e);
-      if (reader.Eof()) break;
-      got.push_back(e);
-    }
+    const std::vector<tEntity> got = ReadUntilEof(reader);
     ASSERT_EQ(got.size(), c.entities.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       const auto& [type, vertices] = c.entities[i];
@@ -201,8 +176,6 @@ TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
       }
       EXPECT_EQ(got[i].Layer, c.layers[i]) << i;
     }
-    std::vector<std::string> texts;
-    for (const auto& m : services.messages) texts.push_back(m.text);
-    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(MessageTexts(services), c.messages);
   }
 }

@@ -65,35 +65,29 @@ std::map<std::string, int> ezdxf_counts(const std::string& output) {
 
 void write_script(const std::string& path, const std::string& text) { test::WriteFileBytes(path, text); }
 
-tEntity make(std::uint8_t kind, const std::string& layer, std::vector<std::array<double, 3>> vertices) {
-  tEntity e;
-  e.bType = kind;
-  e.Layer = layer;
-  for (const auto& v : vertices) e.AddPoint(v[0], v[1], v[2]);
-  return e;
-}
+using test::MakeEntity;
 
 // One of each kind the writer writes, on layers named as other formats name them.
 std::vector<tEntity> every_kind() {
   std::vector<tEntity> es;
-  es.push_back(make(kind::Points, "WELLS", {{100, 200, 0}, {150.5, 250.25, 10}}));
+  es.push_back(MakeEntity(kind::Points, "WELLS", {{100, 200, 0}, {150.5, 250.25, 10}}));
   es.back().Colour = 3;
-  es.push_back(make(kind::Lines, "ROADS", {{1, 1, 0}, {10, 5, 0}, {20, 0, 0}}));
-  es.push_back(make(kind::Polyline, "LEASE LINES", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}));
+  es.push_back(MakeEntity(kind::Lines, "ROADS", {{1, 1, 0}, {10, 5, 0}, {20, 0, 0}}));
+  es.push_back(MakeEntity(kind::Polyline, "LEASE LINES", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}));
   es.back().Closed = 1;
   es.back().Colour = 7;
-  es.push_back(make(kind::Text, "TEXT", {{5, 6, 0}}));
+  es.push_back(MakeEntity(kind::Text, "TEXT", {{5, 6, 0}}));
   es.back().Text = "Well A-1";
   es.back().TextSize = 3;
   es.back().TextAng = 45;
   es.back().TextJust = 0x21;
-  es.push_back(make(kind::Circle, "WELLS", {{1, 2, 0}}));
+  es.push_back(MakeEntity(kind::Circle, "WELLS", {{1, 2, 0}}));
   es.back().Rad = 4;
-  es.push_back(make(kind::Arc, "ARCS", {{3, 4, 0}}));
+  es.push_back(MakeEntity(kind::Arc, "ARCS", {{3, 4, 0}}));
   es.back().Rad = 2;
   es.back().AngStart = 30;
   es.back().AngEnd = 120;
-  es.push_back(make(5, "UNUSED KIND", {{7, 7, 0}}));
+  es.push_back(MakeEntity(5, "UNUSED KIND", {{7, 7, 0}}));
   return es;
 }
 
@@ -157,10 +151,10 @@ TEST_F(DxfInterop, PeersOpenTheEmptyDrawing) {
 
 TEST_F(DxfInterop, PeersOpenManyLayersAndOddNames) {
   std::vector<tEntity> es;
-  for (int i = 0; i < 300; ++i) es.push_back(make(kind::Points, "L" + std::to_string(i), {{1.0 * i, 2, 0}}));
-  es.push_back(make(kind::Polyline, "", {{0, 0, 0}, {1, 1, 0}}));
+  for (int i = 0; i < 300; ++i) es.push_back(MakeEntity(kind::Points, "L" + std::to_string(i), {{1.0 * i, 2, 0}}));
+  es.push_back(MakeEntity(kind::Polyline, "", {{0, 0, 0}, {1, 1, 0}}));
   es.back().LineStyle = "DASHED";
-  es.push_back(make(kind::Text, "WELLS", {{1e20, -1e-5, 0.1}}));
+  es.push_back(MakeEntity(kind::Text, "WELLS", {{1e20, -1e-5, 0.1}}));
   es.back().Text = "";
   const auto counts = peers_open(write("layers.dxf", es));
   EXPECT_EQ(counts.at("POINT"), 300);

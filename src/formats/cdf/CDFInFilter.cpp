@@ -120,7 +120,9 @@ bool CDFInFilter::read_coordinates(tEntity& entity) {
     if (rest.size() < cdf::kGroupWidth) return false;
     if (rest.front() == cdf::kPenUp) break;
   }
-  m_line = "C" + std::string(rest);
+  std::string next(1, 'C');
+  next.append(rest);
+  m_line = std::move(next);
   return true;
 }
 
