@@ -56,7 +56,7 @@ void move_repaired(const std::string& repaired, const std::string& target, bool 
 std::string CheckUnixLineEnds(const std::string& path, Services& services) {
   // A file that cannot be read is a read error, not a question about its line ends.
   if (!FileExists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
-  if (HasDosLineEndAtStart(path)) return path;
+  if (!services.OfferLineEndRepair() || HasDosLineEndAtStart(path)) return path;
   const MsgResult answer =
       services.MessageBox("Problem with Input", UnixLineEndsMessage(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.ProcessEvents(); };
