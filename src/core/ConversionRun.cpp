@@ -30,6 +30,18 @@ void update_extents(ProgressWindow& progress, const tEntity& entity) {
 
 std::size_t kind_slot(std::uint8_t bType) { return bType <= 6 ? bType : 7; }
 
+// True when a file the writer would create is one the reader reads, by name or on disk.
+bool writes_over_input(const Reader& reader, const Writer& writer, const RunInputs& inputs) {
+  std::vector<std::string> inputs_read = reader.InputFiles(inputs.input_path);
+  for (std::size_t i = 1; i < inputs.selected_files.size(); ++i)
+    for (auto& f : reader.InputFiles(AddBackslash(inputs.selected_files.front()) + inputs.selected_files[i]))
+      inputs_read.push_back(std::move(f));
+  for (const std::string& out : writer.OutputFiles(inputs.output_path))
+    for (const std::string& in : inputs_read)
+      if (out == in || SameExistingFile(out, in)) return true;
+  return false;
+}
+
 }  // namespace
 
 RunSummary ConversionRun::Run(const RunInputs& inputs) { return run(inputs, nullptr); }
@@ -120,6 +132,12 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       owned_writer = out_format->make_writer(m_services);
       writer = owned_writer.get();
       if (out_format->no_layers) reader->set_Layered(false);
+      // A side file of the output (a Shapefile's index, a ".pts") may be a file of the input.
+      if (writes_over_input(*reader, *writer, inputs)) {
+        summary.checks_passed = false;
+        owned_writer.reset();
+        return fail_check(kSameFileMessage);
+      }
       // Step 5.
       writer->set_filename(inputs.output_path);
     }
