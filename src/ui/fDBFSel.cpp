@@ -1,0 +1,118 @@
+#include "ui/fDBFSel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/TextDisplay.h"
+
+namespace quillon {
+
+fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_selection(selection) {
+  setObjectName("fDBFSel");
+  setWindowTitle("DBF Fields");
+  Stat[0] = new QLabel("DBF Fields", this);
+  QFont bold = Stat[0]->font();
+  bold.setBold(true);
+  Stat[0]->setFont(bold);
+  Stat[1] = new QLabel(
+      "Which attribute from the DBF file would you like to use to distinguish the entities in the output file?", this);
+  Stat[1]->setWordWrap(true);
+  Stat[1]->setMinimumWidth(Stat[1]->fontMetrics().averageCharWidth() * 50);
+  Stat[2] = new QLabel("Layer Name Field: ", this);
+  cboLayer = new QComboBox(this);
+  cboLayer->setObjectName("cboLayer");
+  cboLayer->setMinimumContentsLength(16);
+  cbotxtfield = new QComboBox(this);
+  cbotxtfield->setObjectName("cbotxtfield");
+  cbotxtfield->setEditable(true);
+  cbotxtfield->setInsertPolicy(QComboBox::NoInsert);
+  cbotxtfield->setEditText("cbotxtField");
+  cbotxtfield->setMinimumContentsLength(16);
+  cbotxtfield->hide();
+  lstEntries = new QListWidget(this);
+  lstEntries->setObjectName("lstEntries");
+  lstEntries->setSelectionMode(QAbstractItemView::NoSelection);
+  lstEntries->hide();
+  cmdCont = new QPushButton("Continue", this);
+  cmdCont->setObjectName("cmdCont");
+  cmdCont->setDefault(true);
+
+  // The text field's drop-down takes the place of the layer field's.
+  auto* fields = new QGridLayout;
+  fields->addWidget(Stat[2], 0, 0);
+  fields->addWidget(cboLayer, 0, 1);
+  fields->addWidget(cbotxtfield, 0, 1);
+  fields->setColumnStretch(1, 1);
+  QSizePolicy keep = lstEntries->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  lstEntries->setSizePolicy(keep);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdCont);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Stat[0]);
+  layout->addWidget(Stat[1]);
+  layout->addLayout(fields);
+  layout->addWidget(lstEntries, 1);
+  layout->addLayout(buttons);
+
+  for (const auto& name : m_selection.FieldNames()) cboLayer->addItem(DisplayText(name));
+  const int chosen = m_selection.LayerIndex();
+  cboLayer->setCurrentIndex(chosen >= 0 && chosen < cboLayer->count() ? chosen : (cboLayer->count() ? 0 : -1));
+  if (cboLayer->currentIndex() >= 0) {
+    m_selection.SetLayerIndex(cboLayer->currentIndex());
+    show_values(cboLayer->currentIndex());
+  }
+
+  connect(cboLayer, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_selection.SetLayerIndex(index);
+    show_values(index);
+  });
+  connect(cbotxtfield, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_selection.SetTextIndex(index);
+    // "(None)", the last item, shows no list.
+    show_values(index < static_cast<int>(m_selection.FieldNames().size()) ? index : -1);
+  });
+  connect(cmdCont, &QPushButton::clicked, this, &fDBFSel::cmdCont_Click);
+}
+
+void fDBFSel::show_values(int field) {
+  lstEntries->clear();
+  m_shown = field;
+  if (field < 0) {
+    lstEntries->hide();
+    return;
+  }
+  QStringList values;
+  for (const auto& v : m_selection.Values(field)) values << DisplayText(v);
+  lstEntries->addItems(values);
+  lstEntries->show();
+}
+
+void fDBFSel::cmdCont_Click() {
+  if (m_selection.SecondStage()) {
+    accept();
+    return;
+  }
+  m_selection.Continue();
+  {
+    const QSignalBlocker quiet(cbotxtfield);
+    cbotxtfield->clear();
+    for (const auto& name : m_selection.FieldNames()) cbotxtfield->addItem(DisplayText(name));
+    cbotxtfield->addItem("(None)");
+    cbotxtfield->setCurrentIndex(-1);
+    cbotxtfield->clearEditText();
+  }
+  m_selection.SetTextIndex(-1);
+  cboLayer->hide();
+  cbotxtfield->show();
+  Stat[1]->setText("If there is a text field in the DBF file, select it now, otherwise select continue.");
+  Stat[2]->setText("Text Field Name:");
+}
+
+}  // namespace quillon
