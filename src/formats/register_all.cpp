@@ -1,9 +1,13 @@
 #include "formats/register_all.h"
 
+#include <string>
+
 namespace quillon {
 
+void register_cdf_formats(FormatRegistry& registry, const std::string& cdf_map_path, const std::string& lngsl_path);
+
 void register_all_formats(FormatRegistry& registry) {
-  (void)registry;
+  register_cdf_formats(registry, {}, {});
 }
 
 }  // namespace quillon
