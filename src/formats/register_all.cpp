@@ -5,9 +5,13 @@
 namespace quillon {
 
 void register_cdf_formats(FormatRegistry& registry, const std::string& cdf_map_path, const std::string& lngsl_path);
+void register_shp_formats(FormatRegistry& registry);
+void register_grd_formats(FormatRegistry& registry);
 
 void register_all_formats(FormatRegistry& registry) {
   register_cdf_formats(registry, {}, {});
+  register_shp_formats(registry);
+  register_grd_formats(registry);
 }
 
 }  // namespace quillon
