@@ -37,7 +37,7 @@ namespace {
 }  // namespace
 
 std::string CheckUnixLineEnds(const std::string& path, Services& services) {
-  if (HasDosLineEndAtStart(path)) return path;
+  if (!services.OfferLineEndRepair() || HasDosLineEndAtStart(path)) return path;
   const MsgResult answer =
       services.MessageBox("Problem with Input", UnixLineEndsMessage(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.ProcessEvents(); };
