@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/Services.h"
-#include "ui/UiSettingsStore.h"
+#include "settings/QtSettingsStore.h"
 
 class QDialog;
 
@@ -45,7 +45,7 @@ class QtServices : public Services {
 
  private:
   QPointer<QWidget> m_owner;
-  UiSettingsStore m_settings;
+  QtSettingsStore m_settings;  // the same files quillon-cli reads and writes
 };
 
 }  // namespace quillon

@@ -64,19 +64,16 @@ fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_
   for (const auto& name : m_selection.FieldNames()) cboLayer->addItem(DisplayText(name));
   const int chosen = m_selection.LayerIndex();
   cboLayer->setCurrentIndex(chosen >= 0 && chosen < cboLayer->count() ? chosen : (cboLayer->count() ? 0 : -1));
-  if (cboLayer->currentIndex() >= 0) {
-    m_selection.SetLayerIndex(cboLayer->currentIndex());
-    show_values(cboLayer->currentIndex());
-  }
+  m_selection.SetLayerIndex(cboLayer->currentIndex());
+  show_values(m_selection.VisibleList());
 
   connect(cboLayer, &QComboBox::currentIndexChanged, this, [this](int index) {
     m_selection.SetLayerIndex(index);
-    show_values(index);
+    show_values(m_selection.VisibleList());
   });
   connect(cbotxtfield, &QComboBox::currentIndexChanged, this, [this](int index) {
     m_selection.SetTextIndex(index);
-    // "(None)", the last item, shows no list.
-    show_values(index < static_cast<int>(m_selection.FieldNames().size()) ? index : -1);
+    show_values(m_selection.VisibleList());  // "(None)" shows no list
   });
   connect(cmdCont, &QPushButton::clicked, this, &fDBFSel::cmdCont_Click);
 }
@@ -95,16 +92,16 @@ void fDBFSel::show_values(int field) {
 }
 
 void fDBFSel::cmdCont_Click() {
-  if (m_selection.SecondStage()) {
+  const bool second_press = m_selection.SecondStage();
+  m_selection.Continue();
+  if (second_press) {
     accept();
     return;
   }
-  m_selection.Continue();
   {
     const QSignalBlocker quiet(cbotxtfield);
     cbotxtfield->clear();
-    for (const auto& name : m_selection.FieldNames()) cbotxtfield->addItem(DisplayText(name));
-    cbotxtfield->addItem("(None)");
+    for (const auto& choice : m_selection.TextChoices()) cbotxtfield->addItem(DisplayText(choice));
     cbotxtfield->setCurrentIndex(-1);
     cbotxtfield->clearEditText();
   }
