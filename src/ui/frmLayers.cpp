@@ -1,6 +1,7 @@
 #include "ui/frmLayers.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,6 +160,12 @@ void frmLayers::fit_to_screen() {
     Frame->setMinimumHeight(std::max(content - (whole - screen_height * 3 / 4), 0));
     resize(width(), screen_height * 3 / 4);
   }
+}
+
+void frmLayers::closeEvent(QCloseEvent* event) {
+  // The close box is Continue: there is no cancel.
+  done(QDialog::Rejected);
+  event->accept();
 }
 
 void frmLayers::done(int result) {

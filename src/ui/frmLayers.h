@@ -46,6 +46,9 @@ class frmLayers : public QDialog {
   /// Raises, after the modal display, an error that arose while the dialog was open.
   void RethrowError();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void add_row(int row);
   void show_choices();

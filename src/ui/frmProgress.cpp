@@ -108,7 +108,9 @@ void frmProgress::SetHourglass(bool on) {
 }
 
 void frmProgress::ShowNonModal() {
-  if (!isVisible()) show();
+  if (isVisible()) return;
+  show_figures(true);
+  show();
 }
 
 void frmProgress::SetExtents(const std::string& minX, const std::string& minY, const std::string& maxX,

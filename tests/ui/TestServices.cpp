@@ -13,6 +13,14 @@ MsgResult TestServices::MessageBox(const std::string& title, const std::string& 
   return answer;
 }
 
+std::optional<std::string> TestServices::Prompt(const std::string& title, const std::string&, const std::string&) {
+  prompts.push_back(title);
+  if (prompt_answers.empty()) return std::nullopt;
+  auto answer = prompt_answers.front();
+  prompt_answers.pop_front();
+  return answer;
+}
+
 FileDialogResult TestServices::FileDialog(const FileDialogRequest& request) {
   dialogs.push_back(request);
   if (dialog_answers.empty()) return {};

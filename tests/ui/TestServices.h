@@ -20,6 +20,8 @@ class TestServices : public QtServices {
   };
   std::vector<Message> messages;
   std::deque<MsgResult> message_answers;        // empty: as a closed box
+  std::vector<std::string> prompts;              // title of every prompt
+  std::deque<std::optional<std::string>> prompt_answers;  // empty: cancelled
   std::vector<FileDialogRequest> dialogs;
   std::deque<FileDialogResult> dialog_answers;  // empty: cancelled
   // Each modal display runs the next handler on the shown dialog; what is still open afterwards
@@ -31,6 +33,8 @@ class TestServices : public QtServices {
   int beeps = 0;
 
   MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+                                    const std::string& initial) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   int ExecDialog(QDialog& dialog) override;
   void ProcessEvents() override;
