@@ -16,6 +16,7 @@
 #include "ui/frmDBFScan.h"
 #include "ui/frmESRIType.h"
 #include "ui/frmPoint.h"
+#include "ui/frmProgress.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -122,7 +123,12 @@ std::unique_ptr<ScanWindow> QtServices::ShowScanWindow(ScanKind kind) {
   return window;
 }
 
-void QtServices::UnloadAllForms() { QApplication::closeAllWindows(); }
+void QtServices::UnloadAllForms() {
+  // A progress window asks the user before it lets a run go; here nobody asked for it to close.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* progress = qobject_cast<frmProgress*>(window)) progress->Hide();
+  QApplication::closeAllWindows();
+}
 
 std::string QtServices::ProgramFolder() const {
   if (QCoreApplication::instance()) return PathBytes(QCoreApplication::applicationDirPath());

@@ -54,7 +54,8 @@ frmLayers::frmLayers(QtServices& services, QWidget* owner) : QDialog(owner), m_s
   cmdDone->setDefault(true);
 
   auto* headings = new QHBoxLayout;
-  headings->addWidget(lblDXFName, 1);
+  headings->setSpacing(m_rows->horizontalSpacing());
+  headings->addWidget(lblDXFName);
   headings->addWidget(lblCDFName, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(SmartAss);
@@ -148,6 +149,12 @@ void frmLayers::show_choices() {
 void frmLayers::fit_to_screen() {
   // The rows are shown whole while the dialog stays within 90% of the screen's height; beyond
   // that the dialog takes 75% of it and the rows scroll.
+  // The headings stand over their columns.
+  int names_width = lblDXFName->sizeHint().width() - Frame->frameWidth() - m_rows->contentsMargins().left();
+  for (const QLabel* label : LblLyrName) names_width = std::max(names_width, label->sizeHint().width());
+  m_rows->setColumnMinimumWidth(0, names_width);
+  lblDXFName->setFixedWidth(names_width + Frame->frameWidth() + m_rows->contentsMargins().left());
+
   QWidget* rows = Frame->widget();
   const int content = rows->sizeHint().height() + 2 * Frame->frameWidth();
   Frame->setMinimumWidth(rows->sizeHint().width() + Frame->verticalScrollBar()->sizeHint().width() +

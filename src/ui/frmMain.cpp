@@ -20,6 +20,9 @@
 #include "util/Error.h"
 #include "util/Paths.h"
 
+// The icon lives in the static library's resources, which the linker keeps only when asked for.
+static void init_resources() { Q_INIT_RESOURCE(quillon); }
+
 namespace quillon {
 
 namespace {
@@ -50,6 +53,7 @@ int index_of(const std::vector<std::string>& items, const std::string& item) {
 
 frmMain::frmMain(const FormatRegistry& formats, QtServices& services, QWidget* parent)
     : QDialog(parent), m_formats(formats), m_services(services) {
+  init_resources();
   setObjectName("frmMain");
   setWindowTitle("Quillon File Conversion");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
