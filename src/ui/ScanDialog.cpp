@@ -43,11 +43,6 @@ void ScanDialog::SetValue(double value) {
   show_value(false);
 }
 
-int ScanDialog::Percent() const {
-  if (!(m_maximum > 0)) return 0;
-  return static_cast<int>(std::clamp(std::floor(m_value / m_maximum * 100.0), 0.0, 100.0));
-}
-
 void ScanDialog::show_value(bool force) {
   if (!force && m_since_paint.elapsed() < kPaintInterval && m_value < m_maximum) return;
   m_since_paint.restart();

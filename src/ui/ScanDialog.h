@@ -20,9 +20,6 @@ class ScanDialog : public QDialog, public ScanWindow {
   void SetMaximum(double maximum) override;
   void SetValue(double value) override;
 
-  /// The bar as the scan left it, in hundredths of the maximum.
-  int Percent() const;
-
  protected:
   QLabel* m_text;
   QProgressBar* m_bar;

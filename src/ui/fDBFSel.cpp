@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/DialogParts.h"
 #include "ui/TextDisplay.h"
 
 namespace quillon {
@@ -15,14 +15,10 @@ namespace quillon {
 fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_selection(selection) {
   setObjectName("fDBFSel");
   setWindowTitle("DBF Fields");
-  Stat[0] = new QLabel("DBF Fields", this);
-  QFont bold = Stat[0]->font();
-  bold.setBold(true);
-  Stat[0]->setFont(bold);
-  Stat[1] = new QLabel(
-      "Which attribute from the DBF file would you like to use to distinguish the entities in the output file?", this);
-  Stat[1]->setWordWrap(true);
-  Stat[1]->setMinimumWidth(Stat[1]->fontMetrics().averageCharWidth() * 50);
+  Stat[0] = detail::BoldLabel("DBF Fields", this);
+  Stat[1] = detail::WrappedLabel(
+      "Which attribute from the DBF file would you like to use to distinguish the entities in the output file?", 50,
+      this);
   Stat[2] = new QLabel("Layer Name Field: ", this);
   cboLayer = new QComboBox(this);
   cboLayer->setObjectName("cboLayer");
@@ -38,9 +34,7 @@ fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_
   lstEntries->setObjectName("lstEntries");
   lstEntries->setSelectionMode(QAbstractItemView::NoSelection);
   lstEntries->hide();
-  cmdCont = new QPushButton("Continue", this);
-  cmdCont->setObjectName("cmdCont");
-  cmdCont->setDefault(true);
+  cmdCont = detail::DefaultButton("Continue", "cmdCont", this);
 
   // The text field's drop-down takes the place of the layer field's.
   auto* fields = new QGridLayout;
@@ -51,15 +45,12 @@ fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_
   QSizePolicy keep = lstEntries->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   lstEntries->setSizePolicy(keep);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdCont);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Stat[0]);
   layout->addWidget(Stat[1]);
   layout->addLayout(fields);
   layout->addWidget(lstEntries, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(detail::RightAligned(cmdCont));
 
   for (const auto& name : m_selection.FieldNames()) cboLayer->addItem(DisplayText(name));
   const int chosen = m_selection.LayerIndex();

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/DialogParts.h"
 #include "ui/TextDisplay.h"
 
 namespace quillon {
@@ -14,10 +14,7 @@ namespace quillon {
 fTRDig::fTRDig(std::vector<std::string> field_names, QWidget* owner) : QDialog(owner), m_names(std::move(field_names)) {
   setObjectName("fTRDig");
   setWindowTitle("Locate Township and Range Fields");
-  lblHeading = new QLabel("Township and Range Fields", this);
-  QFont bold = lblHeading->font();
-  bold.setBold(true);
-  lblHeading->setFont(bold);
+  lblHeading = detail::BoldLabel("Township and Range Fields", this);
   auto make_box = [this](const char* name) {
     auto* box = new QComboBox(this);
     box->setObjectName(name);
@@ -29,21 +26,16 @@ fTRDig::fTRDig(std::vector<std::string> field_names, QWidget* owner) : QDialog(o
   Twp = make_box("Twp");
   Rge = make_box("Rge");
   Sec = make_box("Sec");
-  cmdCont = new QPushButton("Continue", this);
-  cmdCont->setObjectName("cmdCont");
-  cmdCont->setDefault(true);
+  cmdCont = detail::DefaultButton("Continue", "cmdCont", this);
 
   auto* boxes = new QFormLayout;
   boxes->addRow("Township", Twp);
   boxes->addRow("Range", Rge);
   boxes->addRow("Section", Sec);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdCont);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblHeading);
   layout->addLayout(boxes);
-  layout->addLayout(buttons);
+  layout->addLayout(detail::RightAligned(cmdCont));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cmdCont, &QPushButton::clicked, this, &QDialog::accept);

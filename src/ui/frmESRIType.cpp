@@ -1,48 +1,33 @@
 #include "ui/frmESRIType.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "ui/DialogParts.h"
 
 namespace quillon {
 
 frmESRIType::frmESRIType(QWidget* owner) : QDialog(owner) {
   setObjectName("frmESRIType");
   setWindowTitle("ESRI Shape File Type");
-  lblTitle = new QLabel("ESRI Shape File Type", this);
-  QFont bold = lblTitle->font();
-  bold.setBold(true);
-  lblTitle->setFont(bold);
-  lblText = new QLabel(
+  lblTitle = detail::BoldLabel("ESRI Shape File Type", this);
+  lblText = detail::WrappedLabel(
       "ESRI Shape files have the limitation that they can only support one type of entity at a time. Which type of "
       "entity would you like this file to be?",
-      this);
-  lblText->setWordWrap(true);
-  lblText->setMinimumWidth(lblText->fontMetrics().averageCharWidth() * 50);
-  auto* frame = new QGroupBox(this);
-  optPoint = new QRadioButton("Points or Text", frame);
-  optPoint->setObjectName("optPoint");
-  optPolyline = new QRadioButton("Polyline", frame);
-  optPolyline->setObjectName("optPolyline");
+      50, this);
+  optPoint = detail::NamedOption("Points or Text", "optPoint", this);
+  optPolyline = detail::NamedOption("Polyline", "optPolyline", this);
   optPolyline->setChecked(true);
-  auto* options = new QVBoxLayout(frame);
-  options->addWidget(optPoint);
-  options->addWidget(optPolyline);
-  cmdContinue = new QPushButton("Continue", this);
-  cmdContinue->setObjectName("cmdContinue");
-  cmdContinue->setDefault(true);
+  cmdContinue = detail::DefaultButton("Continue", "cmdContinue", this);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdContinue);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblTitle);
   layout->addWidget(lblText);
-  layout->addWidget(frame);
-  layout->addLayout(buttons);
+  layout->addWidget(detail::OptionFrame(this, {optPoint, optPolyline}));
+  layout->addLayout(detail::RightAligned(cmdContinue));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cmdContinue, &QPushButton::clicked, this, &QDialog::accept);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "ui/DialogParts.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
 
@@ -22,10 +23,7 @@ namespace quillon {
 frmLayers::frmLayers(QtServices& services, QWidget* owner) : QDialog(owner), m_services(services) {
   setObjectName("frmLayers");
   setWindowTitle("Layer Name Matching");
-  Label2 = new QLabel("Layer Name Matching", this);
-  QFont bold = Label2->font();
-  bold.setBold(true);
-  Label2->setFont(bold);
+  Label2 = detail::BoldLabel("Layer Name Matching", this);
   lblDXFName = new QLabel("DXF Layer Name", this);
   lblDXFName->setObjectName("lblDXFName");
   lblCDFName = new QLabel("CDF Entity Type", this);
@@ -49,9 +47,7 @@ frmLayers::frmLayers(QtServices& services, QWidget* owner) : QDialog(owner), m_s
   AssCodes = new QPushButton("Assign Types", this);
   AssCodes->setObjectName("AssCodes");
   AssCodes->setAutoDefault(false);
-  cmdDone = new QPushButton("C&ontinue", this);
-  cmdDone->setObjectName("cmdDone");
-  cmdDone->setDefault(true);
+  cmdDone = detail::DefaultButton("C&ontinue", "cmdDone", this);
 
   auto* headings = new QHBoxLayout;
   headings->setSpacing(m_rows->horizontalSpacing());

@@ -1,11 +1,12 @@
 #include "ui/frmPoint.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "ui/DialogParts.h"
 
 namespace quillon {
 
@@ -24,29 +25,16 @@ constexpr const char* kExplanation =
 frmPoint::frmPoint(QWidget* owner) : QDialog(owner) {
   setObjectName("frmPoint");
   setWindowTitle("Point Entities Found in the Input File");
-  lblText = new QLabel(kExplanation, this);
-  lblText->setWordWrap(true);
-  lblText->setMinimumWidth(lblText->fontMetrics().averageCharWidth() * 70);
-  auto* frame = new QGroupBox(this);
-  Opt2ndOut = new QRadioButton("Create a 2nd Output file for point entities", frame);
-  Opt2ndOut->setObjectName("Opt2ndOut");
-  OptIgnore = new QRadioButton("Ignore Point elements", frame);
-  OptIgnore->setObjectName("OptIgnore");
+  lblText = detail::WrappedLabel(kExplanation, 70, this);
+  Opt2ndOut = detail::NamedOption("Create a 2nd Output file for point entities", "Opt2ndOut", this);
+  OptIgnore = detail::NamedOption("Ignore Point elements", "OptIgnore", this);
   Opt2ndOut->setChecked(true);
-  auto* options = new QVBoxLayout(frame);
-  options->addWidget(Opt2ndOut);
-  options->addWidget(OptIgnore);
-  cmdContinue = new QPushButton("Continue", this);
-  cmdContinue->setObjectName("cmdContinue");
-  cmdContinue->setDefault(true);
+  cmdContinue = detail::DefaultButton("Continue", "cmdContinue", this);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdContinue);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblText);
-  layout->addWidget(frame);
-  layout->addLayout(buttons);
+  layout->addWidget(detail::OptionFrame(this, {Opt2ndOut, OptIgnore}));
+  layout->addLayout(detail::RightAligned(cmdContinue));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cmdContinue, &QPushButton::clicked, this, [this] {

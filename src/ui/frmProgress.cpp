@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/DialogParts.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
 
@@ -36,10 +37,7 @@ frmProgress::frmProgress(QtServices& services, QWidget* owner) : QDialog(owner),
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
-  Static[0] = new QLabel("Progress", this);
-  QFont bold = Static[0]->font();
-  bold.setBold(true);
-  Static[0]->setFont(bold);
+  Static[0] = detail::BoldLabel("Progress", this);
   Gauge = new QProgressBar(this);
   Gauge->setObjectName("Gauge");
   Gauge->setRange(0, 100);

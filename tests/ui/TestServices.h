@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "ui/QtServices.h"
 
 namespace quillon::test {
 
 class TestServices : public QtServices {
  public:
-  struct Message {
-    std::string title, text;
-    MsgIcon icon;
-    MsgButtons buttons;
-  };
+  using Message = ScriptedServices::Message;
   std::vector<Message> messages;
   std::deque<MsgResult> message_answers;        // empty: as a closed box
   std::vector<std::string> prompts;              // title of every prompt

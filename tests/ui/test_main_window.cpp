@@ -253,12 +253,9 @@ class MainWindowTest : public QObject {
     frmMain& w = *m_window;
     m_dir->write("in.asc", "");
     const auto in_dir = [&](const QString& name) {
-      return name.isEmpty() ? name : QString::fromStdString(m_dir->file(name.toStdString()));
+      return name.isEmpty() ? std::string() : m_dir->file(name.toStdString());
     };
-    w.Infile->setText(in_dir(input));
-    w.OutFile->setText(in_dir(output));
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kAsc));
-    w.OutFormat->setCurrentIndex(item_index(w.OutFormat, kDxf));
+    choose_run(in_dir(input), in_dir(output));
     QTest::mouseClick(w.cmdApply, Qt::LeftButton);
 
     QCOMPARE(m_services->messages.size(), std::size_t{1});
@@ -281,10 +278,7 @@ class MainWindowTest : public QObject {
                         Polyline("Wells", {{1234567.891234, 10}, {600, 12}, {700, 14}})};
     frmMain& w = *m_window;
     const std::string in = m_dir->write("field.asc", "x");
-    w.Infile->setText(QString::fromStdString(in));
-    w.OutFile->setText(QString::fromStdString(m_dir->file("field.dxf")));
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kAsc));
-    w.OutFormat->setCurrentIndex(item_index(w.OutFormat, kDxf));
+    choose_run(in, m_dir->file("field.dxf"));
     bool busy_during_run = false;
     m_services->on_events = [&](int) { busy_during_run = !w.cmdApply->isEnabled() && w.Busy(); };
     FinalFigures figures;
@@ -317,10 +311,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, written);
     for (int i = 0; i < 6; ++i) m_input.entities.push_back(Polyline("L", {{double(i), double(i)}}));
     frmMain& w = *m_window;
-    w.Infile->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
-    w.OutFile->setText(QString::fromStdString(m_dir->file("out.dxf")));
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kAsc));
-    w.OutFormat->setCurrentIndex(item_index(w.OutFormat, kDxf));
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
     m_services->message_answers.push_back(confirm ? MsgResult::Yes : MsgResult::No);
     m_services->on_events = [&](int count) {
       if (count != 3) return;
@@ -349,10 +340,7 @@ class MainWindowTest : public QObject {
     m_input.fail_at = 1;
     frmMain& w = *m_window;
     const std::string in = m_dir->write("bad.asc", "x");
-    w.Infile->setText(QString::fromStdString(in));
-    w.OutFile->setText(QString::fromStdString(m_dir->file("out.dxf")));
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kAsc));
-    w.OutFormat->setCurrentIndex(item_index(w.OutFormat, kDxf));
+    choose_run(in, m_dir->file("out.dxf"));
     QTest::mouseClick(w.cmdApply, Qt::LeftButton);
 
     QCOMPARE(m_services->messages.size(), std::size_t{1});
@@ -388,6 +376,14 @@ class MainWindowTest : public QObject {
   }
 
  private:
+  // The paths and the two formats of a run from the memory reader into the line writer.
+  void choose_run(const std::string& input, const std::string& output) {
+    m_window->Infile->setText(QString::fromStdString(input));
+    m_window->OutFile->setText(QString::fromStdString(output));
+    m_window->InFormat->setCurrentIndex(item_index(m_window->InFormat, kAsc));
+    m_window->OutFormat->setCurrentIndex(item_index(m_window->OutFormat, kDxf));
+  }
+
   MemoryInput m_input;
   std::unique_ptr<ConfigHome> m_config;
   std::unique_ptr<TempDir> m_dir;
