@@ -1,5 +1,6 @@
 #include "core/ConversionRun.h"
 
+#include <exception>
 #include <memory>
 
 #include "util/Error.h"
@@ -49,38 +50,43 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
   std::unique_ptr<Writer> owned_writer;
   Writer* writer = given_writer;
 
-  // Step 8, also after an error: a failing end step never hides the error that stopped the run.
-  auto end_of_run = [&](bool after_error) {
-    window.EndState();
-    window.SetHourglass(false);
-    m_hooks.CloseFieldDialog();
-    if (!after_error && window.Visible()) {
-      window.Hide();
-      window.ShowModal();
+  // Step 8, reached after the checks, at the end, and after an error. Every step is taken even when
+  // an earlier one fails; the first error is the one the caller gets, so a failing end step never
+  // hides the error that stopped the run.
+  auto end_of_run = [&](std::exception_ptr failure) {
+    const bool after_error = failure != nullptr;
+    auto step = [&failure](auto&& action) {
+      try {
+        action();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    step([&] { window.EndState(); });
+    step([&] { window.SetHourglass(false); });
+    step([&] { m_hooks.CloseFieldDialog(); });
+    if (!after_error) {
+      step([&] {
+        if (window.Visible()) {
+          window.Hide();
+          window.ShowModal();
+        }
+      });
     }
     summary.min_x = window.MinX();
     summary.min_y = window.MinY();
     summary.max_x = window.MaxX();
     summary.max_y = window.MaxY();
+    step([&] { m_hooks.MainWindowIdle(); });
     reader.reset();
-    if (owned_writer) {
-      // Released before finishing, so a failing finish is not tried a second time.
-      const std::unique_ptr<Writer> finishing = std::move(owned_writer);
-      if (after_error) {
-        try {
-          finishing->finish();
-        } catch (...) {
-        }
-      } else {
-        finishing->finish();
-      }
-    }
+    // Released before finishing, so a failing finish is never tried a second time.
+    if (const std::unique_ptr<Writer> finishing = std::move(owned_writer)) step([&] { finishing->finish(); });
+    if (failure) std::rethrow_exception(failure);
   };
 
   auto fail_check = [&](const char* message) {
     m_services.MessageBox("Error", message, MsgIcon::Stop, MsgButtons::OK);
-    end_of_run(false);
-    m_hooks.MainWindowIdle();
+    end_of_run(nullptr);
     return summary;
   };
 
@@ -171,13 +177,10 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
 
     // Step 7.
     for (int i = 0; i < 3; ++i) m_services.Beep();
-    end_of_run(false);
   } catch (...) {
-    end_of_run(true);
-    m_hooks.MainWindowIdle();
-    throw;
+    end_of_run(std::current_exception());
   }
-  m_hooks.MainWindowIdle();
+  end_of_run(nullptr);
   return summary;
 }
 

@@ -87,7 +87,7 @@ bool LayerMatching::Create(Collection& layers, Collection& codes, const std::str
   m_codes = &codes;
   m_table = &table;
   m_services = &services;
-  if (!heading.empty()) m_heading = heading;
+  m_heading = heading.empty() ? kDefaultLayerHeading : heading;
   m_app = app;
 
   m_descriptions.clear();

@@ -15,17 +15,10 @@ constexpr std::size_t kDescOffset = 24, kDescWidth = 43;
 constexpr std::size_t kCodeLength = kCodeHeadWidth + kCodeTailWidth;
 }  // namespace
 
-void CDFMap::Create(const std::string& path) {
-  if (m_created) return;
-  m_created = true;
-  if (!path.empty()) m_file.Open(path);
-}
+void CDFMap::Create(const std::string& path) { m_file.OpenOnce(path); }
 
 std::int16_t CDFMap::Count() const {
-  if (!m_file.IsOpen()) return 0;
-  const std::int64_t n = m_file.RoundedRecordCount();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int16_t>::max();
-  return static_cast<std::int16_t>(n > kMax ? kMax : n);
+  return static_cast<std::int16_t>(m_file.RoundedRecordCount(std::numeric_limits<std::int16_t>::max()));
 }
 
 std::string CDFMap::Code(int i) {

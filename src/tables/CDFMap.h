@@ -19,7 +19,7 @@ class CDFMap {
   // table empty).
   void Create(const std::string& path);
   // True once Create has run.
-  bool Created() const { return m_created; }
+  bool Created() const { return m_file.Tried(); }
   // True when a table file is open.
   bool IsOpen() const { return m_file.IsOpen(); }
   const std::string& path() const { return m_file.path(); }
@@ -43,7 +43,6 @@ class CDFMap {
   bool in_range(int i) const { return i >= 1 && i <= Count(); }
 
   FixedRecordFile m_file;
-  bool m_created = false;
   std::string m_last_desc;
   int m_last_desc_index = 0;
   std::string m_last_code;

@@ -31,12 +31,19 @@ bool FixedRecordFile::Open(const std::string& path) {
   return true;
 }
 
-std::int64_t FixedRecordFile::RoundedRecordCount() const {
+void FixedRecordFile::OpenOnce(const std::string& path) {
+  if (m_tried) return;
+  m_tried = true;
+  if (!path.empty()) Open(path);
+}
+
+std::int64_t FixedRecordFile::RoundedRecordCount(std::int64_t max) const {
+  if (!m_file) return 0;
   const auto size = static_cast<std::int64_t>(m_record_size);
   const std::int64_t whole = m_length / size;
   const std::int64_t rest2 = (m_length % size) * 2;
-  if (rest2 > size || (rest2 == size && whole % 2 == 1)) return whole + 1;
-  return whole;
+  const std::int64_t rounded = (rest2 > size || (rest2 == size && whole % 2 == 1)) ? whole + 1 : whole;
+  return rounded > max ? max : rounded;
 }
 
 const std::string& FixedRecordFile::Read(std::int64_t i) {

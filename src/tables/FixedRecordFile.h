@@ -16,11 +16,15 @@ class FixedRecordFile {
 
   // Opens path read-only; false when it cannot be opened (the file stays closed then).
   bool Open(const std::string& path);
+  // Opens path the first time only; an empty path or a failed open leaves no file behind.
+  void OpenOnce(const std::string& path);
+  // True once OpenOnce has run.
+  bool Tried() const { return m_tried; }
   bool IsOpen() const { return m_file != nullptr; }
   const std::string& path() const { return m_path; }
   std::int64_t FileLength() const { return m_length; }
-  // The file length in records, rounded to nearest (halves to even).
-  std::int64_t RoundedRecordCount() const;
+  // The file length in records, rounded to nearest (halves to even), at most max; 0 with no file.
+  std::int64_t RoundedRecordCount(std::int64_t max) const;
 
   // The bytes of record i (1-based), NUL-padded to the record size. Raises the file-access
   // error naming the file and byte offset when the read fails.
@@ -30,6 +34,7 @@ class FixedRecordFile {
   std::size_t m_record_size;
   std::FILE* m_file = nullptr;
   std::string m_path;
+  bool m_tried = false;
   std::int64_t m_length = 0;
   std::string m_record;
 };

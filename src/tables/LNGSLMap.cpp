@@ -12,17 +12,10 @@ constexpr std::size_t kLineColourOffset = 44;
 constexpr std::size_t kTextColourOffset = 76;
 }  // namespace
 
-void LNGSLMap::Create(const std::string& path) {
-  if (m_created) return;
-  m_created = true;
-  if (!path.empty()) m_file.Open(path);
-}
+void LNGSLMap::Create(const std::string& path) { m_file.OpenOnce(path); }
 
 std::int32_t LNGSLMap::Count() const {
-  if (!m_file.IsOpen()) return 0;
-  const std::int64_t n = m_file.RoundedRecordCount();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(n > kMax ? kMax : n);
+  return static_cast<std::int32_t>(m_file.RoundedRecordCount(std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string LNGSLMap::Description(std::int16_t i) {

@@ -17,7 +17,7 @@ class LNGSLMap {
 
   // Opens the located table file read-only; runs once per instance (see CDFMap::Create).
   void Create(const std::string& path);
-  bool Created() const { return m_created; }
+  bool Created() const { return m_file.Tried(); }
   bool IsOpen() const { return m_file.IsOpen(); }
   const std::string& path() const { return m_file.path(); }
 
@@ -38,7 +38,6 @@ class LNGSLMap {
   std::int32_t colour_at(std::int32_t i, std::size_t offset);
 
   FixedRecordFile m_file;
-  bool m_created = false;
   std::string m_last_desc;
   std::int32_t m_last_desc_index = 0;
 };

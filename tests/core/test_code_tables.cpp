@@ -24,40 +24,26 @@ class CodeTablesTest : public ::testing::Test {
 
 TEST_F(CodeTablesTest, LayerFromTheCodeAndColourFromItsStyle) {
   CodeTables tables(services, dir.file("$CDF.MAP"), dir.file("styles.dat"));
-  tEntity line;
-  line.bType = kind::Polyline;
-  line.CDFCode = "ABC5";
-  tables.Assign(line);
-  EXPECT_EQ(line.Layer, "Road Edge");
-  EXPECT_EQ(line.RGB, 41);
-  EXPECT_EQ(line.CDFCode, "ABC5");  // the search's "*" stays out of the entity
-
-  tEntity text;
-  text.bType = kind::Text;
-  text.CDFCode = "0100000";
-  tables.Assign(text);
-  EXPECT_EQ(text.Layer, "Faults");
-  EXPECT_EQ(text.RGB, 52);
-}
-
-TEST_F(CodeTablesTest, DescriptionWithoutStyleTakesTheFirstStyle) {
-  CodeTables tables(services, dir.file("$CDF.MAP"), dir.file("styles.dat"));
-  tEntity e;
-  e.bType = kind::Text;
-  e.CDFCode = "ABC1234";
-  tables.Assign(e);
-  EXPECT_EQ(e.Layer, "Road Centreline");
-  EXPECT_EQ(e.RGB, 2);
-}
-
-TEST_F(CodeTablesTest, UnknownCodeGivesNoLayer) {
-  CodeTables tables(services, dir.file("$CDF.MAP"), dir.file("styles.dat"));
-  tEntity e;
-  e.bType = kind::Polyline;
-  e.CDFCode = "9999999";
-  tables.Assign(e);
-  EXPECT_EQ(e.Layer, "");
-  EXPECT_EQ(e.RGB, 1);
+  const struct {
+    std::uint8_t type;
+    const char* code;
+    const char* layer;
+    std::int32_t rgb;
+  } cases[] = {
+      {kind::Polyline, "ABC5", "Road Edge", 41},         // found by its beginning; line colour
+      {kind::Text, "0100000", "Faults", 52},            // text colour
+      {kind::Text, "ABC1234", "Road Centreline", 2},    // no style of that name: the first style
+      {kind::Polyline, "9999999", "", 1},               // unknown code: no layer, the first style
+  };
+  for (const auto& c : cases) {
+    tEntity e;
+    e.bType = c.type;
+    e.CDFCode = c.code;
+    tables.Assign(e);
+    EXPECT_EQ(e.Layer, c.layer) << c.code;
+    EXPECT_EQ(e.RGB, c.rgb) << c.code;
+    EXPECT_EQ(e.CDFCode, c.code);  // the search's "*" stays out of the entity
+  }
 }
 
 TEST_F(CodeTablesTest, TablesAreLocatedOnceAtFirstUse) {

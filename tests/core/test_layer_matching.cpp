@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "core/CodeTables.h"
+#include "core/ConversionRun.h"
 #include "core/LayerMatching.h"
+#include "formats/register_all.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "tables/CodeTableBuilder.h"
@@ -217,6 +223,88 @@ TEST_F(LayerMatchingTest, MappingByCodeOrDescription) {
   EXPECT_FALSE(matching.SetRowByCodeOrDescription("Missing", "Roads"));
   matching.Close();
   EXPECT_EQ(codes.items(), (std::vector<std::string>{"1000002", "1000001", ""}));
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// A reader with three layers and one line on each, stamping the code of its layer's position.
+class LayeredReader : public Reader {
+ public:
+  void set_filename(const std::string& path) override {
+    m_name = path;
+    m_next = 0;
+    m_layers = Collection{"Roads", "Wells", "Fault_Trace"};
+  }
+  const std::string& filename() const override { return m_name; }
+  void GetNextEntity(tEntity& e) override {
+    const std::string& layer = m_layers.Item(m_next + 1);
+    e.bType = kind::Polyline;
+    e.Layer = layer;
+    e.CDFCode = CodeForLayer(m_layers, m_codes, layer);
+    e.AddPoint(m_next, 1, 0);
+    e.AddPoint(m_next, 2, 0);
+    ++m_next;
+  }
+  double Progress() const override { return m_next * 100.0 / 3; }
+  bool Eof() const override { return m_next == 3; }
+
+ private:
+  std::string m_name;
+  int m_next = 0;
+};
+
+// The front end's part: layer matching by the given steps, and the code tables.
+class MatchingHooks : public RunHooks {
+ public:
+  MatchingHooks(Services& services, quillon::CodeTables& tables, std::vector<std::string> steps)
+      : m_services(services), m_tables(tables), m_steps(std::move(steps)) {}
+  void MatchLayers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
+    LayerMatching matching;
+    if (!matching.Create(layers, codes, heading, app, m_tables.EntityCodes(), m_services)) return;
+    for (const auto& step : m_steps) {
+      if (step == "smart") matching.SmartAssign();
+      if (step == "types") matching.AssignTypes();
+    }
+    matching.Close();
+  }
+  CodeAssignment* CodeTables() override { return &m_tables; }
+
+ private:
+  Services& m_services;
+  quillon::CodeTables& m_tables;
+  std::vector<std::string> m_steps;
+};
+
+TEST(LayerMatchingRun, SmartAndTypesAssignCodesAndTheNextRunRemembersThem) {
+  TempDir dir;
+  ScriptedServices services;
+  WriteCodeTables({{"0100000", "Faults"}, {"0300000", "Road Centreline"}, {"0500000", "Lease Boundary"}},
+                  dir.file("$CDF.MAP"), dir.file("$LNGSL.DAT"));
+  FormatRegistry registry;
+  register_all_formats(registry);
+  registry.RegisterReader("asc", [](Services&) { return std::make_unique<LayeredReader>(); });
+  RunInputs inputs{dir.write("in.asc", "x"), dir.file("out.cdf"), "Landmark ASCII File (*.asc)",
+                   "Geographix CDF File (*.cdf)", {}};
+
+  CodeTables tables(services, dir.file("$CDF.MAP"), dir.file("$LNGSL.DAT"));
+  MatchingHooks first(services, tables, {"smart", "types"});
+  ConversionRun(registry, services, first).Run(inputs);
+  const std::string written = test::ReadFileBytes(inputs.output_path);
+  std::vector<std::string> headers;
+  for (std::size_t at = 0; (at = written.find("\nB", at)) != std::string::npos; ++at) headers.push_back(written.substr(at + 1, 9));
+  headers.insert(headers.begin(), written.substr(0, 9));
+  // Roads by its word prefix, Wells by its position (the second description), Fault_Trace by its prefix.
+  EXPECT_EQ(headers, (std::vector<std::string>{"B03000000", "B03000000", "B01000000"}));
+  EXPECT_EQ(services.GetSetting("Quillon", "XRef", "Wells"), "0300000");
+
+  MatchingHooks second(services, tables, {});
+  std::filesystem::remove(inputs.output_path);
+  ConversionRun(registry, services, second).Run(inputs);
+  EXPECT_EQ(test::ReadFileBytes(inputs.output_path), written);
 }
 
 }  // namespace

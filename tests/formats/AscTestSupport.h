@@ -10,6 +10,7 @@
 #include "core/Entity.h"
 #include "core/Reader.h"
 #include "support/TestSupport.h"
+#include "util/Error.h"
 
 namespace quillon::test {
 
@@ -47,6 +48,18 @@ inline std::vector<double> ys(const tEntity& e) {
   std::vector<double> v;
   for (int i = 0; i <= e.YCount(); ++i) v.push_back(e.Y(i));
   return v;
+}
+
+// The QuillonError the action raises; a test failure, and an error numbered 0, when it raises none.
+template <typename Action>
+QuillonError raised_error(Action&& action) {
+  try {
+    action();
+  } catch (const QuillonError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no QuillonError raised";
+  return QuillonError(0, "", "none");
 }
 
 // Scripted services that also record what the layer scan shows.

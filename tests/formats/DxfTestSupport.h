@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the DXF tests: services that answer like the window, and a reader loop that keeps
 // what each entity looked like.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ class DxfServices : public ScriptedServices {
     return ScriptedServices::MessageBox(title, text, icon, buttons);
   }
 };
+
+// An entity of the kind on the layer with the vertices (x, y, z).
+inline tEntity MakeEntity(std::uint8_t kind, const std::string& layer, const std::vector<std::array<double, 3>>& vertices) {
+  tEntity e;
+  e.bType = kind;
+  e.Layer = layer;
+  for (const auto& v : vertices) e.AddPoint(v[0], v[1], v[2]);
+  return e;
+}
 
 // What an entity held when the reader returned it.
 struct EntitySnapshot {

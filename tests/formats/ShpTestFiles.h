@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/FieldSelection.h"
+#include "core/Reader.h"
+#include "formats/shp/ESRIOutFilt.h"
 #include "support/TestSupport.h"
 
 namespace quillon::test {
@@ -217,6 +219,47 @@ inline std::unique_ptr<ScanWindow> ShpServices::ShowScanWindow(ScanKind kind) {
   ++scans;
   if (kind != ScanKind::Database) return nullptr;
   return std::make_unique<RecordingScan>(scan_values);
+}
+
+// Every call's entity until the reader reports EOF (the call that found the end is left out).
+inline std::vector<tEntity> ReadUntilEof(Reader& reader) {
+  std::vector<tEntity> out;
+  for (int guard = 0; guard < 100000; ++guard) {
+    tEntity e;
+    reader.GetNextEntity(e);
+    if (reader.Eof()) break;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The texts of the message boxes shown so far.
+inline std::vector<std::string> MessageTexts(const ScriptedServices& services) {
+  std::vector<std::string> texts;
+  for (const auto& m : services.messages) texts.push_back(m.text);
+  return texts;
+}
+
+// An entity of the kind with the vertices (z 0), layer and code.
+inline tEntity MakeEntity(std::uint8_t type, const std::vector<std::pair<double, double>>& points,
+                          const std::string& layer = "L", const std::string& code = "1234567") {
+  tEntity e;
+  e.bType = type;
+  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
+  e.Layer = layer;
+  e.CDFCode = code;
+  return e;
+}
+
+// Writes the entities as the Shapefile set stem.shp/.shx/.dbf of the shape type and completes it.
+inline void WriteShapefileSet(const TempDir& dir, const std::string& stem, int shape_type,
+                              std::vector<tEntity> entities) {
+  ShpServices services;
+  services.shape_type = shape_type;
+  ESRIOutFilt writer(services);
+  writer.set_filename(dir.file(stem + ".shp"));
+  for (auto& e : entities) writer.WriteEntity(e);
+  writer.finish();
 }
 
 }  // namespace quillon::test

@@ -163,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Five fields: the size field is also the last one.
         TextCase{"FiveFields", "TEXT,A,1,2,3", "A", 1, 2, 3, 0, 0, "3"},
         TextCase{"QuotesOnlyAtTheEnds", "TEXT,  'it's'  ,1,2,3,,RED", "it's", 1, 2, 3, 0, 0, "RED"},
+        TextCase{"CommasInsideQuotes", "TEXT, 'N, 'x'',100,200,10,,12.25,CC,,ORANGE", "N, 'x'", 100, 200, 10, 12.25,
+                 0x21, "ORANGE"},
+        TextCase{"UnclosedQuoteKeepsItsFields", "TEXT,'A,1,2,3,,RED", "A", 1, 2, 3, 0, 0, "RED"},
         TextCase{"LoneQuote", "TEXT,',1,2,3,,RED", "", 1, 2, 3, 0, 0, "RED"},
         TextCase{"SizeHalfToEven", "TEXT,A,1,2,2.5,,RED", "A", 1, 2, 2, 0, 0, "RED"},
         TextCase{"SizeRoundsUp", "TEXT,A,1,2,3.5,,RED", "A", 1, 2, 4, 0, 0, "RED"},
@@ -404,19 +407,17 @@ TEST_P(AscErrors, RaiseTheirNumberWithFileAndLine) {
   test::ScriptedServices services;
   AscInFilter reader(services);
   const std::string path = dir.write("bad.asc", c.bytes);
-  try {
+  const QuillonError e = test::raised_error([&] {
     reader.set_filename(path);
     EXPECT_FALSE(c.on_open) << "the layer scan passed";
     read_calls(reader);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_EQ(e.number(), c.number);
-    EXPECT_EQ(e.where().file, path);
-    EXPECT_EQ(e.where().line, c.line);
-    const std::string message = e.what();
-    EXPECT_NE(message.find("bad.asc"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::to_string(c.line)), std::string::npos) << message;
-  }
+  });
+  EXPECT_EQ(e.number(), c.number);
+  EXPECT_EQ(e.where().file, path);
+  EXPECT_EQ(e.where().line, c.line);
+  const std::string message = e.what();
+  EXPECT_NE(message.find("bad.asc"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::to_string(c.line)), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -443,12 +444,9 @@ TEST(AscReader, MissingFileRaisesAFileError) {
   test::ScriptedServices services;
   AscInFilter reader(services);
   const std::string path = dir.file("none.asc");
-  try {
-    reader.set_filename(path);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_EQ(e.where().file, path);
-  }
+  const QuillonError e = test::raised_error([&] { reader.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
 }
 
 // ---- extents ----

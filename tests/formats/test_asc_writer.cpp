@@ -180,12 +180,9 @@ TEST(AscWriter, UncreatableFileRaisesAnErrorNamingIt) {
   test::ScriptedServices services;
   AscOutFilter writer(services);
   const std::string path = dir.file("missing/folder/out.asc");
-  try {
-    writer.set_filename(path);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_EQ(e.where().file, path);
-  }
+  const QuillonError e = test::raised_error([&] { writer.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
 }
 
 // ---- circles and arcs ----
@@ -343,9 +340,11 @@ TEST(AscWriter, WrittenFileReadsBackAsTheSameEntities) {
   const std::string input = dir.write(
       "in.asc", CrLf({"METAFILE,IN,,0,0,0", "LINE, , , , ,RED", "XY,1000.5,2000.25", "XY,1001,2002.125",
                       "POLYGON, , , , ,LIGHTBLUE", "XY,-1.5e-7,3", "XY,4,5", "XY,6,7.000000000001",
-                      "TEXT, 'Well A',100,200,10,,45,CC,,GREEN", "VECTOR,1,2,3,4,PURPLE", "TEXT,B,1,2,3,,-7.5,RB,,WHITE"}));
+                      "TEXT, 'Well A',100,200,10,,45,CC,,GREEN", "VECTOR,1,2,3,4,PURPLE", "TEXT,B,1,2,3,,-7.5,RB,,WHITE",
+                      "TEXT,'Pad 3, west',5,6,7,,0,LB,,RED"}));
   const std::vector<tEntity> first = read_file(input);
-  ASSERT_EQ(first.size(), 5u);
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first[5].Text, "Pad 3, west");
   const std::string output = dir.file("out.asc");
   write_file(dir, "out.asc", first);
   expect_same_entities(read_file(output), first);

@@ -75,8 +75,9 @@ TEST_F(DxfReader, TextColourJustificationAndAlignmentPoint) {
       " 40", "2.5", "  1", " Well A ", " 50", "45", " 72", "1", " 73", "2",
       "  0", "TEXT", " 10", "1", " 20", "1", "  1", "plain", " 40", "3.5",
       "  0", "ATTRIB", " 10", "1", " 20", "1", " 72", "2",
+      "  0", "TEXT", " 11", "9", " 21", "10", "  1", "aligned only",
   }));
-  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].kind, kind::Text);
   EXPECT_EQ(got[0].colour, 1);  // 256 modulo 255
   EXPECT_EQ(got[0].text_just, 0x21);
@@ -88,6 +89,9 @@ TEST_F(DxfReader, TextColourJustificationAndAlignmentPoint) {
   EXPECT_EQ(got[1].text_just, 0x10);
   EXPECT_EQ(got[1].text_size, 4);
   EXPECT_EQ(got[2].text_just, 0x12);
+  // An alignment point without an insertion point is the text's one vertex.
+  EXPECT_EQ(got[3].x, std::vector<double>{9});
+  EXPECT_EQ(got[3].y, std::vector<double>{10});
 }
 
 TEST_F(DxfReader, InsertAndPointArePointEntities) {
@@ -197,6 +201,7 @@ struct ColourCase {
   const char* entity;  // record name
   const char* value;   // group 62 as written
   int expected;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.entity << " 62=" << c.value; }
 };
 
 class DxfColourRule : public DxfReader, public ::testing::WithParamInterface<ColourCase> {};
@@ -339,6 +344,7 @@ struct ErrorCase {
   int number;
   int line;            // the line the message names
   bool at_set_filename;  // raised by the layer scan
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DxfReaderErrors : public DxfReader, public ::testing::WithParamInterface<ErrorCase> {};
@@ -383,4 +389,34 @@ TEST_F(DxfReader, MissingFileIsAnErrorNamingIt) {
     EXPECT_EQ(e.where().file, path);
   }
   EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReader, FixtureWithEveryKind) {
+  const auto got = test::ReadEntities(dir.write("k.dxf", test::ReadFileBytes(std::string(QUILLON_FIXTURES_DIR) + "/dxf/every_kind.dxf")), services);
+  std::vector<std::pair<int, std::size_t>> kinds_and_vertices;
+  for (const auto& e : got) kinds_and_vertices.emplace_back(e.kind, e.x.size());
+  // LINE, POINT, INSERT, CIRCLE, ARC, TEXT, (ELLIPSE skipped), POLYLINE, polyface mesh without its
+  // face record, LWPOLYLINE, SPLINE, ATTRIB.
+  EXPECT_EQ(kinds_and_vertices, (std::vector<std::pair<int, std::size_t>>{
+                                    {1, 2}, {0, 1}, {0, 1}, {4, 1}, {6, 1}, {3, 1}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {3, 1}}));
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReader, RgbComesFromTheTableInTheProgramFolder) {
+  // Motorola order: blue, green, red after the three leading bytes.
+  std::string table(3 + 3 * 8, '\0');
+  table[3 + 3 * 5 + 0] = '\x30';  // blue
+  table[3 + 3 * 5 + 1] = '\x20';  // green
+  table[3 + 3 * 5 + 2] = '\x10';  // red
+  test::TempDir program;
+  program.write(kColourTableName, table);
+  test::DxfServices own_table;
+  own_table.program_folder = program.path().string();
+  const auto got = test::ReadEntities(
+      dir.write("rgb.dxf", drawing({"  0", "POINT", " 62", "5", " 10", "1", " 20", "1", "  0", "POINT", " 62", "200",
+                                    " 10", "1", " 20", "1"})),
+      own_table);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].rgb, 0x10 + 256 * 0x20 + 65536 * 0x30);
+  EXPECT_EQ(got[1].rgb, 0);  // beyond the end of the table: black
 }

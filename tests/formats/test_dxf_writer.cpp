@@ -58,13 +58,7 @@ Lines body_of(const std::string& bytes) {
   return body;
 }
 
-tEntity make(std::uint8_t kind, const std::string& layer, std::vector<std::array<double, 3>> vertices) {
-  tEntity e;
-  e.bType = kind;
-  e.Layer = layer;
-  for (const auto& v : vertices) e.AddPoint(v[0], v[1], v[2]);
-  return e;
-}
+using test::MakeEntity;
 
 class DxfWriter : public ::testing::Test {
  protected:
@@ -90,8 +84,8 @@ TEST_F(DxfWriter, EmptyDrawingHasTheFullHeadAndAnEmptyLayerTable) {
 }
 
 TEST_F(DxfWriter, LayerTableInOrderOfFirstUseColouredByPosition) {
-  std::vector<tEntity> es = {make(kind::Points, "WELLS", {{1, 2, 3}}), make(kind::Points, "ROADS", {{-4, 5, 0.5}}),
-                             make(kind::Points, "WELLS", {{2, -7, 0}})};
+  std::vector<tEntity> es = {MakeEntity(kind::Points, "WELLS", {{1, 2, 3}}), MakeEntity(kind::Points, "ROADS", {{-4, 5, 0.5}}),
+                             MakeEntity(kind::Points, "WELLS", {{2, -7, 0}})};
   const std::string bytes = write(es);
   const Lines h = head({"-4", "-7", "0"}, {"2", "5", "3"}, {"WELLS", "ROADS"});
   EXPECT_EQ(bytes.substr(0, CrLf(h).size()), CrLf(h));
@@ -99,7 +93,7 @@ TEST_F(DxfWriter, LayerTableInOrderOfFirstUseColouredByPosition) {
 }
 
 TEST_F(DxfWriter, ZExtentsAreSinglePrecisionValuesInDoubleForm) {
-  const std::string bytes = write({make(kind::Points, "A", {{0.5, 0.25, 0.1}})});
+  const std::string bytes = write({MakeEntity(kind::Points, "A", {{0.5, 0.25, 0.1}})});
   EXPECT_NE(bytes.find(CrLf({"$EXTMAX", " 10", "0.5", " 20", "0.25", " 30", "0.100000001490116"})), std::string::npos);
 }
 
@@ -107,6 +101,7 @@ struct KindCase {
   const char* name;
   std::function<tEntity()> entity;
   Lines body;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DxfWriterKinds : public DxfWriter, public ::testing::WithParamInterface<KindCase> {};
@@ -118,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KindCase{"Points",
                  [] {
-                   auto e = make(kind::Points, "W", {{1, 2, 0}, {3.25, -4, 1.5}});
+                   auto e = MakeEntity(kind::Points, "W", {{1, 2, 0}, {3.25, -4, 1.5}});
                    e.Colour = 7;
                    return e;
                  },
@@ -126,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "7", " 10", "3.25", " 20", "-4", " 30", "1.5"}},
         KindCase{"LinesPairConsecutiveVertices",
                  [] {
-                   auto e = make(kind::Lines, "L", {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}});
+                   auto e = MakeEntity(kind::Lines, "L", {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}});
                    e.LineStyle = "DASHED";
                    return e;
                  },
@@ -135,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   " 20", "3", " 30", "0", " 11", "4", " 21", "5", " 31", "0"}},
         KindCase{"PolylineSkipsAZeroFirstVertexButKeepsAZeroLastOne",
                  [] {
-                   auto e = make(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
+                   auto e = MakeEntity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
                    e.Closed = 1;
                    return e;
                  },
@@ -144,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "SEQEND"}},
         KindCase{"TextSplitsTheJustificationCode",
                  [] {
-                   auto e = make(kind::Text, "T", {{12.5, 1e20, 0}});
+                   auto e = MakeEntity(kind::Text, "T", {{12.5, 1e20, 0}});
                    e.Text = "Well A";
                    e.TextSize = 10;
                    e.TextAng = 45.5;
@@ -157,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "1", " 73", "2"}},
         KindCase{"CircleHasColourBeforeLayer",
                  [] {
-                   auto e = make(kind::Circle, "C", {{1, 2, 0.1}});
+                   auto e = MakeEntity(kind::Circle, "C", {{1, 2, 0.1}});
                    e.Rad = 0.1f;
                    e.Colour = 5;
                    return e;
@@ -166,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "CONTINUOUS"}},
         KindCase{"ArcIsWrittenAsAnArc",
                  [] {
-                   auto e = make(kind::Arc, "A", {{10, 20, 0}});
+                   auto e = MakeEntity(kind::Arc, "A", {{10, 20, 0}});
                    e.Rad = 5;
                    e.AngStart = 30;
                    e.AngEnd = 300.5f;
@@ -176,17 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "5", " 50", "30", " 51", "300.5"}},
         KindCase{"LineBreaksInTextsBecomeSpaces",
                  [] {
-                   auto e = make(kind::Text, "two\r\nlines", {{1, 1, 0}});
+                   auto e = MakeEntity(kind::Text, "two\r\nlines", {{1, 1, 0}});
                    e.Text = "a\nb";
                    return e;
                  },
                  {"  0", "TEXT", "  8", "two  lines", "  6", "CONTINUOUS", " 62", "0", " 10", "1", " 20", "1", " 30",
                   "0", " 11", "1", " 21", "1", " 31", "0", " 40", "0", "  1", "a b", " 50", "0", " 72", "0", " 73", "0"}},
-        KindCase{"UnknownKindWritesNothing", [] { return make(5, "X", {{1, 1, 0}}); }, {}}),
+        KindCase{"UnknownKindWritesNothing", [] { return MakeEntity(5, "X", {{1, 1, 0}}); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DxfWriter, UnknownKindStillCountsForLayersAndExtents) {
-  const std::string bytes = write({make(7, "X", {{3, 4, 5}})});
+  const std::string bytes = write({MakeEntity(7, "X", {{3, 4, 5}})});
   const Lines h = head({"3", "4", "5"}, {"3", "4", "5"}, {"X"});
   EXPECT_EQ(bytes, CrLf(h) + CrLf(kTail));
 }
@@ -194,7 +189,7 @@ TEST_F(DxfWriter, UnknownKindStillCountsForLayersAndExtents) {
 TEST_F(DxfWriter, EmptyLineStyleBecomesContinuousOnTheEntity) {
   DXFOutFilter writer(services);
   writer.set_filename(target);
-  tEntity e = make(kind::Points, "A", {{1, 1, 0}});
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
   writer.WriteEntity(e);
   EXPECT_EQ(e.LineStyle, "CONTINUOUS");
   writer.finish();
@@ -208,7 +203,7 @@ TEST_F(DxfWriter, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
   EXPECT_TRUE(std::filesystem::exists(head_file));
   EXPECT_TRUE(std::filesystem::exists(body_file));
   EXPECT_NE(std::filesystem::path(head_file).filename().string().rfind("DXF", 0), std::string::npos);
-  tEntity e = make(kind::Points, "A", {{1, 1, 0}});
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
   writer.WriteEntity(e);
   EXPECT_EQ(test::ReadFileBytes(target), "old contents");
   writer.finish();
@@ -224,7 +219,7 @@ TEST_F(DxfWriter, ReleasedWithoutFinishCompletesQuietly) {
     writer.set_filename(target);
     head_file = writer.HeadFile();
     body_file = writer.BodyFile();
-    tEntity e = make(kind::Points, "A", {{1, 1, 0}});
+    tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
     writer.WriteEntity(e);
   }
   EXPECT_NE(test::ReadFileBytes(target).find("POINT"), std::string::npos);
@@ -245,14 +240,14 @@ TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles)
   }
   EXPECT_FALSE(std::filesystem::exists(head_file));
   EXPECT_FALSE(std::filesystem::exists(body_file));
-  writer.finish();  // nothing left to do
+  writer.finish();  // already finished: no effect
 }
 
 TEST_F(DxfWriter, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
   DXFOutFilter writer(services);
   writer.set_filename(dir.file("first.dxf"));
   const std::string first_head = writer.HeadFile();
-  tEntity e = make(kind::Points, "FIRST", {{9, 9, 0}});
+  tEntity e = MakeEntity(kind::Points, "FIRST", {{9, 9, 0}});
   writer.WriteEntity(e);
   writer.set_filename(target);
   EXPECT_FALSE(std::filesystem::exists(first_head));
@@ -265,7 +260,7 @@ TEST_F(DxfWriter, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
 
 TEST_F(DxfWriter, WriteEntityWithoutFileNameRaises50001) {
   DXFOutFilter writer(services);
-  tEntity e = make(kind::Points, "A", {{1, 1, 0}});
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
   try {
     writer.WriteEntity(e);
     FAIL() << "no error";

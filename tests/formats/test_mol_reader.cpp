@@ -14,7 +14,6 @@
 namespace quillon {
 namespace {
 
-using test::read_calls;
 using test::ReadFileBytes;
 using test::ScanRecordingServices;
 using test::TempDir;
@@ -95,33 +94,29 @@ TEST(MolReader, FixtureOfFourRecordsListsItsThreeLayers) {
   EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"4", "17", "250"}));
 }
 
-TEST(MolReader, HandsOutOneCallWithTheDefaultCodeAndEnds) {
-  TempDir dir;
-  test::ScriptedServices services;
-  MolInFilter reader(services);
-  reader.set_filename(dir.write("map.mol", overlay(120, {{0, 5}, {30, 6}})));
-  reader.Codes().Add("1111111");
-  reader.Codes().Add("2222222");
-  EXPECT_FALSE(reader.Eof());
-  const auto calls = read_calls(reader, 10);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].PointCount(), -1);
-  EXPECT_EQ(calls[0].CDFCode, "0900000");
-  EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.Progress(), 0);
-}
-
-TEST(MolReader, EntityCodeFollowsItsLayer) {
-  TempDir dir;
-  test::ScriptedServices services;
-  MolInFilter reader(services);
-  reader.set_filename(dir.write("map.mol", overlay(60, {{0, 5}, {30, 6}})));
-  reader.Codes().Add("1111111");
-  reader.Codes().Add("2222222");
-  tEntity e;
-  e.Layer = "6";
-  reader.GetNextEntity(e);
-  EXPECT_EQ(e.CDFCode, "2222222");
+// The one call a file gets: the entity's code from its layer, nothing read, the input exhausted.
+TEST(MolReader, OneCallAssignsTheCodeAndEndsTheInput) {
+  struct Case {
+    const char* layer;
+    const char* code;
+  };
+  for (const Case c : {Case{"", "0900000"}, Case{"6", "2222222"}, Case{"9", "0900000"}}) {
+    SCOPED_TRACE(c.layer);
+    TempDir dir;
+    test::ScriptedServices services;
+    MolInFilter reader(services);
+    reader.set_filename(dir.write("map.mol", overlay(120, {{0, 5}, {30, 6}})));
+    reader.Codes().Add("1111111");
+    reader.Codes().Add("2222222");
+    EXPECT_FALSE(reader.Eof());
+    tEntity e;
+    e.Layer = c.layer;
+    reader.GetNextEntity(e);
+    EXPECT_EQ(e.CDFCode, c.code);
+    EXPECT_EQ(e.PointCount(), -1);
+    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.Progress(), 0);
+  }
 }
 
 TEST(MolReader, ScanShowsTheWindowOverTheFileLengthAndYieldsPerRecord) {
@@ -155,12 +150,9 @@ TEST(MolReader, MissingFileRaisesAFileErrorNamingIt) {
   test::ScriptedServices services;
   MolInFilter reader(services);
   const std::string path = dir.file("none.mol");
-  try {
-    reader.set_filename(path);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_EQ(e.where().file, path);
-  }
+  const QuillonError e = test::raised_error([&] { reader.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
   EXPECT_TRUE(reader.Eof());
 }
 

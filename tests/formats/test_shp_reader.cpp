@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "ShpTestFiles.h"
+#include "core/ConversionRun.h"
 #include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/register_shp.h"
 #include "util/Error.h"
 
 using namespace quillon;
 using namespace quillon::test;
 
 namespace {
-
-// Reads entities until EOF; each entry is one call's entity.
-std::vector<tEntity> read_all(ESRIInFilt& reader) {
-  std::vector<tEntity> out;
-  for (int guard = 0; guard < 10000; ++guard) {
-    tEntity e;
-    reader.GetNextEntity(e);
-    if (reader.Eof()) break;
-    out.push_back(e);
-  }
-  return out;
-}
 
 std::vector<std::pair<double, double>> vertices(const tEntity& e) {
   std::vector<std::pair<double, double>> v;
@@ -48,7 +38,7 @@ TEST(ShpReader, PolylinesTakeTheirLayersFromTheChosenField) {
   reader.Codes().Add("1000001");
   reader.Codes().Add("2000002");
 
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 3u);
   const char* layers[] = {"Road", "Track", "Road"};
   const char* codes[] = {"1000001", "2000002", "1000001"};
@@ -74,7 +64,7 @@ TEST(ShpReader, LayerWithoutCodeGetsTheDefault) {
   ESRIInFilt reader(services);
   reader.set_filename(path);
   reader.Codes().Add("1111111");  // only layer A has a code
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].bType, kind::Points);
   EXPECT_EQ(vertices(got[0]), (Pairs{{1, 2}}));
@@ -148,7 +138,7 @@ TEST(ShpReader, PolyLineZKeepsZInSinglePrecision) {
   ESRIInFilt reader(services);
   reader.set_Layered(false);
   reader.set_filename(b.Write(dir, "z"));
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].Z(0), 1.1f);
   EXPECT_EQ(got[0].Z(1), static_cast<float>(2.123456789));
@@ -176,7 +166,7 @@ TEST(ShpReader, UnhandledTypesShowTheirMessage) {
     ESRIInFilt reader(services);
     reader.set_Layered(false);
     reader.set_filename(b.Write(dir, "u"));
-    const auto got = read_all(reader);
+    const auto got = ReadUntilEof(reader);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].PointCount(), -1);
     EXPECT_EQ(vertices(got[1]), (Pairs{{3, 4}}));
@@ -195,7 +185,7 @@ TEST(ShpReader, OtherTypesAreLeftWithoutMessage) {
   ESRIInFilt reader(services);
   reader.set_Layered(false);
   reader.set_filename(b.Write(dir, "u"));
-  EXPECT_EQ(read_all(reader).size(), 1u);
+  EXPECT_EQ(ReadUntilEof(reader).size(), 1u);
   EXPECT_TRUE(services.messages.empty());
 }
 
@@ -209,7 +199,7 @@ TEST(ShpReader, MultiPointIsOneEntity) {
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text, "Warning: \nCould not find file " + dir.file("mp.dbf"));
   EXPECT_FALSE(reader.Layered());
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bType, kind::Points);
   EXPECT_EQ(got[0].Layer, "0");
@@ -227,7 +217,7 @@ TEST(ShpReader, TextFieldGivesALabelAtTheCentreOfEachShape) {
   services.text_field = "LABEL";
   ESRIInFilt reader(services);
   reader.set_filename(path);
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 6u);
   // Geometry, label; then both parts, then both parts' labels.
   const int kinds[] = {2, 3, 2, 2, 3, 3};
@@ -253,7 +243,7 @@ TEST(ShpReader, NumPointsCountsIndexRecords) {
   reader.set_Layered(false);
   reader.set_filename(b.Write(dir, "many"));
   EXPECT_EQ(reader.NumPoints(), 25);
-  EXPECT_EQ(read_all(reader).size(), 25u);
+  EXPECT_EQ(ReadUntilEof(reader).size(), 25u);
 }
 
 TEST(ShpReader, SiblingsAreFoundWhateverTheirCase) {
@@ -266,7 +256,7 @@ TEST(ShpReader, SiblingsAreFoundWhateverTheirCase) {
   ESRIInFilt reader(services);
   reader.set_filename(path);
   EXPECT_TRUE(services.messages.empty());
-  const auto got = read_all(reader);
+  const auto got = ReadUntilEof(reader);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].Layer, "Well");
 }
@@ -411,4 +401,24 @@ TEST(ShpReader, UpdateExtentsWidensByEveryVertex) {
   EXPECT_EQ(maxy, 8);
   EXPECT_EQ(minz, -1);
   EXPECT_EQ(maxz, 2);
+}
+
+TEST(ShpReader, MissingIndexStopsTheConversionRun) {
+  TempDir dir;
+  ShpBuilder b;
+  b.Point(1, 1);
+  const std::string path = b.Write(dir, "noindex", ".shp", "");
+  FormatRegistry registry;
+  register_shp_formats(registry);
+  ShpServices services;
+  RunHooks hooks;
+  ConversionRun run(registry, services, hooks);
+  RunInputs inputs;
+  inputs.input_path = path;
+  inputs.output_path = dir.file("out.shp");
+  inputs.input_format = "ESRI Shapefile (*.shp)";
+  inputs.output_format = "ESRI Shapefile (*.shp)";
+  EXPECT_THROW(run.Run(inputs), QuillonError);
+  EXPECT_EQ(services.unloads, 1);
+  EXPECT_EQ(MessageTexts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
 }

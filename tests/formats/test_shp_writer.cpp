@@ -22,23 +22,13 @@ Written read_set(const TempDir& dir, const std::string& stem) {
           ReadFileBytes(dir.file(stem + ".dbf"))};
 }
 
-tEntity entity(std::uint8_t type, std::vector<std::pair<double, double>> points, std::string layer = "L") {
-  tEntity e;
-  e.bType = type;
-  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
-  e.Layer = std::move(layer);
-  e.CDFCode = "1234567";
-  return e;
+tEntity entity(std::uint8_t type, const std::vector<std::pair<double, double>>& points, const std::string& layer = "L") {
+  return MakeEntity(type, points, layer);
 }
 
 // Writes the entities into out.shp with the given shape type and completes the set.
 Written write_set(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
-  ShpServices services;
-  services.shape_type = shape_type;
-  ESRIOutFilt writer(services);
-  writer.set_filename(dir.file("out.shp"));
-  for (auto& e : entities) writer.WriteEntity(e);
-  writer.finish();
+  WriteShapefileSet(dir, "out", shape_type, std::move(entities));
   return read_set(dir, "out");
 }
 

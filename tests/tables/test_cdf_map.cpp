@@ -185,5 +185,18 @@ TEST(CodeTableBuilder, ReadsTheListAndNamesTheBadLine) {
   EXPECT_THROW(LNGSLBytes({{"A", std::string(41, 'x')}}), QuillonError);
 }
 
+TEST(CodeTableBuilder, ShippedExampleTablesAreBuiltFromTheirList) {
+  const std::string folder = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
+  const auto entries = ParseCodeTableList(test::ReadFileBytes(folder + "code_tables.txt"), "code_tables.txt");
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(test::ReadFileBytes(folder + "$CDF.MAP"), CDFMapBytes(entries));
+  EXPECT_EQ(test::ReadFileBytes(folder + "$LNGSL.DAT"), LNGSLBytes(entries));
+  CDFMap map;
+  map.Create(folder + "$CDF.MAP");
+  EXPECT_EQ(map.Count(), static_cast<int>(entries.size()));
+  std::string code = "09";
+  EXPECT_EQ(map.Description(map.SearchCode(code)), "Default");
+}
+
 }  // namespace
 }  // namespace quillon

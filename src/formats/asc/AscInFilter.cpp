@@ -1,6 +1,7 @@
 #include "formats/asc/AscInFilter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/Collection.h"
 #include "formats/asc/AscFormat.h"
@@ -102,6 +103,7 @@ void AscInFilter::GetNextEntity(tEntity& entity) {
 }
 
 void AscInFilter::read_text(tEntity& entity) {
+  join_quoted_text();
   need_fields(asc::kTextFields, asc::kText);
   const ErrorLocation where = m_source.where();
   std::string_view text = TrimSpaces(m_fields[1]);
@@ -118,6 +120,24 @@ void AscInFilter::read_text(tEntity& entity) {
   const std::string_view colour = TrimSpaces(m_fields.back());
   entity.Layer = std::string(colour);
   entity.RGB = rgb_of(colour);
+}
+
+void AscInFilter::join_quoted_text() {
+  const auto closed = [](std::string_view field) {
+    const std::string_view t = TrimSpaces(field);
+    return t.size() >= 2 && t.back() == '\'';
+  };
+  if (m_fields.size() < 3) return;
+  const std::string_view first = TrimSpaces(m_fields[1]);
+  if (first.empty() || first.front() != '\'' || closed(first)) return;
+  for (std::size_t j = 2; j < m_fields.size(); ++j) {
+    if (!closed(m_fields[j])) continue;
+    // The fields are views into one line, so the text from field 1 to field j is one piece of it.
+    const char* begin = m_fields[1].data();
+    m_fields[1] = std::string_view(begin, static_cast<std::size_t>(m_fields[j].data() + m_fields[j].size() - begin));
+    m_fields.erase(m_fields.begin() + 2, m_fields.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    return;
+  }
 }
 
 void AscInFilter::read_vector(tEntity& entity) {

@@ -49,6 +49,9 @@ class AscInFilter : public Reader {
   void AssignCode(tEntity& entity) const;
 
   void read_text(tEntity& entity);
+  // A quoted text with commas in it, as the writer leaves it ('N, 'x''), spans several fields:
+  // they are joined back into field 1 when the text opens with a quote that only a later field closes.
+  void join_quoted_text();
   void read_vector(tEntity& entity);
   void read_block(tEntity& entity);
   // Raises error 9 unless the current record has at least count fields.

@@ -14,7 +14,8 @@ namespace quillon {
 
 class AscOutFilter : public Writer {
  public:
-  explicit AscOutFilter(Services& services) : m_services(services) {}
+  // The writer asks nothing of the platform; it takes the services as every writer does.
+  explicit AscOutFilter(Services& services) { (void)services; }
   ~AscOutFilter() override;
   AscOutFilter(const AscOutFilter&) = delete;
   AscOutFilter& operator=(const AscOutFilter&) = delete;
@@ -42,7 +43,6 @@ class AscOutFilter : public Writer {
   bool flush();
   void close_quietly();
 
-  Services& m_services;
   std::string m_filename;
   std::FILE* m_file = nullptr;
   std::string m_buffer;

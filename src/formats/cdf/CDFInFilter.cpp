@@ -52,10 +52,11 @@ void CDFInFilter::GetNextEntity(tEntity& entity) {
   if (!m_pending && !next_line()) return;
   m_pending = false;
 
-  for (;;) {
+  // The first line of a call is always used, so every call makes progress.
+  for (bool first = true;; first = false) {
     const bool has_points = entity.PointCount() >= 0;
     // A header line, or a pen-up group, after points begins the next feature.
-    if (has_points && ((!m_line.empty() && m_line.front() == 'B') || (m_line.size() >= 2 && m_line[1] == cdf::kPenUp))) {
+    if (!first && has_points && ((!m_line.empty() && m_line.front() == 'B') || (m_line.size() >= 2 && m_line[1] == cdf::kPenUp))) {
       m_pending = true;
       break;
     }
@@ -67,7 +68,7 @@ void CDFInFilter::GetNextEntity(tEntity& entity) {
         if (read_coordinates(entity)) continue;
         break;
       case cdf::LineKind::Text:
-        if (has_points) {
+        if (!first && has_points) {
           // A text under a figure's header is a feature of its own, not a relabelled figure.
           m_pending = true;
           done = true;
@@ -119,7 +120,9 @@ bool CDFInFilter::read_coordinates(tEntity& entity) {
     if (rest.size() < cdf::kGroupWidth) return false;
     if (rest.front() == cdf::kPenUp) break;
   }
-  m_line = "C" + std::string(rest);
+  std::string next(1, 'C');
+  next.append(rest);
+  m_line = std::move(next);
   return true;
 }
 

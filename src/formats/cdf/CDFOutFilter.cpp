@@ -34,9 +34,10 @@ void CDFOutFilter::set_filename(const std::string& path) {
 void CDFOutFilter::WriteEntity(tEntity& entity) {
   if (!m_out.IsOpen()) RaiseError(err::FileNameNotEntered);
   for (;;) {
-    if (entity.TextUnits.empty()) entity.TextUnits = "M";
+    if (entity.TextUnits.empty()) entity.TextUnits.assign(1, 'M');
     if (entity.CDFCode.empty()) entity.CDFCode = cdf::kDefaultHeaderCode;
-    std::string header = "B" + entity.CDFCode;
+    std::string header(1, 'B');
+    header += entity.CDFCode;
     if (entity.CDFCode.size() == kCodeLength) header += (entity.Closed & 1) ? '1' : '0';
 
     switch (entity.bType) {

@@ -162,21 +162,29 @@ void DXFInFilter::append_coordinate(int axis, tEntity& e, const char* kind) {
   }
 }
 
+bool DXFInFilter::point_group(int code, tEntity& e, const char* kind, ColourRule colour) {
+  switch (code) {
+    case group::X: case group::Y: case group::Z:
+      append_coordinate(code / 10, e, kind);
+      return true;
+    case group::Colour:
+      if (colour == ColourRule::None) return false;
+      e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), colour == ColourRule::Reduced);
+      return true;
+    default:
+      return common_group(code, e, kind);
+  }
+}
+
 void DXFInFilter::read_line(tEntity& e) {
   constexpr const char* kind = "inside a LINE entity";
   e.bType = kind::Lines;
   read_groups(kind, [&](int code) {
-    switch (code) {
-      case group::X: case group::Y: case group::Z:
-      case group::X2: case group::Y2: case group::Z2:
-        append_coordinate(code / 10, e, kind);
-        return true;
-      case group::Colour:
-        e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), false);
-        return true;
-      default:
-        return common_group(code, e, kind);
+    if (code == group::X2 || code == group::Y2 || code == group::Z2) {
+      append_coordinate(code / 10, e, kind);  // the end point is the second vertex
+      return true;
     }
+    return point_group(code, e, kind, ColourRule::AsRead);
   });
 }
 
@@ -184,34 +192,18 @@ void DXFInFilter::read_point(tEntity& e) {
   constexpr const char* kind = "inside a POINT entity";
   e.bType = kind::Points;
   e.Text = "NOSTATUS";
-  read_groups(kind, [&](int code) {
-    switch (code) {
-      case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
-        return true;
-      case group::Colour:
-        e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), false);
-        return true;
-      default:
-        return common_group(code, e, kind);
-    }
-  });
+  read_groups(kind, [&](int code) { return point_group(code, e, kind, ColourRule::AsRead); });
 }
 
 void DXFInFilter::read_insert(tEntity& e) {
   constexpr const char* kind = "inside an INSERT entity";
   e.bType = kind::Points;
   read_groups(kind, [&](int code) {
-    switch (code) {
-      case group::Name:
-        e.Text = std::string(TrimSpaces(next_value(kind)));
-        return true;
-      case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
-        return true;
-      default:
-        return common_group(code, e, kind);
+    if (code == group::Name) {
+      e.Text = std::string(TrimSpaces(next_value(kind)));
+      return true;
     }
+    return point_group(code, e, kind, ColourRule::None);
   });
 }
 
@@ -219,27 +211,16 @@ void DXFInFilter::read_circle(tEntity& e, bool arc) {
   const char* kind = arc ? "inside an ARC entity" : "inside a CIRCLE entity";
   e.bType = arc ? kind::Arc : kind::Circle;
   read_groups(kind, [&](int code) {
-    switch (code) {
-      case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
-        return true;
-      case group::Size:
-        e.Rad = static_cast<float>(strict_value(kind));
-        return true;
-      case group::Angle:
-        if (!arc) return false;
-        e.AngStart = static_cast<float>(strict_value(kind));
-        return true;
-      case group::EndAngle:
-        if (!arc) return false;
-        e.AngEnd = static_cast<float>(strict_value(kind));
-        return true;
-      case group::Colour:
-        e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), false);
-        return true;
-      default:
-        return common_group(code, e, kind);
+    if (code == group::Size) {
+      e.Rad = static_cast<float>(strict_value(kind));
+    } else if (arc && code == group::Angle) {
+      e.AngStart = static_cast<float>(strict_value(kind));
+    } else if (arc && code == group::EndAngle) {
+      e.AngEnd = static_cast<float>(strict_value(kind));
+    } else {
+      return point_group(code, e, kind, ColourRule::AsRead);
     }
+    return true;
   });
 }
 
@@ -251,9 +232,6 @@ void DXFInFilter::read_text(tEntity& e) {
     switch (code) {
       case group::Text:
         e.Text = next_value(kind);
-        return true;
-      case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
         return true;
       case group::X2: case group::Y2: case group::Z2: {
         // The alignment point replaces the insertion point (or is the first, when none came).
@@ -269,9 +247,6 @@ void DXFInFilter::read_text(tEntity& e) {
       case group::Angle:
         e.TextAng = strict_value(kind);
         return true;
-      case group::Colour:
-        e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), true);
-        return true;
       case group::HorizontalJust: {
         const auto h = static_cast<std::uint8_t>(strict_integer(kind) & 0x0F);
         e.TextJust = static_cast<std::uint8_t>((e.TextJust & 0xF0) | h);
@@ -283,7 +258,7 @@ void DXFInFilter::read_text(tEntity& e) {
         return true;
       }
       default:
-        return common_group(code, e, kind);
+        return point_group(code, e, kind, ColourRule::Reduced);
     }
   });
 }
@@ -292,19 +267,11 @@ void DXFInFilter::read_lwpolyline(tEntity& e) {
   constexpr const char* kind = "inside an LWPOLYLINE or SPLINE entity";
   e.bType = kind::Polyline;
   read_groups(kind, [&](int code) {
-    switch (code) {
-      case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
-        return true;
-      case group::Colour:
-        e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), false);
-        return true;
-      case group::Flags:
-        if (low_bit(ParseLenient(next_value(kind)))) e.Closed = 1;
-        return true;
-      default:
-        return common_group(code, e, kind);
+    if (code == group::Flags) {
+      if (low_bit(ParseLenient(next_value(kind)))) e.Closed = 1;
+      return true;
     }
+    return point_group(code, e, kind, ColourRule::AsRead);
   });
 }
 
@@ -395,7 +362,11 @@ void DXFInFilter::GetNextEntity(tEntity& entity) {
     m_line = m_pending;
   }
   for (;;) {
-    if (const auto kind = detail::FindDxfKind(upper_trimmed(m_line))) {
+    const std::string_view word = TrimSpaces(m_line);
+    // Entity names are 3 to 10 letters; longer lines need no upper-casing to be ruled out.
+    const auto kind = word.size() >= 3 && word.size() <= 10 ? detail::FindDxfKind(AsciiUpper(std::string(word)))
+                                                            : std::nullopt;
+    if (kind) {
       read_entity(*kind, entity);
       break;
     }

@@ -41,6 +41,8 @@ class DXFInFilter : public Reader {
   // Share of the file read in whole 128-byte units, at most 100.
   double Progress() const override;
   bool Eof() const override { return m_in.AtEnd(); }
+  // The open input's handle; 0 when none is open.
+  std::int16_t FileNumber() const { return m_in.IsOpen() ? 1 : 0; }
   // The position of the input in 128-byte units.
   double Loc() const { return m_in.Loc(); }
 
@@ -74,6 +76,10 @@ class DXFInFilter : public Reader {
   const std::string& next_value(const char* kind);
   // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
   bool common_group(int code, tEntity& e, const char* kind);
+  // How a kind takes group 62: not at all (INSERT), as read, or modulo 255.
+  enum class ColourRule { None, AsRead, Reduced };
+  // Stores 6, 8, the point 10, 20, 30 (appended) and 62 by the rule. False for any other code.
+  bool point_group(int code, tEntity& e, const char* kind, ColourRule colour);
   // Appends a coordinate: axis 1 x, 2 y, 3 z (the tens of groups 10 to 31).
   void append_coordinate(int axis, tEntity& e, const char* kind);
   // The next value read strictly (error 13 naming the line when it is not a number).

@@ -15,7 +15,7 @@ namespace group = detail::group;
 
 constexpr double kMaxStart = -99999999;
 constexpr double kMinStart = 999999999;
-constexpr const char* kContinuous = "CONTINUOUS";
+constexpr std::string_view kContinuous = "CONTINUOUS";
 
 // The vertex walk: a vertex at exactly (0, 0, 0) hands on to the one after it, untested (past the
 // last vertex that reads (0, 0, 0) again).
@@ -28,6 +28,32 @@ void walk_vertices(const tEntity& e, std::int32_t last, Take take) {
 }
 
 std::string integer(std::int64_t value) { return FormatInteger(value); }
+
+struct GroupLine {
+  int code;
+  std::string_view value;
+};
+
+// The fixed lines of the head: up to the extents,
+constexpr GroupLine kHeadStart[] = {
+    {group::Start, "SECTION"}, {group::Name, "HEADER"},  {group::Variable, "$ACADVER"}, {group::Text, "AC1009"},
+    {group::Variable, "$INSBASE"}, {group::X, "0"},      {group::Y, "0"},              {group::Z, "0"},
+};
+// from the end of the header to the layer count (the one line type all entities name),
+constexpr GroupLine kTablesStart[] = {
+    {group::Start, "ENDSEC"},   {group::Start, "SECTION"}, {group::Name, "TABLES"},
+    {group::Start, "TABLE"},    {group::Name, "LTYPE"},    {group::Flags, "1"},
+    {group::Start, "LTYPE"},    {group::Name, kContinuous}, {group::Flags, "64"},
+    {group::Description, "Solid Line"}, {group::HorizontalJust, "65"}, {group::VerticalJust, "0"},
+    {group::Size, "0"},         {group::Start, "ENDTAB"},  {group::Start, "TABLE"},
+    {group::Name, "LAYER"},
+};
+// and from the end of the layer table to the start of the entities.
+constexpr GroupLine kHeadEnd[] = {
+    {group::Start, "ENDTAB"},  {group::Start, "TABLE"},   {group::Name, "STYLE"},    {group::Flags, "0"},
+    {group::Start, "ENDTAB"},  {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "BLOCKS"},
+    {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "ENTITIES"},
+};
 
 }  // namespace
 
@@ -178,14 +204,7 @@ void DXFOutFilter::write_arc(const tEntity& e) {
 
 void DXFOutFilter::WriteHead() {
   auto& h = m_head;
-  h.Group(group::Start, "SECTION");
-  h.Group(group::Name, "HEADER");
-  h.Group(group::Variable, "$ACADVER");
-  h.Group(group::Text, "AC1009");
-  h.Group(group::Variable, "$INSBASE");
-  h.Group(group::X, "0");
-  h.Group(group::Y, "0");
-  h.Group(group::Z, "0");
+  for (const auto& line : kHeadStart) h.Group(line.code, line.value);
   h.Group(group::Variable, "$EXTMIN");
   h.Group(group::X, FormatNumber(m_xmin));
   h.Group(group::Y, FormatNumber(m_ymin));
@@ -194,24 +213,7 @@ void DXFOutFilter::WriteHead() {
   h.Group(group::X, FormatNumber(m_xmax));
   h.Group(group::Y, FormatNumber(m_ymax));
   h.Group(group::Z, FormatNumber(m_zmax));
-  h.Group(group::Start, "ENDSEC");
-
-  h.Group(group::Start, "SECTION");
-  h.Group(group::Name, "TABLES");
-  h.Group(group::Start, "TABLE");
-  h.Group(group::Name, "LTYPE");
-  h.Group(group::Flags, "1");
-  h.Group(group::Start, "LTYPE");
-  h.Group(group::Name, kContinuous);
-  h.Group(group::Flags, "64");
-  h.Group(group::Description, "Solid Line");
-  h.Group(group::HorizontalJust, "65");
-  h.Group(group::VerticalJust, "0");
-  h.Group(group::Size, "0");
-  h.Group(group::Start, "ENDTAB");
-
-  h.Group(group::Start, "TABLE");
-  h.Group(group::Name, "LAYER");
+  for (const auto& line : kTablesStart) h.Group(line.code, line.value);
   h.Group(group::Flags, integer(static_cast<std::int64_t>(m_layer_list.size())));
   std::int64_t position = 0;
   for (const auto& layer : m_layer_list) {
@@ -223,19 +225,7 @@ void DXFOutFilter::WriteHead() {
     h.Group(group::Colour, integer(position));
     h.Group(group::LineStyle, kContinuous);
   }
-  h.Group(group::Start, "ENDTAB");
-
-  h.Group(group::Start, "TABLE");
-  h.Group(group::Name, "STYLE");
-  h.Group(group::Flags, "0");
-  h.Group(group::Start, "ENDTAB");
-  h.Group(group::Start, "ENDSEC");
-
-  h.Group(group::Start, "SECTION");
-  h.Group(group::Name, "BLOCKS");
-  h.Group(group::Start, "ENDSEC");
-  h.Group(group::Start, "SECTION");
-  h.Group(group::Name, "ENTITIES");
+  for (const auto& line : kHeadEnd) h.Group(line.code, line.value);
 }
 
 void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {

@@ -52,7 +52,13 @@ void BinaryFile::CloseQuietly() noexcept {
 
 std::string BinaryFile::ReadAt(std::int64_t offset, std::size_t count) {
   std::string bytes;
-  if (!m_file || offset < 0 || offset >= m_size) return bytes;
+  ReadInto(offset, count, bytes);
+  return bytes;
+}
+
+void BinaryFile::ReadInto(std::int64_t offset, std::size_t count, std::string& bytes) {
+  bytes.clear();
+  if (!m_file || offset < 0 || offset >= m_size) return;
   const auto available = static_cast<std::size_t>(m_size - offset);
   if (count > available) count = available;
   if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot read the file");
@@ -61,7 +67,6 @@ std::string BinaryFile::ReadAt(std::int64_t offset, std::size_t count) {
   bytes.resize(got);
   m_pos = offset + static_cast<std::int64_t>(got);
   m_last = m_pos;
-  return bytes;
 }
 
 void BinaryFile::WriteAt(std::int64_t offset, std::string_view bytes) {

@@ -31,6 +31,8 @@ class BinaryFile {
 
   // Up to count bytes from offset; fewer (or none) where the file ends.
   std::string ReadAt(std::int64_t offset, std::size_t count);
+  // The same into a buffer the caller reuses.
+  void ReadInto(std::int64_t offset, std::size_t count, std::string& bytes);
   void WriteAt(std::int64_t offset, std::string_view bytes);
   void Append(std::string_view bytes) { WriteAt(m_size, bytes); }
 

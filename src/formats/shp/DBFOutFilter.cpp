@@ -1,6 +1,6 @@
 #include "formats/shp/DBFOutFilter.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 
 #include "util/Error.h"
@@ -50,13 +50,16 @@ void DBFOutFilter::AddField(const std::string& Name, std::int16_t Length, const 
 }
 
 void DBFOutFilter::write_header() {
-  const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  // The date of writing as the user's calendar shows it.
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
   std::string head;
   head.reserve(HeaderLength());
   head.push_back(0x03);
-  head.push_back(static_cast<char>(static_cast<int>(today.year()) - 1900));
-  head.push_back(static_cast<char>(static_cast<unsigned>(today.month())));
-  head.push_back(static_cast<char>(static_cast<unsigned>(today.day())));
+  head.push_back(static_cast<char>(today.tm_year));
+  head.push_back(static_cast<char>(today.tm_mon + 1));
+  head.push_back(static_cast<char>(today.tm_mday));
   detail::PutLE32(head, m_records);
   detail::PutLE16(head, HeaderLength());
   detail::PutLE16(head, static_cast<std::int16_t>(m_record_length));

@@ -34,7 +34,8 @@ void ShapeRecordReader::bad_record(const ShapeRecord& record, const std::string&
 
 bool ShapeRecordReader::Read(std::int32_t number, ShapeRecord& record) {
   const std::int64_t at = kFileHeader + kIndexRecord * (static_cast<std::int64_t>(number) - 1);
-  const std::string entry = m_index.ReadAt(at, kIndexRecord);
+  std::string& entry = m_entry;
+  m_index.ReadInto(at, kIndexRecord, entry);
   if (entry.size() < kIndexRecord) return false;
   record.number = number;
   record.offset = 2 * static_cast<std::int64_t>(GetBE32(entry, 0));
@@ -50,7 +51,7 @@ bool ShapeRecordReader::Read(std::int32_t number, ShapeRecord& record) {
                            " bytes, which does not fit the main file",
                        ErrorLocation{m_index.path(), 0, number - 1, at});
   // The record with one further byte, as far as the file goes.
-  record.bytes = m_main.ReadAt(record.offset, static_cast<std::size_t>(content + 9));
+  m_main.ReadInto(record.offset, static_cast<std::size_t>(content + 9), record.bytes);
   record.type = GetLE32(record.bytes, 8);
   return true;
 }

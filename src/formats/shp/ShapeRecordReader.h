@@ -65,6 +65,7 @@ class ShapeRecordReader {
 
   BinaryFile m_main;
   BinaryFile m_index;
+  std::string m_entry;  // the index record in hand
 };
 
 }  // namespace quillon::detail
