@@ -71,7 +71,6 @@ fDBFSel::fDBFSel(FieldSelection& selection, QWidget* owner) : QDialog(owner), m_
 
 void fDBFSel::show_values(int field) {
   lstEntries->clear();
-  m_shown = field;
   if (field < 0) {
     lstEntries->hide();
     return;

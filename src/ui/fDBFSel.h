@@ -25,15 +25,11 @@ class fDBFSel : public QDialog {
   QListWidget* lstEntries;
   QPushButton* cmdCont;
 
-  /// The field whose values lstEntries shows, -1 when it shows none.
-  int ShownField() const { return m_shown; }
-
  private:
   void cmdCont_Click();
   void show_values(int field);
 
   FieldSelection& m_selection;
-  int m_shown = -1;
 };
 
 }  // namespace quillon

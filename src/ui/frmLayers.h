@@ -39,8 +39,6 @@ class frmLayers : public QDialog {
   QPushButton* AssCodes;
   QPushButton* cmdDone;
 
-  const LayerMatching& Matching() const { return m_matching; }
-
   /// Closing, by Continue or the close box, writes the codes back and stores the matches.
   void done(int result) override;
   /// Raises, after the modal display, an error that arose while the dialog was open.

@@ -100,9 +100,7 @@ frmMain::frmMain(const FormatRegistry& formats, QtServices& services, QWidget* p
   for (QPushButton* b : {BrowseIn, forFiles, BrowseOut, cmdCancel}) b->setAutoDefault(false);
   cmdApply->setDefault(true);
 
-  for (QWidget* w : {static_cast<QWidget*>(Static[3]), static_cast<QWidget*>(Infile), static_cast<QWidget*>(BrowseIn),
-                     static_cast<QWidget*>(forFiles), static_cast<QWidget*>(lblSelected)})
-    keep_place(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{Static[3], Infile, BrowseIn, forFiles, lblSelected}) keep_place(w);
   forFiles->hide();
   lblSelected->hide();
   for (QComboBox* box : {InFormat, OutFormat}) {
