@@ -9,6 +9,7 @@
 #include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
+#include "formats/cdf/CDFFormats.h"
 #include "util/Error.h"
 #include "util/Paths.h"
 
@@ -25,7 +26,10 @@ bool show_progress(const CliOptions& options, const CliContext& context) {
 // Runs one command, turning what stops it into its message and exit code.
 template <typename Body>
 int guarded(const CliContext& context, ProgressBar& bar, const std::string& input, Body body) {
-  auto report = [&](const std::string& text) {
+  auto report = [&](std::string text) {
+    // One line, whatever the description holds.
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
     bar.Clear();
     context.err << "quillon-cli: " << text << '\n' << std::flush;
   };
@@ -58,6 +62,15 @@ std::vector<std::string> selected_files(const std::vector<std::string>& inputs) 
   return selection;
 }
 
+// The formats with the outside tables of --cdf-map and --lngsl: the CDF reader opens its own.
+FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
+  FormatRegistry formats = registry;
+  const FormatInfo* cdf = formats.ByShortName("cdf");
+  if (cdf && cdf->make_reader && (!options.cdf_map.empty() || !options.lngsl.empty()))
+    register_cdf_formats(formats, options.cdf_map, options.lngsl);
+  return formats;
+}
+
 void check_writer_answers(const CliOptions& options, const FormatInfo& to) {
   if (to.short_name == "grd" && options.tr_table.empty())
     throw UsageError("grid output needs its township/range table: --tr-table FILE.dbf");
@@ -77,10 +90,12 @@ int FormatsCommand(const FormatRegistry& registry, const CliContext& context) {
   return exit_code::Done;
 }
 
-int InfoCommand(const CliOptions& options, const FormatRegistry& registry, const CliContext& context) {
+int InfoCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+  const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::string& input = options.paths.front();
   return guarded(context, bar, input, [&] {
+    options.MatchSteps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
     const FormatInfo& from = ChooseInputFormat(registry, options.from, {input});
     RunInputs inputs;
     inputs.input_path = input;
@@ -89,6 +104,7 @@ int InfoCommand(const CliOptions& options, const FormatRegistry& registry, const
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/true, /*remember=*/false);
+    hooks.SetSelectedFiles(inputs.selected_files);
     NullWriter writer(options.entities ? &context.out : nullptr);
     ConversionRun run(registry, services, hooks);
     const RunSummary summary = run.RunInto(inputs, writer);
@@ -102,11 +118,13 @@ int InfoCommand(const CliOptions& options, const FormatRegistry& registry, const
   });
 }
 
-int ConvertCommand(const CliOptions& options, const FormatRegistry& registry, const CliContext& context) {
+int ConvertCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+  const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
   return guarded(context, bar, inputs.front(), [&] {
+    options.MatchSteps(/*default_none=*/false);
     const FormatInfo& from = ChooseInputFormat(registry, options.from, inputs);
     const FormatInfo& to = ChooseOutputFormat(registry, options.to, output);
     check_writer_answers(options, to);
@@ -119,6 +137,7 @@ int ConvertCommand(const CliOptions& options, const FormatRegistry& registry, co
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
+    hooks.SetSelectedFiles(run_inputs.selected_files);
     ConversionRun run(registry, services, hooks);
     const auto start = std::chrono::steady_clock::now();
     const RunSummary summary = run.Run(run_inputs);

@@ -3,7 +3,7 @@
 namespace quillon::cli {
 
 std::string HeadlessProgressWindow::extents_text() const {
-  return "x " + MinX() + " .. " + MaxX() + "  y " + MinY() + " .. " + MaxY();
+  return "x " + MinX() + ".." + MaxX() + " y " + MinY() + ".." + MaxY();
 }
 
 void HeadlessProgressWindow::SetGauge(float value) {

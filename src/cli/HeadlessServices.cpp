@@ -2,6 +2,7 @@
 
 #include "cli/HeadlessScanWindow.h"
 #include "cli/UsageError.h"
+#include "core/FieldSelection.h"
 #include "core/LineEndCheck.h"
 #include "util/Paths.h"
 
@@ -36,16 +37,20 @@ const char* answer_text(MsgResult r) {
 
 bool has_choice(MsgButtons buttons) { return buttons != MsgButtons::OK; }
 
-// A field named on the command line: exactly, else ignoring case and surrounding spaces.
-std::string pick_field(const std::vector<std::string>& names, const std::string& wanted, const char* option) {
-  if (wanted.empty()) return {};
-  for (const auto& n : names)
-    if (n == wanted) return n;
-  for (const auto& n : names)
-    if (IEquals(TrimSpaces(n), TrimSpaces(wanted))) return n;
+// The position of a field named on the command line: exactly, else ignoring case and surrounding
+// spaces. Throws UsageError when there is none.
+std::size_t field_index(const std::vector<std::string>& names, const std::string& wanted, const char* option) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == wanted) return i;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (IEquals(TrimSpaces(names[i]), TrimSpaces(wanted))) return i;
   std::string list;
   for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
   throw UsageError(std::string(option) + ": the table has no field \"" + wanted + "\" (fields: " + list + ")");
+}
+
+std::string pick_field(const std::vector<std::string>& names, const std::string& wanted, const char* option) {
+  return wanted.empty() ? std::string() : names[field_index(names, wanted, option)];
 }
 
 }  // namespace
@@ -60,6 +65,7 @@ HeadlessServices::HeadlessServices(const CliOptions& options, std::ostream& err,
 HeadlessServices::~HeadlessServices() = default;
 
 void HeadlessServices::Note(const std::string& text) {
+  if (m_options.quiet) return;
   m_bar.Clear();
   m_err << "quillon-cli: " << text << '\n' << std::flush;
 }
@@ -74,10 +80,13 @@ MsgResult HeadlessServices::MessageBox(const std::string& title, const std::stri
       case LineEndPolicy::Action::Never: answer = MsgResult::Cancel; break;
     }
   }
-  // Errors always reach the user; the rest only without --quiet.
-  if (icon == MsgIcon::Stop || !m_options.quiet) {
-    std::string line = title.empty() ? one_line(text) : title + ": " + one_line(text);
-    if (has_choice(buttons)) line += std::string(" [answered ") + answer_text(answer) + "]";
+  std::string line = title.empty() ? one_line(text) : title + ": " + one_line(text);
+  if (has_choice(buttons)) line += std::string(" [answered ") + answer_text(answer) + "]";
+  // Errors reach the user even with --quiet.
+  if (icon == MsgIcon::Stop) {
+    m_bar.Clear();
+    m_err << "quillon-cli: " << line << '\n' << std::flush;
+  } else {
     Note(line);
   }
   return answer;
@@ -90,8 +99,7 @@ std::optional<std::string> HeadlessServices::Prompt(const std::string& title, co
     if (title.find("$CDF.MAP") != std::string::npos && !m_options.cdf_map.empty()) answer = m_options.cdf_map;
     if (title.find("$LNGSL.DAT") != std::string::npos && !m_options.lngsl.empty()) answer = m_options.lngsl;
   }
-  if (!m_options.quiet || !answer)
-    Note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
+  Note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
   return answer;
 }
 
@@ -146,6 +154,20 @@ PointEntities HeadlessServices::AskPointEntities() {
 }
 
 int HeadlessServices::AskShapeType() { return m_options.shape_type == "point" ? 1 : 3; }
+
+void HeadlessServices::ChooseAttributeFields(FieldSelection& selection) {
+  const std::vector<std::string>& names = selection.FieldNames();
+  if (!m_options.layer_field.empty())
+    selection.SetLayerIndex(static_cast<int>(field_index(names, m_options.layer_field, "--layer-field")));
+  else if (selection.LayerIndex() < 0 && !names.empty())
+    selection.SetLayerIndex(0);
+  if (!selection.SecondStage()) selection.Continue();
+  // The text choices are the field names, then "(None)".
+  const std::size_t text = m_options.text_field == "none" ? names.size()
+                                                          : field_index(names, m_options.text_field, "--text-field");
+  selection.SetTextIndex(static_cast<int>(text));
+  selection.Continue();
+}
 
 TownshipRangeFields HeadlessServices::ChooseTownshipRangeFields(const std::vector<std::string>& field_names) {
   TownshipRangeFields fields;

@@ -37,9 +37,11 @@ class HeadlessServices : public Services {
 
   PointEntities AskPointEntities() override;
   int AskShapeType() override;
+  // --layer-field (default: the first field) and --text-field (default: none).
+  void ChooseAttributeFields(FieldSelection& selection) override;
   TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names) override;
 
-  // A line on stderr, the progress bar moved out of its way.
+  // A line on stderr, the progress bar moved out of its way; nothing with --quiet.
   void Note(const std::string& text);
 
  private:

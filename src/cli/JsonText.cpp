@@ -39,8 +39,13 @@ std::string JsonString(std::string_view bytes) {
 
 std::string JsonNumber(double value) {
   if (!std::isfinite(value)) return "null";
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[400];  // the longest fixed form of a double below 1e16 with all its digits
+  const double magnitude = std::fabs(value);
+  // Map coordinates read best in plain digits (500000, not 5e+05); only very large or small
+  // magnitudes take the exponent form. Both forms are the shortest that read back exactly.
+  const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e16);
+  const auto result = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 

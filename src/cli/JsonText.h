@@ -12,8 +12,8 @@ namespace quillon::cli {
 
 // A JSON string literal, quotes included.
 std::string JsonString(std::string_view bytes);
-// The shortest text that reads back as the same double; null for infinities and NaN, which JSON
-// cannot hold.
+// The shortest text that reads back as the same double, in plain digits for magnitudes from 1e-5
+// up to 1e16 and in exponent form beyond; null for infinities and NaN, which JSON cannot hold.
 std::string JsonNumber(double value);
 std::string JsonNumber(std::int64_t value);
 // ["a", "b"]

@@ -26,7 +26,7 @@ void ProgressBar::Draw(std::string_view caption, double percent, std::string_vie
   m_last_percent = whole;
   m_last_draw = now;
 
-  constexpr int kCells = 24;
+  constexpr int kCells = 20;
   const int filled = whole * kCells / 100;
   std::string line(caption);
   line += " [";
