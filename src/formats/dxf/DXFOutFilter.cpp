@@ -1,6 +1,11 @@
 #include "formats/dxf/DXFOutFilter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "formats/dxf/DxfVocabulary.h"
@@ -69,8 +74,25 @@ DXFOutFilter::~DXFOutFilter() {
   }
 }
 
+namespace {
+// The target is made only when the run finishes. One that could never be made (its folder missing,
+// a folder of that name, no permission) is refused now, before anything is converted.
+void check_target(const std::string& path) {
+  struct stat st {};
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  errno = 0;
+  std::FILE* probe = std::fopen(path.c_str(), "ab");
+  if (!probe)
+    throw QuillonError(err::FileAccess, "DXFOutFilter", std::string("Cannot create the file: ") + std::strerror(errno),
+                       ErrorLocation{path});
+  std::fclose(probe);
+  if (!existed) ::unlink(path.c_str());
+}
+}  // namespace
+
 void DXFOutFilter::set_filename(const std::string& path) {
   remove_temporary_files();
+  check_target(path);
   m_target = path;
   m_xmax = m_ymax = m_zmax = kMaxStart;
   m_xmin = m_ymin = m_zmin = kMinStart;
@@ -229,7 +251,9 @@ void DXFOutFilter::WriteHead() {
 }
 
 void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {
-  std::remove(target.c_str());  // a target that is not there is no error: it is made anew
+  // A target that is not there is no error: it is made anew. Unlink, unlike remove, never takes
+  // an empty folder of that name.
+  ::unlink(target.c_str());
   auto file_error = [](const char* what, const std::string& path) {
     throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
   };
