@@ -107,6 +107,11 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
 
   for (const auto& entry : fs::directory_iterator(in_folder)) fs::permissions(entry.path(), fs::perms(0444));
   fs::permissions(in_folder, fs::perms(0555));
+  // Writable again at the end, however the test ends, so its folder can be removed.
+  struct Writable {
+    fs::path folder;
+    ~Writable() { fs::permissions(folder, fs::perms(0755)); }
+  } writable{in_folder};
   const FolderState before = folder_state(in_folder);
 
   for (const SampleInput& input : inputs) {
@@ -131,7 +136,6 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
     }
   }
   EXPECT_EQ(folder_state(in_folder), before);
-  fs::permissions(in_folder, fs::perms(0755));
 }
 
 // The temporary folder is empty after a run that ends, one a reader error stops and one the user
