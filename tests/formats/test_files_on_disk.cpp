@@ -181,17 +181,26 @@ TEST(FilesOnDisk, TemporaryFilesAreRemovedOnEveryPath) {
     }
   }
 
-  // The DXF reader's line-end question: repair in place, repair into a copy, and cancel.
-  for (const MsgResult answer : {MsgResult::Yes, MsgResult::No, MsgResult::Cancel}) {
-    SCOPED_TRACE(static_cast<int>(answer));
+  // The DXF reader's line-end question: repair in place, repair into a copy, a copy that cannot
+  // be made, and cancel.
+  struct Answer {
+    MsgResult answer;
+    std::string copy;
+  };
+  const Answer answers[] = {{MsgResult::Yes, ""},
+                            {MsgResult::No, dir.file("fixed.dxf")},
+                            {MsgResult::No, dir.file("missing/fixed.dxf")},
+                            {MsgResult::Cancel, ""}};
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.copy);
     std::string bytes = ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
     std::erase(bytes, '\r');
     const std::string input = dir.write("unix.dxf", bytes);
     AllFormatsServices services(grid);
-    services.message_answers.push_back(answer);
+    services.message_answers.push_back(a.answer);
     FileDialogResult copy;
     copy.accepted = true;
-    copy.paths = {dir.file("fixed.dxf")};
+    copy.paths = {a.copy};
     services.dialog_answers.push_back(copy);
     RunHooks hooks;
     try {
@@ -218,6 +227,9 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     cases.push_back({w, "missing/out." + w, "", "missing/out." + w});
     cases.push_back({w, "taken." + w, "taken." + w, "taken." + w});
   }
+  // Root writes into any folder; for anyone else a read-only folder is one more that refuses.
+  if (::geteuid() != 0)
+    for (const std::string& w : kAllWriters) cases.push_back({w, "locked/out." + w, "", "locked/out." + w});
   cases.push_back({"shp", "side.shp", "side.shx", "side.shx"});
   cases.push_back({"shp", "table.shp", "table.dbf", "table.dbf"});
 
@@ -232,6 +244,8 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     const std::string input = dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
     AllFormatsServices services(WriteGridTable(dir));
     if (!c.blocking_dir.empty()) fs::create_directory(work / c.blocking_dir);
+    fs::create_directory(work / "locked");
+    fs::permissions(work / "locked", fs::perms(0555));
     const std::vector<std::string> before = names_in(work);
     RunHooks hooks;
     const std::string out = (work / c.output).string();
@@ -246,5 +260,34 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
       EXPECT_TRUE(fs::is_directory(work / c.blocking_dir));
     }
     EXPECT_EQ(names_in(temp), std::vector<std::string>{});
+  }
+}
+
+// The grid writer without a usable township/range table stops before writing: the output it had
+// begun is removed again.
+TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
+  struct Case {
+    const char* name;
+    bool chosen;
+    std::string table;  // inside the test folder
+    TownshipRangeFields fields;
+  };
+  const Case cases[] = {{"no table chosen", false, "", {"TWP", "RGE", "SEC"}},
+                        {"table not there", true, "nothing.dbf", {"TWP", "RGE", "SEC"}},
+                        {"field not in the table", true, "grid.dbf", {"TWP", "RANGE", "SEC"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteGridTable(dir);
+    const std::string input = dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
+    ShpServices services;
+    FileDialogResult answer;
+    answer.accepted = c.chosen;
+    if (c.chosen) answer.paths = {dir.file(c.table)};
+    services.dialog_answers.push_back(answer);
+    services.tr_fields = c.fields;
+    RunHooks hooks;
+    EXPECT_THROW(ConvertFormats(services, hooks, input, "asc", dir.file("out.grd"), "grd"), QuillonError);
+    EXPECT_FALSE(fs::exists(dir.file("out.grd")));
   }
 }
