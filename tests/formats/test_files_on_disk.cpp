@@ -104,6 +104,9 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
   for (const auto& entry : fs::directory_iterator(samples.path())) fs::copy_file(entry.path(), in_folder / entry.path().filename());
   const std::string grid = WriteGridTable(dir);
   fs::rename(grid, in_folder / "grid.dbf");
+  // The code tables are read too: they sit in the watched folder.
+  for (const char* table : {"$CDF.MAP", "$LNGSL.DAT"})
+    fs::copy_file(fs::path(QUILLON_SOURCE_DIR "/examples/tables") / table, in_folder / table);
 
   for (const auto& entry : fs::directory_iterator(in_folder)) fs::permissions(entry.path(), fs::perms(0444));
   fs::permissions(in_folder, fs::perms(0555));
@@ -120,6 +123,8 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
       WriteWatch watch(in_folder);
       ASSERT_TRUE(watch.active());
       AllFormatsServices services((in_folder / "grid.dbf").string());
+      services.SaveSetting("CDFMAP", "Locations", "$CDF.MAP", (in_folder / "$CDF.MAP").string());
+      services.SaveSetting("LNGSL", "Locations", "$LNGSL.DAT", (in_folder / "$LNGSL.DAT").string());
       RunHooks hooks;
       const std::string in = (in_folder / fs::path(input.path).filename()).string();
       const std::string out = (out_folder / output_name(input.format, writer)).string();
@@ -290,4 +295,37 @@ TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
     EXPECT_THROW(ConvertFormats(services, hooks, input, "asc", dir.file("out.grd"), "grd"), QuillonError);
     EXPECT_FALSE(fs::exists(dir.file("out.grd")));
   }
+}
+
+// A temporary folder that is not there: the writer that needs one and the line-end repair stop
+// with the program's error, naming the file they were working for.
+TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
+  TempDir dir;
+  ScopedTempFolder scoped(dir.file("no-temp/"));
+  std::string unix_bytes = ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
+  std::erase(unix_bytes, '\r');
+  struct Case {
+    std::string input, from, output, to;
+    std::string named;
+  };
+  const Case cases[] = {
+      {dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf",
+       dir.file("out.dxf")},
+      {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc", dir.file("unix.dxf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    AllFormatsServices services(WriteGridTable(dir));
+    services.message_answers.push_back(MsgResult::Yes);
+    RunHooks hooks;
+    try {
+      ConvertFormats(services, hooks, c.input, c.from, c.output, c.to);
+      ADD_FAILURE() << "no error";
+    } catch (const QuillonError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+  // The DXF writer found no room before it made its target; the repair left the original as it was.
+  EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
+  EXPECT_EQ(ReadFileBytes(dir.file("unix.dxf")), unix_bytes);
 }
