@@ -80,6 +80,8 @@ namespace {
 void check_target(const std::string& path) {
   struct stat st {};
   const bool existed = ::stat(path.c_str(), &st) == 0;
+  // A named pipe is written at the end like any target; opening it now would wait for its reader.
+  if (existed && S_ISFIFO(st.st_mode)) return;
   errno = 0;
   std::FILE* probe = std::fopen(path.c_str(), "ab");
   if (!probe)
@@ -251,9 +253,9 @@ void DXFOutFilter::WriteHead() {
 }
 
 void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {
-  // A target that is not there is no error: it is made anew. Unlink, unlike remove, never takes
-  // an empty folder of that name.
-  ::unlink(target.c_str());
+  // An old target file is made anew; a folder or a device of that name is never removed.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
   auto file_error = [](const char* what, const std::string& path) {
     throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
   };
