@@ -246,7 +246,8 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     ScopedTempFolder scoped((temp / "").string());
     const fs::path work = dir.path() / "work";
     fs::create_directories(work);
-    const std::string input = dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
+    // Every entity kind, points too, so a writer's point file would be made if it could be.
+    const std::string input = dir.write("kinds.dxf", ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
     AllFormatsServices services(WriteGridTable(dir));
     if (!c.blocking_dir.empty()) fs::create_directory(work / c.blocking_dir);
     fs::create_directory(work / "locked");
@@ -255,7 +256,7 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     RunHooks hooks;
     const std::string out = (work / c.output).string();
     try {
-      ConvertFormats(services, hooks, input, "asc", out, c.writer);
+      ConvertFormats(services, hooks, input, "dxf", out, c.writer);
       ADD_FAILURE() << "no error";
     } catch (const QuillonError& e) {
       EXPECT_NE(std::string(e.what()).find((work / c.named).string()), std::string::npos) << e.what();
