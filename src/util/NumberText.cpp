@@ -9,55 +9,19 @@ namespace quillon {
 
 namespace {
 
-// Builds the general form from the decimal digits and exponent of a rounded value.
+// The general form: to_chars' general format at that precision is exactly the form wanted (15 or 7
+// significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
+// an upper-case E.
 std::string general_form(double value, int significant) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
 
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  const auto epos = sci.find('e');
-  std::string_view mantissa = sci.substr(0, epos);
-  int exponent = 0;
-  std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-
-  const bool negative = mantissa.front() == '-';
-  if (negative) mantissa.remove_prefix(1);
-  std::string digits;
-  for (char c : mantissa)
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  if (exponent >= significant || exponent < -4) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
-    const int mag = exponent < 0 ? -exponent : exponent;
-    if (mag < 10) out += '0';
-    out += std::to_string(mag);
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  } else {
-    const auto int_len = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= int_len) {
-      out += digits;
-      out.append(int_len - digits.size(), '0');
-    } else {
-      out.append(digits, 0, int_len);
-      out += '.';
-      out.append(digits, int_len);
-    }
-  }
-  return out;
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+  const auto size = static_cast<std::size_t>(res.ptr - buf);
+  if (char* e = static_cast<char*>(std::memchr(buf, 'e', size))) *e = 'E';
+  return std::string(buf, size);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -68,10 +32,45 @@ std::string FormatNumber(double value) { return general_form(value, 15); }
 std::string FormatNumber(float value) { return general_form(static_cast<double>(value), 7); }
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
 
+namespace {
+
+// The common case of lenient reading, a plain number with no blank inside and no exponent: the
+// characters that the general path would gather are the text itself, so from_chars reads them in
+// place. False when the text needs the general path.
+bool parse_plain(std::string_view text, double& value) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const std::size_t begin = i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  bool seen_digit = false, seen_point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_digit(c)) {
+      seen_digit = true;
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!seen_digit) return false;
+  if (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == 'e' || c == 'E' || c == 'd' || c == 'D') return false;
+  }
+  const char* first = text.data() + begin;
+  if (*first == '+') ++first;
+  const auto res = std::from_chars(first, text.data() + i, value);
+  return res.ec == std::errc{};
+}
+
+}  // namespace
+
 double ParseLenient(std::string_view text) {
+  double plain = 0;
+  if (parse_plain(text, plain)) return plain;
   // Gather the characters of the leading number, skipping spaces and tabs wherever they are.
   std::string number;
-  number.reserve(32);
   std::size_t i = 0;
   auto skip_blanks = [&] {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
