@@ -1,6 +1,8 @@
 #include "util/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +10,39 @@
 namespace quillon {
 
 namespace {
+
+// Map coordinates mostly have a few decimals: a value below 1e9 that is the nearest double to
+// m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
+// shortest form and, having fewer than 15 digits, its general form too. Returns the length written
+// to buf, or 0 when the value needs the general path.
+std::size_t few_decimals(double value, char (&buf)[32]) {
+  if (!(value > -1e9 && value < 1e9)) return 0;
+  constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+  for (std::size_t d = 0; d < std::size(kScale); ++d) {
+    const double scaled = std::nearbyint(value * kScale[d]);
+    // Both sides are correctly rounded: the division gives what reading the decimal would.
+    if (scaled / kScale[d] != value) continue;
+    const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+    char digits[24];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char* out = buf;
+    if (value < 0) *out++ = '-';
+    if (count <= d) {
+      *out++ = '0';
+      *out++ = '.';
+      for (std::size_t z = count; z < d; ++z) *out++ = '0';
+      out = std::copy(digits, digits + count, out);
+    } else {
+      out = std::copy(digits, digits + count - d, out);
+      if (d > 0) {
+        *out++ = '.';
+        out = std::copy(digits + count - d, digits + count, out);
+      }
+    }
+    return static_cast<std::size_t>(out - buf);
+  }
+  return 0;
+}
 
 // The general form: to_chars' general format at that precision is exactly the form wanted (15 or 7
 // significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
@@ -18,6 +53,10 @@ std::string general_form(double value, int significant) {
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
 
   char buf[32];
+  if (significant == 15) {
+    const std::size_t size = few_decimals(value, buf);
+    if (size != 0) return std::string(buf, size);
+  }
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
   const auto size = static_cast<std::size_t>(res.ptr - buf);
   if (char* e = static_cast<char*>(std::memchr(buf, 'e', size))) *e = 'E';
