@@ -14,7 +14,13 @@ std::vector<std::string> coordinate_texts() {
   return texts;
 }
 
+// Coordinates as read from a file (two decimals) and as computed (arc expansion, projections).
 std::vector<double> coordinates() {
+  std::vector<double> values;
+  for (int i = 0; i < 4096; ++i) values.push_back((600000000 + i * 1237) / 100.0);
+  return values;
+}
+std::vector<double> computed_coordinates() {
   std::vector<double> values;
   for (int i = 0; i < 4096; ++i) values.push_back(6000000.0 + i * 12.34567);
   return values;
@@ -41,6 +47,13 @@ void BM_FormatDouble(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
+void BM_FormatComputed(benchmark::State& state) {
+  const auto values = computed_coordinates();
+  for (auto _ : state)
+    for (double v : values) benchmark::DoNotOptimize(quillon::FormatNumber(v));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
 void BM_FormatFloat(benchmark::State& state) {
   const auto values = coordinates();
   for (auto _ : state)
@@ -53,4 +66,5 @@ void BM_FormatFloat(benchmark::State& state) {
 BENCHMARK(BM_ParseLenient);
 BENCHMARK(BM_ParseStrict);
 BENCHMARK(BM_FormatDouble);
+BENCHMARK(BM_FormatComputed);
 BENCHMARK(BM_FormatFloat);
