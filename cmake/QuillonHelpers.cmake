@@ -1,6 +1,8 @@
 # Warnings are errors for our own code only.
 function(quillon_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter
+    # GCC 12 reports false -Wrestrict warnings on std::string assignments at -O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # quillon_library(NAME name ALIAS quillon::x SOURCES ... DEPENDS ...)

@@ -69,8 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FormatInfo* format = registry->ByShortName(QUILLON_FUZZ_FORMAT);
   if (!format || !format->make_reader) return 0;
 
-  const std::filesystem::path folder = std::filesystem::path(TempFolder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  // One folder for the whole fuzzing process: creating it per input costs more than the reader.
+  static const std::filesystem::path folder = [] {
+    auto f = std::filesystem::path(TempFolder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(f);
+    return f;
+  }();
   const std::filesystem::path input = folder / ("input" + format->extension);
   if (format->short_name == "shp")
     write_shapefile_set(input, data, size);
@@ -89,7 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const QuillonError&) {
     // A clear error is the right answer to a broken file.
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
   return 0;
 }

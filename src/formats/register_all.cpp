@@ -1,9 +1,18 @@
 #include "formats/register_all.h"
 
+#include <string>
+
+#include "formats/asc/register_asc.h"
+#include "formats/mol/register_mol.h"
+
 namespace quillon {
 
+void register_cdf_formats(FormatRegistry& registry, const std::string& cdf_map_path, const std::string& lngsl_path);
+
 void register_all_formats(FormatRegistry& registry) {
-  (void)registry;
+  register_asc_formats(registry);
+  register_mol_formats(registry);
+  register_cdf_formats(registry, {}, {});
 }
 
 }  // namespace quillon

@@ -61,70 +61,43 @@ bool TextLineReader::AtEnd() {
 bool TextLineReader::ReadLine(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
-  bool using_long = false;
+  bool gathered = false;  // part of the line already sits in m_long_line
   for (;;) {
     if (m_begin == m_end && !fill()) {
       // End of file: what is gathered is the last line, if any.
-      if (using_long && !m_long_line.empty()) {
-        line = m_long_line;
-        ++m_line_number;
-        return true;
-      }
-      return false;
+      if (!gathered) return false;
+      line = m_long_line;
+      ++m_line_number;
+      return true;
     }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
-    const void* hit = nullptr;
-    // The first CR or LF.
     std::size_t pos = 0;
-    for (; pos < avail; ++pos) {
-      const char c = start[pos];
-      if (c == '\n' || c == '\r') {
-        hit = start + pos;
-        break;
-      }
-    }
-    if (!hit) {
-      if (avail == m_buffer.size() || m_eof || (m_begin == 0 && m_end == m_buffer.size())) {
-        // A line longer than the buffer: gather it piecewise.
-        m_long_line.append(start, avail);
-        using_long = true;
-        m_consumed += static_cast<std::int64_t>(avail);
-        m_begin = m_end;
-        continue;
-      }
-      if (!fill()) {
-        // The file ended without a line end.
-        if (avail == 0 && !using_long) return false;
-        m_long_line.append(m_buffer.data() + m_begin, m_end - m_begin);
-        m_consumed += static_cast<std::int64_t>(m_end - m_begin);
-        m_begin = m_end;
-        line = m_long_line;
-        ++m_line_number;
-        return true;
-      }
-      if (m_end == m_buffer.size() && m_begin == 0) {
-        // Still no room: next round takes the long-line path.
-        continue;
-      }
+    while (pos < avail && start[pos] != '\n' && start[pos] != '\r') ++pos;
+    if (pos == avail) {
+      // No line end in the buffer: keep the piece and read on, so a line may be longer than a block.
+      m_long_line.append(start, avail);
+      gathered = true;
+      m_consumed += static_cast<std::int64_t>(avail);
+      m_begin = m_end;
       continue;
     }
-    std::size_t ending = 1;
-    if (start[pos] == '\r') {
-      if (pos + 1 < avail) {
-        if (start[pos + 1] == '\n') ending = 2;
-      } else {
-        // The CR is the last byte in the buffer: see whether an LF follows.
-        const std::size_t offset = pos;
-        const std::size_t old_begin = m_begin;
-        if (fill()) {
-          (void)old_begin;
-          start = m_buffer.data() + m_begin;
-          if (m_begin + offset + 1 < m_end && start[offset + 1] == '\n') ending = 2;
-        }
+    if (start[pos] == '\r' && pos + 1 == avail) {
+      // A CR as the last buffered byte: its LF, if any, comes with the next block. The line is
+      // moved out first, as the buffer may be full and the refill reuses it.
+      m_long_line.append(start, pos);
+      m_consumed += static_cast<std::int64_t>(pos + 1);
+      m_begin = m_end;
+      if (fill() && m_buffer[m_begin] == '\n') {
+        ++m_begin;
+        ++m_consumed;
       }
+      line = m_long_line;
+      ++m_line_number;
+      return true;
     }
-    if (using_long) {
+    const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
+    if (gathered) {
       m_long_line.append(start, pos);
       line = m_long_line;
     } else {

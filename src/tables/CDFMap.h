@@ -1,0 +1,52 @@
+#pragma once
+// CDFMap: the read-only view of "$CDF.MAP", the table pairing CDF entity codes with descriptions.
+#include <cstdint>
+#include <string>
+
+#include "tables/FixedRecordFile.h"
+
+namespace quillon {
+
+inline constexpr const char* kCDFMapFileName = "$CDF.MAP";
+inline constexpr std::size_t kCDFMapRecordSize = 67;
+
+class CDFMap {
+ public:
+  CDFMap() : m_file(kCDFMapRecordSize) {}
+
+  // Opens the located table file read-only. Runs once per instance: later calls do nothing, also
+  // when the first found no file (an empty path, or a file that cannot be opened, leaves the
+  // table empty).
+  void Create(const std::string& path);
+  // True once Create has run.
+  bool Created() const { return m_file.Tried(); }
+  // True when a table file is open.
+  bool IsOpen() const { return m_file.IsOpen(); }
+  const std::string& path() const { return m_file.path(); }
+
+  // Number of records: the file length over 67, rounded; 0 with no file. A file of more than
+  // 32,767 records offers its first 32,767.
+  std::int16_t Count() const;
+  // The 7-character code of record i (1-based), cut at a NUL; empty outside 1..Count.
+  std::string Code(int i);
+  // The 43-character description of record i, cut at a NUL; empty outside 1..Count.
+  std::string Description(int i);
+
+  // The first record whose description equals text exactly; 0 when none.
+  int SearchDesc(const std::string& text);
+  // The first record whose code matches text as a wildcard pattern; 0 when none. A text shorter
+  // than 7 characters once trimmed is first replaced, in the caller's variable, by the trimmed
+  // text followed by "*", so it finds codes by their beginning.
+  int SearchCode(std::string& text);
+
+ private:
+  bool in_range(int i) const { return i >= 1 && i <= Count(); }
+
+  FixedRecordFile m_file;
+  std::string m_last_desc;
+  int m_last_desc_index = 0;
+  std::string m_last_code;
+  int m_last_code_index = 0;
+};
+
+}  // namespace quillon

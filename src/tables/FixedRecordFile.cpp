@@ -1,0 +1,70 @@
+#include "tables/FixedRecordFile.h"
+
+#include <cstring>
+
+#include "util/Error.h"
+
+namespace quillon {
+
+FixedRecordFile::~FixedRecordFile() {
+  if (m_file) std::fclose(m_file);
+}
+
+bool FixedRecordFile::Open(const std::string& path) {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+  m_length = 0;
+  m_path = path;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  if (fseeko(file, 0, SEEK_END) != 0) {
+    std::fclose(file);
+    return false;
+  }
+  m_length = static_cast<std::int64_t>(ftello(file));
+  if (m_length < 0) {
+    std::fclose(file);
+    m_length = 0;
+    return false;
+  }
+  m_file = file;
+  return true;
+}
+
+void FixedRecordFile::OpenOnce(const std::string& path) {
+  if (m_tried) return;
+  m_tried = true;
+  if (!path.empty()) Open(path);
+}
+
+std::int64_t FixedRecordFile::RoundedRecordCount(std::int64_t max) const {
+  if (!m_file) return 0;
+  const auto size = static_cast<std::int64_t>(m_record_size);
+  const std::int64_t whole = m_length / size;
+  const std::int64_t rest2 = (m_length % size) * 2;
+  const std::int64_t rounded = (rest2 > size || (rest2 == size && whole % 2 == 1)) ? whole + 1 : whole;
+  return rounded > max ? max : rounded;
+}
+
+const std::string& FixedRecordFile::Read(std::int64_t i) {
+  m_record.assign(m_record_size, '\0');
+  const std::int64_t start = (i - 1) * static_cast<std::int64_t>(m_record_size);
+  if (!m_file || i < 1) RaiseError(err::FileAccess, {m_path, 0, -1, start < 0 ? -1 : start}, "no such record");
+  if (start >= m_length) return m_record;
+  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0) RaiseError(err::FileAccess, {m_path, 0, -1, start});
+  const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file);
+  if (got < m_record_size && std::ferror(m_file)) {
+    std::clearerr(m_file);
+    RaiseError(err::FileAccess, {m_path, 0, -1, start});
+  }
+  return m_record;
+}
+
+std::string CutAtNul(const std::string& bytes, std::size_t offset, std::size_t width) {
+  std::string field = bytes.substr(offset, width);
+  const auto nul = field.find('\0');
+  if (nul != std::string::npos) field.resize(nul);
+  return field;
+}
+
+}  // namespace quillon

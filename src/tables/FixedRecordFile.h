@@ -1,0 +1,45 @@
+#pragma once
+// A read-only file of fixed-size records, read one record at a time. The outside code tables are
+// such files; a record that runs past the end of the file reads as NUL bytes there.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace quillon {
+
+class FixedRecordFile {
+ public:
+  explicit FixedRecordFile(std::size_t record_size) : m_record_size(record_size) {}
+  ~FixedRecordFile();
+  FixedRecordFile(const FixedRecordFile&) = delete;
+  FixedRecordFile& operator=(const FixedRecordFile&) = delete;
+
+  // Opens path read-only; false when it cannot be opened (the file stays closed then).
+  bool Open(const std::string& path);
+  // Opens path the first time only; an empty path or a failed open leaves no file behind.
+  void OpenOnce(const std::string& path);
+  // True once OpenOnce has run.
+  bool Tried() const { return m_tried; }
+  bool IsOpen() const { return m_file != nullptr; }
+  const std::string& path() const { return m_path; }
+  std::int64_t FileLength() const { return m_length; }
+  // The file length in records, rounded to nearest (halves to even), at most max; 0 with no file.
+  std::int64_t RoundedRecordCount(std::int64_t max) const;
+
+  // The bytes of record i (1-based), NUL-padded to the record size. Raises the file-access
+  // error naming the file and byte offset when the read fails.
+  const std::string& Read(std::int64_t i);
+
+ private:
+  std::size_t m_record_size;
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+  bool m_tried = false;
+  std::int64_t m_length = 0;
+  std::string m_record;
+};
+
+// The text of a fixed field cut at its first NUL byte; nothing else is trimmed.
+std::string CutAtNul(const std::string& bytes, std::size_t offset, std::size_t width);
+
+}  // namespace quillon

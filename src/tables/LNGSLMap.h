@@ -1,0 +1,45 @@
+#pragma once
+// LNGSLMap: the read-only view of "$LNGSL.DAT", the land-grid style table holding a line colour
+// and a text colour per feature description.
+#include <cstdint>
+#include <string>
+
+#include "tables/FixedRecordFile.h"
+
+namespace quillon {
+
+inline constexpr const char* kLNGSLFileName = "$LNGSL.DAT";
+inline constexpr std::size_t kLNGSLRecordSize = 126;
+
+class LNGSLMap {
+ public:
+  LNGSLMap() : m_file(kLNGSLRecordSize) {}
+
+  // Opens the located table file read-only; runs once per instance (see CDFMap::Create).
+  void Create(const std::string& path);
+  bool Created() const { return m_file.Tried(); }
+  bool IsOpen() const { return m_file.IsOpen(); }
+  const std::string& path() const { return m_file.path(); }
+
+  // Number of records: the file length over 126, rounded to nearest, halves to even; 0 with no file.
+  std::int32_t Count() const;
+  // The 40-character description of record i, cut at a NUL; empty with no file.
+  std::string Description(std::int16_t i);
+  // The first record whose description equals text exactly; 0 when none.
+  std::int32_t SearchDesc(const std::string& text);
+  // The line colour of record i, sign-extended. A record number of 0 is first turned into 1, in
+  // the caller's variable too. 0 with no file or an empty one; a record beyond the file raises the
+  // file-access error.
+  std::int32_t LineColour(std::int32_t& i);
+  // The text colour of record i (1 or more), as LineColour.
+  std::int32_t TextColour(std::int32_t i);
+
+ private:
+  std::int32_t colour_at(std::int32_t i, std::size_t offset);
+
+  FixedRecordFile m_file;
+  std::string m_last_desc;
+  std::int32_t m_last_desc_index = 0;
+};
+
+}  // namespace quillon

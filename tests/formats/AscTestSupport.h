@@ -1,0 +1,94 @@
+#pragma once
+// Helpers for the Landmark ASCII and map overlay tests: a reader driven as the run drives it, and
+// services that record the scan window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Entity.h"
+#include "core/Reader.h"
+#include "support/TestSupport.h"
+#include "util/Error.h"
+
+namespace quillon::test {
+
+// Every call's entity, in order, read the way the run reads: one record, cleared between calls.
+// A reader that never reaches its end fails the test instead of hanging it.
+inline std::vector<tEntity> read_calls(Reader& reader, int limit = 100000) {
+  std::vector<tEntity> calls;
+  tEntity entity;
+  do {
+    reader.GetNextEntity(entity);
+    calls.push_back(entity);
+    entity.Clear();
+    if (static_cast<int>(calls.size()) >= limit) {
+      ADD_FAILURE() << "reader did not reach its end after " << limit << " calls";
+      break;
+    }
+  } while (!reader.Eof());
+  return calls;
+}
+
+// Only the entities with vertices: what the run hands a writer.
+inline std::vector<tEntity> read_entities(Reader& reader) {
+  std::vector<tEntity> out;
+  for (tEntity& e : read_calls(reader))
+    if (e.PointCount() != -1) out.push_back(std::move(e));
+  return out;
+}
+
+inline std::vector<double> xs(const tEntity& e) {
+  std::vector<double> v;
+  for (int i = 0; i <= e.XCount(); ++i) v.push_back(e.x(i));
+  return v;
+}
+inline std::vector<double> ys(const tEntity& e) {
+  std::vector<double> v;
+  for (int i = 0; i <= e.YCount(); ++i) v.push_back(e.Y(i));
+  return v;
+}
+
+// The QuillonError the action raises; a test failure, and an error numbered 0, when it raises none.
+template <typename Action>
+QuillonError raised_error(Action&& action) {
+  try {
+    action();
+  } catch (const QuillonError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no QuillonError raised";
+  return QuillonError(0, "", "none");
+}
+
+// Scripted services that also record what the layer scan shows.
+class ScanRecordingServices : public ScriptedServices {
+ public:
+  struct Record {
+    int windows = 0;
+    std::vector<double> maximums;
+    std::vector<double> values;
+  };
+  std::shared_ptr<Record> scan = std::make_shared<Record>();
+  std::vector<ScanKind> kinds;
+
+  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override {
+    kinds.push_back(kind);
+    ++scan->windows;
+    return std::make_unique<Window>(scan);
+  }
+
+ private:
+  class Window : public ScanWindow {
+   public:
+    explicit Window(std::shared_ptr<Record> record) : m_record(std::move(record)) {}
+    void SetMaximum(double maximum) override { m_record->maximums.push_back(maximum); }
+    void SetValue(double value) override { m_record->values.push_back(value); }
+
+   private:
+    std::shared_ptr<Record> m_record;
+  };
+};
+
+}  // namespace quillon::test

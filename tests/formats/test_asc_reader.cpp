@@ -1,0 +1,469 @@
+#include "formats/asc/AscInFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/AscTestSupport.h"
+#include "tables/Colours.h"
+#include "util/Error.h"
+
+namespace quillon {
+namespace {
+
+using test::CrLf;
+using test::read_calls;
+using test::read_entities;
+using test::ScanRecordingServices;
+using test::TempDir;
+using test::xs;
+using test::ys;
+
+std::vector<tEntity> read_text_file(const std::string& bytes, Services& services) {
+  TempDir dir;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", bytes));
+  return read_entities(reader);
+}
+
+std::vector<tEntity> read_text_file(const std::string& bytes) {
+  test::ScriptedServices services;
+  return read_text_file(bytes, services);
+}
+
+// ---- point lines inside a block ----
+
+struct PointLineCase {
+  const char* name;
+  const char* line;
+};
+
+void PrintTo(const PointLineCase& c, std::ostream* os) { *os << c.name; }
+
+class AscPointLines : public ::testing::TestWithParam<PointLineCase> {};
+
+TEST_P(AscPointLines, AreTheVertex) {
+  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", GetParam().line, "XY,3,4"}));
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1.5, 3}));
+  EXPECT_EQ(ys(entities[0]), (std::vector<double>{2.5, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, AscPointLines,
+    ::testing::Values(PointLineCase{"NoSpaces", "XY,1.5,2.5"}, PointLineCase{"SpaceAfterFirstComma", "XY, 1.5,2.5"},
+                      PointLineCase{"SpaceForFirstComma", "XY 1.5, 2.5"},
+                      PointLineCase{"SpaceAfterEachComma", "XY, 1.5, 2.5"},  // the writer's own form
+                      PointLineCase{"LowerCase", "xy,1.5,2.5"}, PointLineCase{"MoreFields", "XY,1.5, 2.5, 7"},
+                      PointLineCase{"SpacesInsideNumbers", "XY,1 .5,2. 5"}, PointLineCase{"Exponent", "XY,15E-1,0.25e1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AscReader, LenientCoordinatesTakeTheLeadingNumber) {
+  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "XY,12abc,", "XY,none,-3.5x"}));
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{12, 0}));
+  EXPECT_EQ(ys(entities[0]), (std::vector<double>{0, -3.5}));
+}
+
+// ---- blocks, vectors, polygons ----
+
+TEST(AscReader, LineAndPolygonBlocksEndAtTheNextRecord) {
+  const auto entities = read_text_file(CrLf({"METAFILE,MAP,,0,0,0", "LINE, , , , , RED ", "XY,1,2", "XY,3,4",
+                                             "POLYGON, , , , ,BLUE", "XY,5,6", "XY,7,8", "XY,9,10", "LINE, , , , ,GREEN",
+                                             "XY,0,0"}));
+  ASSERT_EQ(entities.size(), 3u);
+  EXPECT_EQ(entities[0].bType, kind::Polyline);
+  EXPECT_EQ(entities[0].Closed, 0);
+  EXPECT_EQ(entities[0].Layer, "RED");
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3}));
+  EXPECT_EQ(entities[1].Closed, 255);
+  EXPECT_EQ(entities[1].Layer, "BLUE");
+  EXPECT_EQ(ys(entities[1]), (std::vector<double>{6, 8, 10}));
+  EXPECT_EQ(entities[2].Layer, "GREEN");
+  EXPECT_EQ(entities[2].ZCount(), -1);
+}
+
+TEST(AscReader, VectorInsideABlockReplacesTheFirstTwoVerticesAndTheBlockGoesOn) {
+  const auto entities = read_text_file(
+      CrLf({"LINE, , , , ,RED", "XY,1,1", "XY,2,2", "XY,3,3", "VECTOR,10,11,12,13,RED", "XY,4,4", "TEXT,A,0,0,1"}));
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{10, 12, 3, 4}));
+  EXPECT_EQ(ys(entities[0]), (std::vector<double>{11, 13, 3, 4}));
+  EXPECT_EQ(entities[1].bType, kind::Text);
+}
+
+TEST(AscReader, VectorAsFirstLineOfABlockGrowsItToTwoVertices) {
+  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "VECTOR,1,2,3,4,RED", "XY,5,6"}));
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3, 5}));
+}
+
+TEST(AscReader, TopLevelVectorIsATwoVertexPolylineAndTheNextCallReadsOn) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", CrLf({"VECTOR, 1, 2 ,3,4, RED", "VECTOR,5,6,7,8,BLUE"})));
+  tEntity e;
+  reader.GetNextEntity(e);
+  EXPECT_EQ(e.bType, kind::Polyline);
+  EXPECT_EQ(xs(e), (std::vector<double>{1, 3}));
+  EXPECT_EQ(ys(e), (std::vector<double>{2, 4}));
+  EXPECT_EQ(e.Layer, " RED");  // kept as written
+  EXPECT_FALSE(reader.Eof());
+  e.Clear();
+  reader.GetNextEntity(e);
+  EXPECT_EQ(xs(e), (std::vector<double>{5, 7}));
+  EXPECT_EQ(e.Layer, "BLUE");
+  EXPECT_TRUE(reader.Eof());
+}
+
+// ---- text records ----
+
+struct TextCase {
+  const char* name;
+  const char* line;
+  const char* text;
+  double x, y;
+  std::int32_t size;
+  double angle;
+  std::uint8_t just;
+  const char* layer;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class AscTextRecords : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(AscTextRecords, FollowTheFieldRules) {
+  const TextCase& c = GetParam();
+  const auto entities = read_text_file(CrLf({c.line}));
+  ASSERT_EQ(entities.size(), 1u);
+  const tEntity& e = entities[0];
+  EXPECT_EQ(e.bType, kind::Text);
+  EXPECT_EQ(e.Text, c.text);
+  EXPECT_EQ(e.x(0), c.x);
+  EXPECT_EQ(e.Y(0), c.y);
+  EXPECT_EQ(e.TextSize, c.size);
+  EXPECT_EQ(e.TextAng, c.angle);
+  EXPECT_EQ(e.TextJust, c.just);
+  EXPECT_EQ(e.Layer, c.layer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, AscTextRecords,
+    ::testing::Values(
+        TextCase{"AllTenFields", "TEXT,'Well A',100,200,10,,45,BL,,RED", "Well A", 100, 200, 10, 45, 0x10, "RED"},
+        TextCase{"WriterJustLetters", "TEXT, 'Well A',100,200,10,,45,LB,,RED", "Well A", 100, 200, 10, 45, 0, "RED"},
+        TextCase{"TopRight", "TEXT,'N',1,2,3,,90,TR,, BLUE ", "N", 1, 2, 3, 90, 0x32, "BLUE"},
+        // Eight fields: the angle is read, the justification is not, field 7 is the layer.
+        TextCase{"EightFields", "TEXT,'A',1,2,3,,30,GREEN", "A", 1, 2, 3, 30, 0, "GREEN"},
+        // Seven fields: neither angle nor justification.
+        TextCase{"SevenFields", "TEXT,'A',1,2,3,,RED", "A", 1, 2, 3, 0, 0, "RED"},
+        // Five fields: the size field is also the last one.
+        TextCase{"FiveFields", "TEXT,A,1,2,3", "A", 1, 2, 3, 0, 0, "3"},
+        TextCase{"QuotesOnlyAtTheEnds", "TEXT,  'it's'  ,1,2,3,,RED", "it's", 1, 2, 3, 0, 0, "RED"},
+        TextCase{"CommasInsideQuotes", "TEXT, 'N, 'x'',100,200,10,,12.25,CC,,ORANGE", "N, 'x'", 100, 200, 10, 12.25,
+                 0x21, "ORANGE"},
+        TextCase{"UnclosedQuoteKeepsItsFields", "TEXT,'A,1,2,3,,RED", "A", 1, 2, 3, 0, 0, "RED"},
+        TextCase{"LoneQuote", "TEXT,',1,2,3,,RED", "", 1, 2, 3, 0, 0, "RED"},
+        TextCase{"SizeHalfToEven", "TEXT,A,1,2,2.5,,RED", "A", 1, 2, 2, 0, 0, "RED"},
+        TextCase{"SizeRoundsUp", "TEXT,A,1,2,3.5,,RED", "A", 1, 2, 4, 0, 0, "RED"},
+        TextCase{"StrictNumbersAllowSpaces", "text,A, -1.25 , 2E3 ,7,,-12.5,CC,,RED", "A", -1.25, 2000, 7, -12.5, 0x21,
+                 "RED"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- colour names: layers, codes and RGB ----
+
+TEST(AscReader, LayerScanKeepsEachColourSpellingOnceInOrder) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", CrLf({"METAFILE,MAP,,0,0,0", "LINE, , , , ,BLUE", "XY,1,1",
+                                                "LINE, , , , , RED", "XY,1,1", "TEXT,A,1,1,1,,RED", "LINE, , , , ,CYAN",
+                                                "XY,1,1", "TEXT,B,1,1,1,,BLUE", "TEXT,C,1,1,1,,red"})));
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"BLUE", " RED", "RED", "red"}));
+}
+
+TEST(AscReader, CodesFollowTheExactLayerSpelling) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", CrLf({"LINE, , , , , RED", "XY,1,1", "TEXT,A,1,1,1,,GREEN",
+                                                "VECTOR,1,2,3,4, RED", "LINE, , , , ,CYAN", "XY,1,1"})));
+  ASSERT_EQ(reader.Layers().items(), (std::vector<std::string>{" RED", "GREEN"}));
+  reader.Codes().Add("1111111");
+  reader.Codes().Add("2222222");
+  const auto entities = read_entities(reader);
+  ASSERT_EQ(entities.size(), 4u);
+  EXPECT_EQ(entities[0].Layer, "RED");  // trimmed, so it misses " RED"
+  EXPECT_EQ(entities[0].CDFCode, "0900000");
+  EXPECT_EQ(entities[1].CDFCode, "2222222");
+  EXPECT_EQ(entities[2].Layer, " RED");  // a top-level VECTOR keeps the space and matches
+  EXPECT_EQ(entities[2].CDFCode, "1111111");
+  EXPECT_EQ(entities[3].Layer, "CYAN");  // no colour name: never a layer
+  EXPECT_EQ(entities[3].CDFCode, "0900000");
+}
+
+TEST(AscReader, LayerWithoutCodeGetsTheDefault) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", CrLf({"TEXT,A,1,1,1,,RED", "TEXT,B,1,1,1,,BLUE"})));
+  reader.Codes().Add("1111111");  // only the first layer has a code
+  const auto entities = read_entities(reader);
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[0].CDFCode, "1111111");
+  EXPECT_EQ(entities[1].CDFCode, "0900000");
+}
+
+struct ColourCase {
+  const char* colour;
+  std::int32_t rgb;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.colour; }
+
+class AscColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(AscColours, SetTheEntityRGB) {
+  const ColourCase& c = GetParam();
+  const std::string colour = c.colour;
+  const auto entities = read_text_file(CrLf({"LINE, , , , ," + colour, "XY,1,1", "TEXT,A,1,1,1,,RED",
+                                             "TEXT,A,1,1,1,," + colour, "VECTOR,1,1,2,2," + colour}));
+  ASSERT_EQ(entities.size(), 4u);
+  EXPECT_EQ(entities[0].RGB, c.rgb);
+  EXPECT_EQ(entities[1].RGB, 255);
+  EXPECT_EQ(entities[2].RGB, c.rgb);  // nothing of the RED text before lingers
+  EXPECT_EQ(entities[3].RGB, c.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AscColours,
+                         ::testing::Values(ColourCase{"RED", 255}, ColourCase{"GREEN", 60 + 256 * 255},
+                                           ColourCase{"LIGHTBLUE", 173 + 256 * 216 + 65536 * 230},
+                                           ColourCase{"DARKBLUE", 65536 * 139}, ColourCase{"DARKGREEN", 256 * 100},
+                                           ColourCase{"yellow", 255 + 256 * 255}, ColourCase{"CYAN", 0}),
+                         [](const auto& info) { return std::string(info.param.colour); });
+
+// ---- the end of the file ----
+
+TEST(AscReader, RecordOnTheLastLineAfterABlockIsRead) {
+  for (const std::string& ending : {std::string("\r\n"), std::string()}) {
+    const auto entities = read_text_file("LINE, , , , ,RED\r\nXY,1,2\r\nXY,3,4\r\nTEXT,'Last',5,6,7,,BLUE" + ending);
+    ASSERT_EQ(entities.size(), 2u) << "ending " << ending.size();
+    EXPECT_EQ(entities[1].bType, kind::Text);
+    EXPECT_EQ(entities[1].Text, "Last");
+  }
+}
+
+TEST(AscReader, BlockAfterABlockOnTheLastLinesIsRead) {
+  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "XY,1,2", "POLYGON, , , , ,BLUE", "XY,3,4"}));
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(entities[1].Closed, 255);
+  EXPECT_EQ(xs(entities[1]), (std::vector<double>{3}));
+}
+
+TEST(AscReader, BlankLinesAreSkippedEverywhere) {
+  const auto entities = read_text_file("\r\nLINE, , , , ,RED\r\nXY,1,2\r\n\r\n   \r\nXY,3,4\r\n\r\nTEXT,A,1,1,1,,RED\r\n\r\n");
+  ASSERT_EQ(entities.size(), 2u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3}));
+  EXPECT_EQ(entities[1].bType, kind::Text);
+}
+
+TEST(AscReader, EveryLineEndReadsAlike) {
+  const std::vector<std::string> lines{"LINE, , , , ,RED", "XY,1,2", "XY,3,4", "TEXT,A,1,1,1,,RED"};
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    std::string bytes;
+    for (const auto& l : lines) bytes += l + end;
+    const auto entities = read_text_file(bytes);
+    ASSERT_EQ(entities.size(), 2u) << "line end " << static_cast<int>(end[0]) << static_cast<int>(end[1]);
+    EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3}));
+  }
+}
+
+TEST(AscReader, HeaderOnlyFileGivesOneEmptyCall) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(dir.write("in.asc", CrLf({"METAFILE,WELLS,,0,0,0"})));
+  EXPECT_TRUE(reader.Layers().empty());
+  const auto calls = read_calls(reader);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].bType, 0);
+  EXPECT_EQ(calls[0].PointCount(), -1);
+  EXPECT_EQ(calls[0].CDFCode, "0900000");
+}
+
+TEST(AscReader, WithoutAFileTheEntityIsLeftAlone) {
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  tEntity e;
+  e.Layer = "KEEP";
+  reader.GetNextEntity(e);
+  EXPECT_EQ(e.Layer, "KEEP");
+  EXPECT_TRUE(e.CDFCode.empty());
+  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(reader.FileNumber(), 0);
+}
+
+TEST(AscReader, SettingTheNameAgainStartsOver) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  const std::string a = dir.write("a.asc", CrLf({"LINE, , , , ,RED", "XY,1,2", "TEXT,A,1,1,1,,RED"}));
+  const std::string b = dir.write("b.asc", CrLf({"TEXT,B,1,1,1,,BLUE"}));
+  reader.set_filename(a);
+  tEntity e;
+  reader.GetNextEntity(e);  // leaves the TEXT line read ahead
+  reader.set_filename(b);
+  EXPECT_EQ(reader.filename(), b);
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"BLUE"}));
+  const auto entities = read_entities(reader);
+  ASSERT_EQ(entities.size(), 1u);
+  EXPECT_EQ(entities[0].Text, "B");
+}
+
+TEST(AscReader, MixedFormsFixtureReadsAsExpected) {
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/asc/mixed_forms.asc");
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"RED", "DARKGREEN", "GREEN", " BLUE", "yellow"}));
+  const auto entities = read_entities(reader);
+  ASSERT_EQ(entities.size(), 6u);
+  EXPECT_EQ(xs(entities[0]), (std::vector<double>{1.5, 3, 5}));
+  EXPECT_EQ(ys(entities[0]), (std::vector<double>{2.5, 4, 6}));
+  EXPECT_EQ(entities[0].Layer, "RED");
+  EXPECT_EQ(entities[1].Closed, 255);
+  EXPECT_EQ(entities[1].Layer, "DARKGREEN");
+  EXPECT_EQ(entities[1].RGB, 256 * 100);
+  EXPECT_EQ(xs(entities[1]), (std::vector<double>{10, 20, 20}));
+  EXPECT_EQ(entities[2].Layer, " BLUE");
+  EXPECT_EQ(entities[2].RGB, 65536 * 255);
+  EXPECT_EQ(ys(entities[2]), (std::vector<double>{0, 100}));
+  EXPECT_EQ(entities[3].Text, "Pad 7");
+  EXPECT_EQ(entities[3].TextJust, 0x31);
+  EXPECT_EQ(entities[3].TextAng, 90);
+  EXPECT_EQ(entities[3].RGB, 255 + 256 * 255);
+  EXPECT_EQ(xs(entities[4]), (std::vector<double>{-1, -3, 9}));
+  EXPECT_EQ(ys(entities[4]), (std::vector<double>{-2, -4, 9}));
+  EXPECT_EQ(entities[4].RGB, 0);
+  EXPECT_EQ(entities[5].Text, "Last");
+}
+
+// ---- progress and the scan window ----
+
+TEST(AscReader, ProgressCountsWhole128ByteUnits) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  // Three lines of 100 bytes each with their line ends.
+  const std::string bytes = CrLf({"TEXT,A,1,1,1,,RED" + std::string(81, ' '), "TEXT,B,1,1,1,,RED" + std::string(81, ' '),
+                                  "TEXT,C,1,1,1,,RED" + std::string(81, ' ')});
+  ASSERT_EQ(bytes.size(), 300u);
+  reader.set_filename(dir.write("in.asc", bytes));
+  EXPECT_EQ(reader.Progress(), 0);
+  std::vector<double> progress;
+  tEntity e;
+  do {
+    reader.GetNextEntity(e);
+    progress.push_back(reader.Progress());
+    e.Clear();
+  } while (!reader.Eof());
+  // After 100, 200 and 300 bytes: 0, 1 and 2 whole units of 128 bytes.
+  EXPECT_EQ(progress, (std::vector<double>{0, 12800.0 / 300, 2 * 12800.0 / 300}));
+}
+
+TEST(AscReader, LayerScanShowsTheScanWindowAndYieldsPerLine) {
+  TempDir dir;
+  ScanRecordingServices services;
+  AscInFilter reader(services);
+  const std::string bytes = CrLf({"LINE, , , , ,RED", "XY,1,2", "", "TEXT,A,1,1,1,,RED"});
+  reader.set_filename(dir.write("in.asc", bytes));
+  EXPECT_EQ(services.kinds, (std::vector<ScanKind>{ScanKind::Layers}));
+  ASSERT_FALSE(services.scan->maximums.empty());
+  EXPECT_EQ(services.scan->maximums.front(), static_cast<double>(bytes.size()));
+  EXPECT_EQ(services.events, 3);  // one per record line
+  EXPECT_EQ(services.scan->values.size(), 3u);
+  for (double v : services.scan->values) EXPECT_LE(v, static_cast<double>(bytes.size()));
+}
+
+// ---- malformed records ----
+
+struct ErrorCase {
+  const char* name;
+  std::string bytes;
+  int number;
+  std::int64_t line;
+  bool on_open;  // raised by the layer scan
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class AscErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AscErrors, RaiseTheirNumberWithFileAndLine) {
+  const ErrorCase& c = GetParam();
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  const std::string path = dir.write("bad.asc", c.bytes);
+  const QuillonError e = test::raised_error([&] {
+    reader.set_filename(path);
+    EXPECT_FALSE(c.on_open) << "the layer scan passed";
+    read_calls(reader);
+  });
+  EXPECT_EQ(e.number(), c.number);
+  EXPECT_EQ(e.where().file, path);
+  EXPECT_EQ(e.where().line, c.line);
+  const std::string message = e.what();
+  EXPECT_NE(message.find("bad.asc"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::to_string(c.line)), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, AscErrors,
+    ::testing::Values(ErrorCase{"EmptyFile", "", err::InputPastEndOfFile, 1, true},
+                      ErrorCase{"XYWithTwoFields", CrLf({"LINE, , , , ,RED", "XY,1,2", "XY,1"}),
+                                err::SubscriptOutOfRange, 3, false},
+                      ErrorCase{"BlockVectorWithFourFields", CrLf({"LINE, , , , ,RED", "XY,1,2", "VECTOR,1,2,3"}),
+                                err::SubscriptOutOfRange, 3, false},
+                      ErrorCase{"TopVectorWithFourFields", CrLf({"METAFILE,A,,0,0,0", "VECTOR,1,2,3"}),
+                                err::SubscriptOutOfRange, 2, false},
+                      ErrorCase{"TextWithFourFields", CrLf({"TEXT,A,1,2"}), err::SubscriptOutOfRange, 1, false},
+                      ErrorCase{"TextXNotANumber", CrLf({"TEXT,A,1,1,1,,RED", "TEXT,A,x1,2,3,,RED"}),
+                                err::TypeMismatch, 2, false},
+                      ErrorCase{"TextSizeNotANumber", CrLf({"TEXT,A,1,2,big,,RED"}), err::TypeMismatch, 1, false},
+                      ErrorCase{"TextAngleEmpty", CrLf({"TEXT,A,1,2,3,,,RED"}), err::TypeMismatch, 1, false},
+                      ErrorCase{"TextSizeOverflows", CrLf({"TEXT,A,1,2,1E12,,RED"}), err::Overflow, 1, false},
+                      ErrorCase{"HeaderOnTheLastLine", CrLf({"TEXT,A,1,1,1,,RED", "LINE, , , , ,RED"}),
+                                err::InputPastEndOfFile, 3, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AscReader, MissingFileRaisesAFileError) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  const std::string path = dir.file("none.asc");
+  const QuillonError e = test::raised_error([&] { reader.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
+}
+
+// ---- extents ----
+
+TEST(AscReader, UpdateExtentsWidensByEveryVertex) {
+  tEntity e;
+  e.AddPoint(5, -2, 1.5);
+  e.AddPoint(-1, 7, -3);
+  double minx = 0, miny = 0, minz = 0, maxx = 1, maxy = 1, maxz = 1;
+  AscInFilter::UpdateExtents(e, minx, miny, minz, maxx, maxy, maxz);
+  EXPECT_EQ(minx, -1);
+  EXPECT_EQ(maxx, 5);
+  EXPECT_EQ(miny, -2);
+  EXPECT_EQ(maxy, 7);
+  EXPECT_EQ(minz, -3);
+  EXPECT_EQ(maxz, 1.5);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,377 @@
+#include "formats/asc/AscOutFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ConversionRun.h"
+#include "formats/AscTestSupport.h"
+#include "formats/asc/AscFormat.h"
+#include "formats/asc/AscInFilter.h"
+#include "formats/register_all.h"
+#include "util/Error.h"
+#include "util/NumberText.h"
+
+namespace quillon {
+namespace {
+
+using test::CrLf;
+using test::ReadFileBytes;
+using test::read_entities;
+using test::TempDir;
+using test::xs;
+using test::ys;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Writes the entities into name inside dir and returns the file's bytes.
+std::string write_file(const TempDir& dir, const std::string& name, std::vector<tEntity> entities) {
+  test::ScriptedServices services;
+  AscOutFilter writer(services);
+  writer.set_filename(dir.file(name));
+  for (tEntity& e : entities) writer.WriteEntity(e);
+  writer.finish();
+  return ReadFileBytes(dir.file(name));
+}
+
+tEntity polyline(std::vector<std::pair<double, double>> points, std::int32_t rgb) {
+  tEntity e;
+  e.bType = kind::Polyline;
+  e.RGB = rgb;
+  for (auto [x, y] : points) e.AddPoint(x, y, 0);
+  return e;
+}
+
+tEntity arc(std::uint8_t type, double cx, double cy, float radius, float start, float end) {
+  tEntity e;
+  e.bType = type;
+  e.AddPoint(cx, cy, 0);
+  e.Rad = radius;
+  e.AngStart = start;
+  e.AngEnd = end;
+  return e;
+}
+
+// The (x, y) of every XY line of a written file.
+std::vector<std::pair<double, double>> xy_lines(const std::string& bytes) {
+  std::vector<std::pair<double, double>> points;
+  std::size_t start = 0;
+  std::vector<std::string_view> fields;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    const std::string_view line(bytes.data() + start, (end == std::string::npos ? bytes.size() : end) - start);
+    start = end == std::string::npos ? bytes.size() : end + 2;
+    asc::SplitFields(line, ',', fields);
+    if (fields.size() == 3 && fields[0] == "XY") points.emplace_back(ParseStrict(fields[1]), ParseStrict(fields[2]));
+  }
+  return points;
+}
+
+// ---- the bytes of each record ----
+
+TEST(AscWriter, PolylineGivesHeaderLineBlockWithCrLf) {
+  TempDir dir;
+  EXPECT_EQ(write_file(dir, "WELLS.asc", {polyline({{1000.5, 2000.25}, {1001, 2002}}, 255)}),
+            CrLf({"METAFILE,WELLS,,0,0,0", "LINE, , , , ,RED", "XY, 1000.5, 2000.25", "XY, 1001, 2002"}));
+}
+
+TEST(AscWriter, ClosedPolylinesAndLinesAreLineBlocksToo) {
+  TempDir dir;
+  tEntity closed = polyline({{1, 2}, {3, 4}, {1, 2}}, 255 * 65536);
+  closed.Closed = 255;
+  tEntity lines = polyline({{-0.5, 1e-5}}, 0);
+  lines.bType = kind::Lines;
+  EXPECT_EQ(write_file(dir, "a.asc", {closed, lines}),
+            CrLf({"METAFILE,a,,0,0,0", "LINE, , , , ,BLUE", "XY, 1, 2", "XY, 3, 4", "XY, 1, 2", "LINE, , , , ,BLACK",
+                  "XY, -0.5, 1E-05"}));
+}
+
+TEST(AscWriter, TextGivesOneTextLine) {
+  TempDir dir;
+  tEntity e;
+  e.bType = kind::Text;
+  e.Text = "Well A";
+  e.AddPoint(100, 200, 0);
+  e.TextSize = 10;
+  e.TextAng = 45;
+  e.TextJust = 0x10;
+  e.RGB = 0;
+  tEntity centred = e;
+  centred.Text = "N, 'x'";  // written as it is: the format has no escape
+  centred.TextJust = 0x21;
+  centred.TextAng = 12.25;
+  centred.RGB = 255 + 256 * 165;
+  EXPECT_EQ(write_file(dir, "t.asc", {e, centred}),
+            CrLf({"METAFILE,t,,0,0,0", "TEXT, 'Well A',100,200,10,,45,LB,,BLACK",
+                  "TEXT, 'N, 'x'',100,200,10,,12.25,CC,,ORANGE"}));
+}
+
+TEST(AscWriter, PublicHeaderValuesAreWritten) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscOutFilter writer(services);
+  writer.Units = "FT";
+  writer.MapScale = 25000.5;
+  writer.set_filename(dir.file("map.asc"));
+  tEntity e = polyline({{1, 2}}, 255);
+  writer.WriteEntity(e);
+  writer.finish();
+  EXPECT_EQ(ReadFileBytes(dir.file("map.asc")).substr(0, 30), "METAFILE,map,FT,25000.5,0,0\r\nL");
+}
+
+struct TitleCase {
+  const char* file;
+  const char* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.file; }
+
+class AscTitles : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(AscTitles, AreTheFileNameCutToEightAndTrimmed) {
+  TempDir dir;
+  const std::string bytes = write_file(dir, GetParam().file, {polyline({{1, 2}}, 0)});
+  EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "METAFILE," + std::string(GetParam().title) + ",,0,0,0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AscTitles,
+                         ::testing::Values(TitleCase{"LONGFILENAME.asc", "LONGFILE"}, TitleCase{"ab      xyz.asc", "ab"},
+                                           TitleCase{"  well.map.asc", "well.m"}, TitleCase{"noext", "noext"}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST(AscWriter, EntityIsClearedAfterWriting) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscOutFilter writer(services);
+  writer.set_filename(dir.file("c.asc"));
+  tEntity e = polyline({{1, 2}, {3, 4}}, 255);
+  writer.WriteEntity(e);
+  EXPECT_EQ(e.XCount(), -1);
+  EXPECT_EQ(e.bType, 0);
+  writer.finish();
+}
+
+TEST(AscWriter, PointsWriteOnlyTheHeaderAndNoEntityLeavesTheFileEmpty) {
+  TempDir dir;
+  tEntity points = polyline({{1, 2}}, 255);
+  points.bType = kind::Points;
+  tEntity odd = polyline({{1, 2}}, 255);
+  odd.bType = 5;
+  EXPECT_EQ(write_file(dir, "p.asc", {points, odd}), CrLf({"METAFILE,p,,0,0,0"}));
+  EXPECT_EQ(write_file(dir, "none.asc", {}), "");
+}
+
+TEST(AscWriter, ReleasedWithoutFinishStillCompletesTheFile) {
+  TempDir dir;
+  {
+    test::ScriptedServices services;
+    AscOutFilter writer(services);
+    writer.set_filename(dir.file("d.asc"));
+    tEntity e = polyline({{1, 2}}, 255);
+    writer.WriteEntity(e);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.file("d.asc")), CrLf({"METAFILE,d,,0,0,0", "LINE, , , , ,RED", "XY, 1, 2"}));
+}
+
+TEST(AscWriter, UncreatableFileRaisesAnErrorNamingIt) {
+  TempDir dir;
+  test::ScriptedServices services;
+  AscOutFilter writer(services);
+  const std::string path = dir.file("missing/folder/out.asc");
+  const QuillonError e = test::raised_error([&] { writer.set_filename(path); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, path);
+}
+
+// ---- circles and arcs ----
+
+struct ArcCase {
+  const char* name;
+  std::uint8_t type;
+  float start, end;
+  std::vector<double> degrees;  // the angle of every vertex written
+};
+
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
+
+class AscArcs : public ::testing::TestWithParam<ArcCase> {};
+
+TEST_P(AscArcs, ExpandInTenDegreeStepsWithAClosingVertex) {
+  const ArcCase& c = GetParam();
+  TempDir dir;
+  const double cx = 500000, cy = 6000000, r = 10;
+  const auto points = xy_lines(write_file(dir, "arc.asc", {arc(c.type, cx, cy, static_cast<float>(r), c.start, c.end)}));
+  ASSERT_EQ(points.size(), c.degrees.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double a = c.degrees[i] * kPi / 180;
+    EXPECT_NEAR(points[i].first, cx + r * std::cos(a), 1e-6) << "vertex " << i;
+    EXPECT_NEAR(points[i].second, cy + r * std::sin(a), 1e-6) << "vertex " << i;
+  }
+}
+
+std::vector<double> circle_degrees() {
+  std::vector<double> d;
+  for (int a = 0; a <= 360; a += 10) d.push_back(a);
+  d.push_back(360);  // the closing vertex repeats the 360-degree point
+  return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, AscArcs,
+    ::testing::Values(ArcCase{"CircleOf38Vertices", kind::Circle, 90, 45, circle_degrees()},
+                      ArcCase{"Arc10To45", kind::Arc, 10, 45, {10, 20, 30, 40, 45}},
+                      ArcCase{"Arc350To10", kind::Arc, 350, 10, {350, 360, 370}},
+                      ArcCase{"ArcOfNoSweep", kind::Arc, 30, 30, {30, 30}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AscWriter, CircleIsALineBlockInItsColour) {
+  TempDir dir;
+  tEntity c = arc(kind::Circle, 500000, 6000000, 10, 0, 0);
+  c.RGB = 255;
+  const std::string bytes = write_file(dir, "c.asc", {c});
+  EXPECT_EQ(bytes.substr(0, bytes.find("XY")), CrLf({"METAFILE,c,,0,0,0", "LINE, , , , ,RED"}));
+  EXPECT_EQ(xy_lines(bytes).size(), 38u);
+}
+
+// Vincenty's inverse formula: the distance in metres between two points on the ellipsoid.
+double vincenty_distance(double a, double b, double lat1, double lon1, double lat2, double lon2) {
+  const double f = (a - b) / a;
+  const double L = (lon2 - lon1) * kPi / 180;
+  const double U1 = std::atan((1 - f) * std::tan(lat1 * kPi / 180));
+  const double U2 = std::atan((1 - f) * std::tan(lat2 * kPi / 180));
+  const double sinU1 = std::sin(U1), cosU1 = std::cos(U1), sinU2 = std::sin(U2), cosU2 = std::cos(U2);
+  double lambda = L, sigma = 0, sinSigma = 0, cosSigma = 0, cos2Alpha = 0, cos2SigmaM = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+    sinSigma = std::hypot(cosU2 * sinLambda, cosU1 * sinU2 - sinU1 * cosU2 * cosLambda);
+    cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+    sigma = std::atan2(sinSigma, cosSigma);
+    const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+    cos2Alpha = 1 - sinAlpha * sinAlpha;
+    cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cos2Alpha;
+    const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+    const double previous = lambda;
+    lambda = L + (1 - C) * f * sinAlpha *
+                     (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+    if (std::fabs(lambda - previous) < 1e-13) break;
+  }
+  const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
+  const double A = 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
+  const double B = u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
+  const double deltaSigma =
+      B * sinSigma *
+      (cos2SigmaM + B / 4 *
+                        (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                         B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) * (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+  return b * A * (sigma - deltaSigma);
+}
+
+TEST(AscWriter, VincentyMatchesTheMeridianArc) {
+  // From 50 to 51 degrees north along one meridian: the integral of the meridian's radius of
+  // curvature, by Simpson's rule.
+  const double a = 6378206.4, b = 6356583.8, e2 = 1 - (b * b) / (a * a);
+  const int steps = 1000;
+  const double from = 50 * kPi / 180, to = 51 * kPi / 180, h = (to - from) / steps;
+  double sum = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const double s = std::sin(from + i * h);
+    const double m = a * (1 - e2) / std::pow(1 - e2 * s * s, 1.5);
+    sum += m * (i == 0 || i == steps ? 1 : (i % 2 ? 4 : 2));
+  }
+  EXPECT_NEAR(vincenty_distance(a, b, 50, 10, 51, 10), sum * h / 3, 1e-3);
+}
+
+TEST(AscWriter, GeographicCircleLiesItsRadiusInMetresFromTheCentre) {
+  TempDir dir;
+  const double lon = 10, lat = 50;
+  const auto points = xy_lines(write_file(dir, "geo.asc", {arc(kind::Circle, lon, lat, 1000, 0, 0)}));
+  ASSERT_EQ(points.size(), 38u);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double d = vincenty_distance(6378206.4, 6356583.8, lat, lon, points[i].second, points[i].first);
+    EXPECT_NEAR(d, 1000, 1) << "vertex " << i << " at " << points[i].first << ", " << points[i].second;
+  }
+  // Vertex 0 lies east of the centre, vertex 9 (90 degrees) north of it.
+  EXPECT_GT(points[0].first, lon);
+  EXPECT_NEAR(points[0].second, lat, 1e-6);
+  EXPECT_NEAR(points[9].first, lon, 1e-6);
+  EXPECT_GT(points[9].second, lat);
+}
+
+TEST(AscWriter, OnceACentreIsNotGeographicArcsStayInTheirOwnUnits) {
+  TempDir dir;
+  const auto points = xy_lines(
+      write_file(dir, "mixed.asc", {arc(kind::Circle, 500000, 6000000, 10, 0, 0), arc(kind::Circle, 10, 50, 1, 0, 0)}));
+  ASSERT_EQ(points.size(), 76u);
+  // The second circle is drawn around (10, 50) with radius 1 in the entity's own units.
+  EXPECT_NEAR(points[38].first, 11, 1e-9);
+  EXPECT_NEAR(points[38].second, 50, 1e-9);
+}
+
+// ---- read back ----
+
+void expect_same_entities(const std::vector<tEntity>& a, const std::vector<tEntity>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("entity " + std::to_string(i));
+    EXPECT_EQ(a[i].bType, b[i].bType);
+    EXPECT_EQ(xs(a[i]), xs(b[i]));
+    EXPECT_EQ(ys(a[i]), ys(b[i]));
+    EXPECT_EQ(a[i].Layer, b[i].Layer);
+    EXPECT_EQ(a[i].RGB, b[i].RGB);
+    if (a[i].bType == kind::Text) {
+      EXPECT_EQ(a[i].Text, b[i].Text);
+      EXPECT_EQ(a[i].TextSize, b[i].TextSize);
+      EXPECT_EQ(a[i].TextAng, b[i].TextAng);
+    }
+  }
+}
+
+std::vector<tEntity> read_file(const std::string& path) {
+  test::ScriptedServices services;
+  AscInFilter reader(services);
+  reader.set_filename(path);
+  return read_entities(reader);
+}
+
+TEST(AscWriter, WrittenFileReadsBackAsTheSameEntities) {
+  TempDir dir;
+  const std::string input = dir.write(
+      "in.asc", CrLf({"METAFILE,IN,,0,0,0", "LINE, , , , ,RED", "XY,1000.5,2000.25", "XY,1001,2002.125",
+                      "POLYGON, , , , ,LIGHTBLUE", "XY,-1.5e-7,3", "XY,4,5", "XY,6,7.000000000001",
+                      "TEXT, 'Well A',100,200,10,,45,CC,,GREEN", "VECTOR,1,2,3,4,PURPLE", "TEXT,B,1,2,3,,-7.5,RB,,WHITE",
+                      "TEXT,'Pad 3, west',5,6,7,,0,LB,,RED"}));
+  const std::vector<tEntity> first = read_file(input);
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(first[5].Text, "Pad 3, west");
+  const std::string output = dir.file("out.asc");
+  write_file(dir, "out.asc", first);
+  expect_same_entities(read_file(output), first);
+}
+
+TEST(AscWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
+  TempDir dir;
+  const std::string example = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
+  FormatRegistry registry;
+  register_all_formats(registry);
+  test::ScriptedServices services;
+  RunHooks hooks;
+  ConversionRun run(registry, services, hooks);
+  const std::string asc = "Landmark ASCII File (*.asc)";
+  const RunSummary once = run.Run({example, dir.file("once.asc"), asc, asc, {}});
+  ASSERT_TRUE(once.checks_passed);
+  const RunSummary twice = run.Run({dir.file("once.asc"), dir.file("twice.asc"), asc, asc, {}});
+  EXPECT_EQ(once.written, twice.written);
+  EXPECT_EQ(once.vertices, twice.vertices);
+
+  const std::vector<tEntity> original = read_file(example);
+  EXPECT_EQ(once.written[kind::Polyline] + once.written[kind::Text], static_cast<std::int64_t>(original.size()));
+  EXPECT_GE(once.written[kind::Text], 5);
+  expect_same_entities(read_file(dir.file("once.asc")), original);
+  expect_same_entities(read_file(dir.file("twice.asc")), original);
+  EXPECT_EQ(ReadFileBytes(dir.file("once.asc")).substr(0, 23), "METAFILE,once,,0,0,0\r\nL");
+}
+
+}  // namespace
+}  // namespace quillon
