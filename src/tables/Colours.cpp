@@ -1,6 +1,7 @@
 #include "tables/Colours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -36,6 +37,12 @@ constexpr std::size_t kLongestName = [] {
   for (const auto& c : NamedColours) longest = std::max(longest, std::char_traits<char>::length(c.name));
   return longest;
 }();
+// The palette names with their lengths, so that a comparison does not measure them first.
+constexpr auto kPaletteNames = [] {
+  std::array<std::string_view, NamedColours.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = NamedColours[i].name;
+  return names;
+}();
 }  // namespace
 
 std::int32_t ColourNameRGB(std::string_view text) {
@@ -50,8 +57,8 @@ std::int32_t ColourNameRGB(std::string_view text) {
   const std::string_view word(letters, trimmed.size());
   if (word == "DARKBLUE") return 139 * 65536;
   if (word == "DARKGREEN") return 100 * 256;
-  for (const auto& c : NamedColours)
-    if (word == c.name) return c.rgb();
+  for (std::size_t i = 0; i < kPaletteNames.size(); ++i)
+    if (word == kPaletteNames[i]) return NamedColours[i].rgb();
   return -1;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,35 +12,38 @@ namespace {
 
 // Map coordinates mostly have a few decimals: a value below 1e9 that is the nearest double to
 // m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
-// shortest form and, having fewer than 15 digits, its general form too. Returns the length written
-// to buf, or 0 when the value needs the general path.
+// shortest form and, having fewer than 15 digits, its general form too. One test at four decimals
+// covers every d, as m / 10^d is the same number as m * 10^(4 - d) / 10^4. Returns the length
+// written to buf, or 0 when the value needs the general path.
 std::size_t few_decimals(double value, char (&buf)[32]) {
   if (!(value > -1e9 && value < 1e9)) return 0;
-  constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-  for (std::size_t d = 0; d < std::size(kScale); ++d) {
-    const double scaled = std::nearbyint(value * kScale[d]);
-    // Both sides are correctly rounded: the division gives what reading the decimal would.
-    if (scaled / kScale[d] != value) continue;
-    const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
-    char digits[24];
-    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-    char* out = buf;
-    if (value < 0) *out++ = '-';
-    if (count <= d) {
-      *out++ = '0';
-      *out++ = '.';
-      for (std::size_t z = count; z < d; ++z) *out++ = '0';
-      out = std::copy(digits, digits + count, out);
-    } else {
-      out = std::copy(digits, digits + count - d, out);
-      if (d > 0) {
-        *out++ = '.';
-        out = std::copy(digits + count - d, digits + count, out);
-      }
-    }
-    return static_cast<std::size_t>(out - buf);
+  constexpr double kScale = 10000;
+  const double scaled = std::nearbyint(value * kScale);
+  // Both sides are correctly rounded: the division gives what reading the decimal would.
+  if (scaled / kScale != value) return 0;
+  char digits[24];
+  const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  std::size_t decimals = 4;
+  while (decimals > 0 && digits[count - 1] == '0') {
+    --count;
+    --decimals;
   }
-  return 0;
+  char* out = buf;
+  if (value < 0) *out++ = '-';
+  if (count <= decimals) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, decimals - count, '0');
+    out = std::copy(digits, digits + count, out);
+  } else {
+    out = std::copy(digits, digits + count - decimals, out);
+    if (decimals > 0) {
+      *out++ = '.';
+      out = std::copy(digits + count - decimals, digits + count, out);
+    }
+  }
+  return static_cast<std::size_t>(out - buf);
 }
 
 // The general form: to_chars' general format at that precision is exactly the form wanted (15 or 7
