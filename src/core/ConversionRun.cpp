@@ -150,6 +150,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
           ++summary.written[kind_slot(entity.bType)];
           summary.vertices += entity.PointCount() + 1;
           m_hooks.EntityWritten(entity);
+          writer->SetInputRecord(reader->CurrentRecord());
           writer->WriteEntity(entity);
         } else {
           ++summary.empty;

@@ -1,5 +1,6 @@
 #pragma once
 // The reader side of the contract the conversion run drives.
+#include <cstdint>
 #include <string>
 
 #include "core/Collection.h"
@@ -31,6 +32,10 @@ class Reader {
   virtual double Progress() const = 0;
   // True once the input is exhausted (the contract's EOF; the name EOF is taken by <cstdio>).
   virtual bool Eof() const = 0;
+
+  // The 1-based number of the input record the entity in hand came from; 0 when the reader does
+  // not number its records (only the Shapefile reader does).
+  virtual std::int32_t CurrentRecord() const { return 0; }
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_Layered(bool layered) { (void)layered; }

@@ -1,5 +1,6 @@
 #pragma once
 // The writer side of the contract the conversion run drives.
+#include <cstdint>
 #include <string>
 
 #include "core/Entity.h"
@@ -17,6 +18,9 @@ class Writer {
   virtual const std::string& filename() const = 0;
   // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
   virtual void WriteEntity(tEntity& entity) = 0;
+  // The input record number of the entity that follows (Reader::CurrentRecord, 0 when unknown);
+  // only the township/range writer uses it.
+  virtual void SetInputRecord(std::int32_t record) { (void)record; }
   // Completes the output: headers, counts, joined pieces. Called once; errors reach the caller.
   virtual void finish() {}
 };

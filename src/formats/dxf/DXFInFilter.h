@@ -1,0 +1,101 @@
+#pragma once
+// DXFInFilter: the entities of an ASCII DXF drawing, one per GetNextEntity, by a line scanner.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "core/Reader.h"
+#include "core/Services.h"
+#include "formats/dxf/DxfLineSource.h"
+#include "formats/dxf/DxfVocabulary.h"
+#include "tables/ColourTab.h"
+
+namespace quillon {
+
+namespace detail {
+// The Colour byte of a group 62 value. Negative numbers (a layer switched off) count by their
+// size; the number is rounded halves to even. reduce: TEXT, ATTRIB and the POLYLINE header take
+// the number modulo 255 (256 becomes 1, 255 becomes 0). Otherwise 0 to 255 are kept and larger
+// numbers are taken modulo 255 as well, so 256 (by layer) becomes 1 in every kind. Not a finite
+// number: 0.
+std::uint8_t DxfColourByte(double value, bool reduce);
+}  // namespace detail
+
+class DXFInFilter : public Reader {
+ public:
+  // The colour table is read from the services' program folder, once for the reader's life.
+  explicit DXFInFilter(Services& services);
+  ~DXFInFilter() override;
+
+  // When true the layer scan also reads the entities when the LAYER table named layers.
+  bool ForceScan = false;
+
+  // Checks the line ends (the repair may be offered), opens the file and, when Layered, collects
+  // the layer names: the LAYER table's, else every group 8 value of the file.
+  void set_filename(const std::string& path) override;
+  const std::string& filename() const override { return m_filename; }
+
+  // The next LINE, POLYLINE, LWPOLYLINE, SPLINE, POINT, INSERT, CIRCLE, ARC, TEXT or ATTRIB;
+  // after the last one a call reads to the end of the file and adds no vertex.
+  void GetNextEntity(tEntity& entity) override;
+  // Share of the file read in whole 128-byte units, at most 100.
+  double Progress() const override;
+  bool Eof() const override { return m_in.AtEnd(); }
+  // The open input's handle; 0 when none is open.
+  std::int16_t FileNumber() const { return m_in.IsOpen() ? 1 : 0; }
+  // The position of the input in 128-byte units.
+  double Loc() const { return m_in.Loc(); }
+
+  void set_Layered(bool layered) override { m_layered = layered; }
+  bool has_Layered() const override { return true; }
+  bool Layered() const { return m_layered; }
+  // The line at which the previous entity ended; empty before the first.
+  const std::string& PendingLine() const { return m_pending; }
+
+ private:
+  void scan_layers();
+  void add_layer(const std::string& name, std::unordered_set<std::string>& seen);
+
+  // One function per entity kind; each leaves the line that ended the entity in m_line.
+  void read_line(tEntity& e);
+  void read_point(tEntity& e);
+  void read_insert(tEntity& e);
+  void read_circle(tEntity& e, bool arc);
+  void read_text(tEntity& e);
+  void read_lwpolyline(tEntity& e);
+  void read_polyline(tEntity& e);
+  void read_entity(detail::DxfKind kind, tEntity& e);
+
+  // Reads group code lines until code 0; on_group(code) stores a listed group (reading its value
+  // line) and returns false for any other code, whose value line is then skipped.
+  template <typename OnGroup>
+  void read_groups(const char* kind, OnGroup on_group);
+  // The next line as a group code (trimmed), left in m_line.
+  std::string_view next_code(const char* kind);
+  // The next line as a value, in m_value.
+  const std::string& next_value(const char* kind);
+  // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
+  bool common_group(int code, tEntity& e, const char* kind);
+  // How a kind takes group 62: not at all (INSERT), as read, or modulo 255.
+  enum class ColourRule { None, AsRead, Reduced };
+  // Stores 6, 8, the point 10, 20, 30 (appended) and 62 by the rule. False for any other code.
+  bool point_group(int code, tEntity& e, const char* kind, ColourRule colour);
+  // Appends a coordinate: axis 1 x, 2 y, 3 z (the tens of groups 10 to 31).
+  void append_coordinate(int axis, tEntity& e, const char* kind);
+  // The next value read strictly (error 13 naming the line when it is not a number).
+  double strict_value(const char* kind);
+  // The same rounded halves to even to a 32-bit integer (error 6 when it does not fit).
+  std::int32_t strict_integer(const char* kind);
+
+  Services& m_services;
+  cColourTab m_colours;
+  std::string m_filename;
+  bool m_layered = true;
+  bool m_started = false;  // the ENTITIES line has been found
+  detail::DxfLineSource m_in;
+  std::string m_pending;
+  std::string m_line;   // the current line
+  std::string m_value;  // the last value line
+};
+
+}  // namespace quillon

@@ -1,0 +1,278 @@
+#include "formats/dxf/DXFOutFilter.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "formats/dxf/DxfVocabulary.h"
+#include "util/Error.h"
+#include "util/NumberText.h"
+
+namespace quillon {
+
+namespace {
+
+namespace group = detail::group;
+
+constexpr double kMaxStart = -99999999;
+constexpr double kMinStart = 999999999;
+constexpr std::string_view kContinuous = "CONTINUOUS";
+
+// The vertex walk: a vertex at exactly (0, 0, 0) hands on to the one after it, untested (past the
+// last vertex that reads (0, 0, 0) again).
+template <typename Take>
+void walk_vertices(const tEntity& e, std::int32_t last, Take take) {
+  for (std::int32_t i = 0; i <= last; ++i) {
+    if (e.x(i) == 0 && e.Y(i) == 0 && e.Z(i) == 0) ++i;
+    take(i);
+  }
+}
+
+std::string integer(std::int64_t value) { return FormatInteger(value); }
+
+struct GroupLine {
+  int code;
+  std::string_view value;
+};
+
+// The fixed lines of the head: up to the extents,
+constexpr GroupLine kHeadStart[] = {
+    {group::Start, "SECTION"}, {group::Name, "HEADER"},  {group::Variable, "$ACADVER"}, {group::Text, "AC1009"},
+    {group::Variable, "$INSBASE"}, {group::X, "0"},      {group::Y, "0"},              {group::Z, "0"},
+};
+// from the end of the header to the layer count (the one line type all entities name),
+constexpr GroupLine kTablesStart[] = {
+    {group::Start, "ENDSEC"},   {group::Start, "SECTION"}, {group::Name, "TABLES"},
+    {group::Start, "TABLE"},    {group::Name, "LTYPE"},    {group::Flags, "1"},
+    {group::Start, "LTYPE"},    {group::Name, kContinuous}, {group::Flags, "64"},
+    {group::Description, "Solid Line"}, {group::HorizontalJust, "65"}, {group::VerticalJust, "0"},
+    {group::Size, "0"},         {group::Start, "ENDTAB"},  {group::Start, "TABLE"},
+    {group::Name, "LAYER"},
+};
+// and from the end of the layer table to the start of the entities.
+constexpr GroupLine kHeadEnd[] = {
+    {group::Start, "ENDTAB"},  {group::Start, "TABLE"},   {group::Name, "STYLE"},    {group::Flags, "0"},
+    {group::Start, "ENDTAB"},  {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "BLOCKS"},
+    {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "ENTITIES"},
+};
+
+}  // namespace
+
+DXFOutFilter::DXFOutFilter(Services& services) { (void)services; }
+
+DXFOutFilter::~DXFOutFilter() {
+  if (m_open) {
+    try {
+      finish();
+    } catch (...) {
+      // Nobody can hear an error from a destructor; finish() is where it reaches the caller.
+    }
+  }
+}
+
+void DXFOutFilter::set_filename(const std::string& path) {
+  remove_temporary_files();
+  m_target = path;
+  m_xmax = m_ymax = m_zmax = kMaxStart;
+  m_xmin = m_ymin = m_zmin = kMinStart;
+  m_layer_list.clear();
+  m_layer_seen.clear();
+  try {
+    m_head_file = std::make_unique<ScopedTempFile>("DXF");
+    m_body_file = std::make_unique<ScopedTempFile>("DXF");
+  } catch (const std::system_error& e) {
+    remove_temporary_files();
+    throw QuillonError(err::FileAccess, "DXFOutFilter", e.what(), ErrorLocation{path});
+  }
+  m_head.Open(m_head_file->path(), "wb");
+  m_body.Open(m_body_file->path(), "wb");
+  m_open = true;
+}
+
+void DXFOutFilter::remove_temporary_files() {
+  m_open = false;
+  try {
+    m_head.Close();
+    m_body.Close();
+  } catch (const QuillonError&) {
+    // The files are thrown away: how their closing went does not matter.
+  }
+  m_head_file.reset();
+  m_body_file.reset();
+}
+
+void DXFOutFilter::widen_extents(const tEntity& e) {
+  walk_vertices(e, e.PointCount(), [&](std::int32_t i) {
+    const double x = e.x(i), y = e.Y(i);
+    const float z = e.Z(i);
+    if (x > m_xmax) m_xmax = x;
+    if (y > m_ymax) m_ymax = y;
+    if (z > static_cast<float>(m_zmax)) m_zmax = z;
+    if (x < m_xmin) m_xmin = x;
+    if (y < m_ymin) m_ymin = y;
+    if (z < static_cast<float>(m_zmin)) m_zmin = z;
+  });
+}
+
+void DXFOutFilter::WriteEntity(tEntity& entity) {
+  if (!m_open) RaiseError(err::FileNameNotEntered, ErrorLocation{m_target});
+  if (entity.LineStyle.empty()) entity.LineStyle = kContinuous;
+  if (m_layer_seen.insert(entity.Layer).second) m_layer_list.push_back(entity.Layer);
+  widen_extents(entity);
+  switch (entity.bType) {
+    case kind::Points: write_points(entity); break;
+    case kind::Lines: write_lines(entity); break;
+    case kind::Polyline: write_polyline(entity); break;
+    case kind::Text: write_text(entity); break;
+    case kind::Circle: write_circle(entity); break;
+    case kind::Arc: write_arc(entity); break;
+    default: break;
+  }
+}
+
+void DXFOutFilter::write_common(const tEntity& e) {
+  m_body.Text(group::Layer, e.Layer);
+  m_body.Text(group::LineStyle, e.LineStyle);
+  m_body.Group(group::Colour, integer(e.Colour));
+}
+
+void DXFOutFilter::write_point_groups(int x_code, double x, double y, float z) {
+  m_body.Group(x_code, FormatNumber(x));
+  m_body.Group(x_code + 10, FormatNumber(y));
+  m_body.Group(x_code + 20, FormatNumber(z));
+}
+
+void DXFOutFilter::write_points(const tEntity& e) {
+  walk_vertices(e, e.PointCount(), [&](std::int32_t i) {
+    m_body.Group(group::Start, "POINT");
+    write_common(e);
+    write_point_groups(group::X, e.x(i), e.Y(i), e.Z(i));
+  });
+}
+
+void DXFOutFilter::write_lines(const tEntity& e) {
+  walk_vertices(e, e.PointCount() - 1, [&](std::int32_t i) {
+    m_body.Group(group::Start, "LINE");
+    write_common(e);
+    write_point_groups(group::X, e.x(i), e.Y(i), e.Z(i));
+    write_point_groups(group::X2, e.x(i + 1), e.Y(i + 1), e.Z(i + 1));
+  });
+}
+
+void DXFOutFilter::write_polyline(const tEntity& e) {
+  m_body.Group(group::Start, "POLYLINE");
+  write_common(e);
+  walk_vertices(e, e.PointCount(), [&](std::int32_t i) {
+    m_body.Group(group::Start, "VERTEX");
+    m_body.Text(group::Layer, e.Layer);
+    write_point_groups(group::X, e.x(i), e.Y(i), e.Z(i));
+  });
+  m_body.Group(group::Start, "SEQEND");
+}
+
+void DXFOutFilter::write_text(const tEntity& e) {
+  m_body.Group(group::Start, "TEXT");
+  write_common(e);
+  write_point_groups(group::X, e.x(0), e.Y(0), e.Z(0));
+  // The alignment point repeats the insertion point.
+  write_point_groups(group::X2, e.x(0), e.Y(0), e.Z(0));
+  m_body.Group(group::Size, integer(e.TextSize));
+  m_body.Text(group::Text, e.Text);
+  m_body.Group(group::Angle, FormatNumber(e.TextAng));
+  m_body.Group(group::HorizontalJust, integer(e.TextJust & 0x0F));
+  m_body.Group(group::VerticalJust, integer((e.TextJust & 0xF0) / 16));
+}
+
+void DXFOutFilter::write_circle(const tEntity& e) {
+  // The colour comes before the layer in a CIRCLE.
+  m_body.Group(group::Start, "CIRCLE");
+  m_body.Group(group::Colour, integer(e.Colour));
+  m_body.Text(group::Layer, e.Layer);
+  write_point_groups(group::X, e.x(0), e.Y(0), e.Z(0));
+  m_body.Group(group::Size, FormatNumber(e.Rad));
+  m_body.Text(group::LineStyle, e.LineStyle);
+}
+
+void DXFOutFilter::write_arc(const tEntity& e) {
+  // Angles in degrees, counter-clockwise from the x axis, as DXF and the entity record hold them.
+  m_body.Group(group::Start, "ARC");
+  write_common(e);
+  write_point_groups(group::X, e.x(0), e.Y(0), e.Z(0));
+  m_body.Group(group::Size, FormatNumber(e.Rad));
+  m_body.Group(group::Angle, FormatNumber(e.AngStart));
+  m_body.Group(group::EndAngle, FormatNumber(e.AngEnd));
+}
+
+void DXFOutFilter::WriteHead() {
+  auto& h = m_head;
+  for (const auto& line : kHeadStart) h.Group(line.code, line.value);
+  h.Group(group::Variable, "$EXTMIN");
+  h.Group(group::X, FormatNumber(m_xmin));
+  h.Group(group::Y, FormatNumber(m_ymin));
+  h.Group(group::Z, FormatNumber(m_zmin));
+  h.Group(group::Variable, "$EXTMAX");
+  h.Group(group::X, FormatNumber(m_xmax));
+  h.Group(group::Y, FormatNumber(m_ymax));
+  h.Group(group::Z, FormatNumber(m_zmax));
+  for (const auto& line : kTablesStart) h.Group(line.code, line.value);
+  h.Group(group::Flags, integer(static_cast<std::int64_t>(m_layer_list.size())));
+  std::int64_t position = 0;
+  for (const auto& layer : m_layer_list) {
+    // A layer's colour is its position in the list.
+    ++position;
+    h.Group(group::Start, "LAYER");
+    h.Text(group::Name, layer);
+    h.Group(group::Flags, "64");
+    h.Group(group::Colour, integer(position));
+    h.Group(group::LineStyle, kContinuous);
+  }
+  for (const auto& line : kHeadEnd) h.Group(line.code, line.value);
+}
+
+void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {
+  std::remove(target.c_str());  // a target that is not there is no error: it is made anew
+  auto file_error = [](const char* what, const std::string& path) {
+    throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
+  };
+  std::FILE* out = std::fopen(target.c_str(), "wb");
+  if (!out) file_error("Cannot create the file", target);
+  char block[1000];
+  for (const std::string* part : {&first, &second}) {
+    std::FILE* in = std::fopen(part->c_str(), "rb");
+    if (!in) {
+      std::fclose(out);
+      file_error("Cannot open the file", *part);
+    }
+    std::size_t got = 0;
+    bool write_failed = false;
+    while (!write_failed && (got = std::fread(block, 1, sizeof block, in)) > 0)
+      write_failed = std::fwrite(block, 1, got, out) != got;
+    const bool read_failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (read_failed || write_failed) {
+      std::fclose(out);
+      file_error(read_failed ? "Cannot read the file" : "Cannot write the file", read_failed ? *part : target);
+    }
+  }
+  if (std::fclose(out) != 0) file_error("Cannot write the file", target);
+}
+
+void DXFOutFilter::finish() {
+  if (!m_open) return;
+  m_open = false;
+  // The temporary files go whatever happens below.
+  struct Cleanup {
+    DXFOutFilter& self;
+    ~Cleanup() { self.remove_temporary_files(); }
+  } cleanup{*this};
+  WriteHead();
+  m_head.Close();
+  m_body.Close();
+  Merge(m_target, m_head_file->path(), m_body_file->path());
+  detail::DxfLineWriter tail;
+  tail.Open(m_target, "ab");
+  tail.Group(group::Start, "ENDSEC");
+  tail.Group(group::Start, "EOF");
+  tail.Close();
+}
+
+}  // namespace quillon

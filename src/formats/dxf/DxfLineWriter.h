@@ -1,0 +1,37 @@
+#pragma once
+// The writer's tokenizer: DXF group code and value lines, each ended by CR LF.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quillon::detail {
+
+class DxfLineWriter {
+ public:
+  DxfLineWriter() = default;
+  ~DxfLineWriter();
+  DxfLineWriter(const DxfLineWriter&) = delete;
+  DxfLineWriter& operator=(const DxfLineWriter&) = delete;
+
+  // Opens path with the stdio mode ("wb", "ab"); a failure raises a file error naming path.
+  void Open(const std::string& path, const char* mode);
+  // Flushes and closes; a write that failed on the way raises a file error naming the file.
+  void Close();
+  bool IsOpen() const { return m_file != nullptr; }
+
+  // The group code right-aligned in three characters, then the value, as given.
+  void Group(int code, std::string_view value);
+  // A text value: a line break inside it would end the value line early and shift every line
+  // after it, so CR and LF become spaces.
+  void Text(int code, std::string_view value);
+
+ private:
+  void put(std::string_view bytes);
+  [[noreturn]] void fail(const char* what);
+
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+  std::string m_scratch;
+};
+
+}  // namespace quillon::detail

@@ -1,0 +1,89 @@
+#include "formats/grd/TRDigOut.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "util/Error.h"
+#include "util/NumberText.h"
+#include "util/Paths.h"
+
+namespace quillon {
+
+TRDigOut::~TRDigOut() {
+  if (m_file) std::fclose(m_file);
+}
+
+void TRDigOut::write(const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    throw QuillonError(err::FileAccess, "TRDigOut", std::string("Cannot write the file: ") + std::strerror(errno),
+                       ErrorLocation{m_filename});
+}
+
+void TRDigOut::set_filename(const std::string& path) {
+  m_filename = path;
+  if (m_file) std::fclose(m_file);
+  m_file = std::fopen(path.c_str(), "wb");
+  if (!m_file)
+    throw QuillonError(err::FileAccess, "TRDigOut", std::string("Cannot create the file: ") + std::strerror(errno),
+                       ErrorLocation{path});
+
+  m_services.MessageBox(kTableRequestTitle, kTableRequestMessage, MsgIcon::Information, MsgButtons::OK);
+  FileDialogRequest request;
+  request.purpose = FileDialogPurpose::TownshipRangeTable;
+  request.filter = "DBase File (*.dbf)|*.dbf";
+  const FileDialogResult chosen = m_services.FileDialog(request);
+  if (!m_table) m_table = std::make_unique<DBFInFilter>();
+  if (chosen.accepted) m_table->set_filename(chosen.path());
+  // Without a table no cell could be named; every header would be empty.
+  if (!m_table->is_open())
+    throw QuillonError(err::FileAccess, "TRDigOut",
+                       chosen.accepted ? "Could not find the township/range table " + chosen.path()
+                                       : std::string("No township/range table was chosen"),
+                       ErrorLocation{path});
+
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i <= m_table->NumFields(); ++i) names.push_back(m_table->GetFieldName(static_cast<std::int16_t>(i)));
+  const TownshipRangeFields fields = m_services.ChooseTownshipRangeFields(names);
+  m_township = field_index(fields.township);
+  m_range = field_index(fields.range);
+  m_section = field_index(fields.section);
+}
+
+std::int16_t TRDigOut::field_index(const std::string& name) const {
+  if (name.empty()) return -1;
+  const std::int32_t last = m_table->NumFields();
+  for (std::int32_t i = 0; i <= last; ++i)
+    if (m_table->GetFieldName(static_cast<std::int16_t>(i)) == name) return static_cast<std::int16_t>(i);
+  for (std::int32_t i = 0; i <= last; ++i)
+    if (IEquals(TrimSpaces(m_table->GetFieldName(static_cast<std::int16_t>(i))), TrimSpaces(name)))
+      return static_cast<std::int16_t>(i);
+  throw QuillonError(err::SubscriptOutOfRange, "TRDigOut", "The table has no field \"" + name + "\"",
+                     ErrorLocation{m_table->filename()});
+}
+
+void TRDigOut::WriteEntity(tEntity& entity) {
+  ++m_received;
+  WriteEntity(entity, m_input_record > 0 ? m_input_record : m_received);
+}
+
+void TRDigOut::WriteEntity(const tEntity& Entity, std::int32_t EntNum) {
+  if (!m_file) RaiseError(err::FileNameNotEntered);
+  const std::int32_t record = EntNum - 1;
+  m_line = ">," + m_table->GetFieldData(m_township, record) + "," + m_table->GetFieldData(m_range, record) + ",S" +
+           m_table->GetFieldData(m_section, record) + ",99\r\n";
+  for (std::int32_t i = 1; i <= Entity.PointCount(); ++i)
+    m_line += FormatNumber(Entity.x(i)) + ", " + FormatNumber(Entity.Y(i)) + "\r\n";
+  write(m_line);
+}
+
+void TRDigOut::finish() {
+  if (!m_file) return;
+  std::FILE* f = m_file;
+  m_file = nullptr;
+  const bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || failed)
+    throw QuillonError(err::FileAccess, "TRDigOut", "Cannot write the file", ErrorLocation{m_filename});
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+// TRDigOut: the township/range digitizer writer. Each entity is one grid-cell outline: a header
+// line naming its township, range and section (from a dBASE table the user chooses), then one
+// line per vertex after the first.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/Services.h"
+#include "core/Writer.h"
+#include "formats/shp/DBFInFilter.h"
+
+namespace quillon {
+
+inline constexpr const char* kTableRequestTitle = "Information Please...";
+inline constexpr const char* kTableRequestMessage =
+    "This format requires a DBF file to assign Township and Ranges correctly. Please select one now";
+
+class TRDigOut : public Writer {
+ public:
+  explicit TRDigOut(Services& services) : m_services(services) {}
+  ~TRDigOut() override;
+  TRDigOut(const TRDigOut&) = delete;
+  TRDigOut& operator=(const TRDigOut&) = delete;
+
+  // Creates the output file, then asks for the table and its three fields. No table chosen, or a
+  // field name the table does not have, raises an error.
+  void set_filename(const std::string& path) override;
+  const std::string& filename() const override { return m_filename; }
+  // Record `record` (1-based) of the input is the next entity's table record plus one.
+  void SetInputRecord(std::int32_t record) override { m_input_record = record; }
+  // Writes the entity as the cell of the input record it came from: the reader's record number
+  // when it gives one, else the count of entities received.
+  void WriteEntity(tEntity& entity) override;
+  // Writes the entity as the cell of table record EntNum - 1.
+  void WriteEntity(const tEntity& Entity, std::int32_t EntNum);
+  void finish() override;
+
+ private:
+  std::int16_t field_index(const std::string& name) const;
+  void write(const std::string& bytes);
+
+  Services& m_services;
+  std::string m_filename;
+  std::FILE* m_file = nullptr;
+  std::unique_ptr<DBFInFilter> m_table;
+  std::int16_t m_township = -1, m_range = -1, m_section = -1;
+  std::int32_t m_input_record = 0;
+  std::int32_t m_received = 0;
+  std::string m_line;
+};
+
+}  // namespace quillon

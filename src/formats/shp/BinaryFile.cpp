@@ -1,0 +1,134 @@
+#include "formats/shp/BinaryFile.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "util/Error.h"
+
+namespace quillon::detail {
+
+BinaryFile::~BinaryFile() { CloseQuietly(); }
+
+void BinaryFile::fail(const std::string& what) const {
+  throw QuillonError(err::FileAccess, "Quillon", what + ": " + std::strerror(errno), ErrorLocation{m_path});
+}
+
+void BinaryFile::OpenRead(const std::string& path) {
+  CloseQuietly();
+  m_path = path;
+  m_file = std::fopen(path.c_str(), "rb");
+  if (!m_file) fail("Cannot open the file");
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(path, ec);
+  m_size = ec ? 0 : static_cast<std::int64_t>(length);
+  m_pos = 0;
+  m_last = 0;
+}
+
+void BinaryFile::Create(const std::string& path) {
+  CloseQuietly();
+  m_path = path;
+  m_file = std::fopen(path.c_str(), "w+b");
+  if (!m_file) fail("Cannot create the file");
+  m_size = 0;
+  m_pos = 0;
+  m_last = 0;
+}
+
+void BinaryFile::Close() {
+  if (!m_file) return;
+  std::FILE* f = m_file;
+  m_file = nullptr;
+  const bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || failed) fail("Cannot write the file");
+}
+
+void BinaryFile::CloseQuietly() noexcept {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+std::string BinaryFile::ReadAt(std::int64_t offset, std::size_t count) {
+  std::string bytes;
+  ReadInto(offset, count, bytes);
+  return bytes;
+}
+
+void BinaryFile::ReadInto(std::int64_t offset, std::size_t count, std::string& bytes) {
+  bytes.clear();
+  if (!m_file || offset < 0 || offset >= m_size) return;
+  const auto available = static_cast<std::size_t>(m_size - offset);
+  if (count > available) count = available;
+  if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot read the file");
+  bytes.resize(count);
+  const std::size_t got = std::fread(bytes.data(), 1, count, m_file);
+  bytes.resize(got);
+  m_pos = offset + static_cast<std::int64_t>(got);
+  m_last = m_pos;
+}
+
+void BinaryFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  if (!m_file) fail("The file is not open");
+  if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot write the file");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+    m_pos = -1;
+    fail("Cannot write the file");
+  }
+  m_pos = offset + static_cast<std::int64_t>(bytes.size());
+  m_last = m_pos;
+  if (m_pos > m_size) m_size = m_pos;
+}
+
+namespace {
+std::uint32_t get_u32le(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint32_t swap32(std::uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+void put_u32le(std::string& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+}  // namespace
+
+std::int32_t GetLE32(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(get_u32le(bytes, at)); }
+
+std::int16_t GetLE16(std::string_view bytes, std::size_t at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                              static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::int32_t GetBE32(std::string_view bytes, std::size_t at) {
+  return static_cast<std::int32_t>(swap32(get_u32le(bytes, at)));
+}
+
+double GetDouble(std::string_view bytes, std::size_t at) {
+  const std::uint64_t v = static_cast<std::uint64_t>(get_u32le(bytes, at)) |
+                          static_cast<std::uint64_t>(get_u32le(bytes, at + 4)) << 32;
+  return std::bit_cast<double>(v);
+}
+
+void PutLE32(std::string& bytes, std::int32_t value) { put_u32le(bytes, static_cast<std::uint32_t>(value)); }
+
+void PutLE16(std::string& bytes, std::int16_t value) {
+  const auto v = static_cast<std::uint16_t>(value);
+  bytes.push_back(static_cast<char>(v & 0xFF));
+  bytes.push_back(static_cast<char>(v >> 8));
+}
+
+void PutBE32(std::string& bytes, std::int32_t value) {
+  put_u32le(bytes, swap32(static_cast<std::uint32_t>(value)));
+}
+
+void PutDouble(std::string& bytes, double value) {
+  const auto v = std::bit_cast<std::uint64_t>(value);
+  put_u32le(bytes, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
+  put_u32le(bytes, static_cast<std::uint32_t>(v >> 32));
+}
+
+}  // namespace quillon::detail

@@ -1,0 +1,58 @@
+#pragma once
+// A file read and written at byte positions, as the dBASE and Shapefile formats are laid out.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quillon::detail {
+
+class BinaryFile {
+ public:
+  BinaryFile() = default;
+  ~BinaryFile();
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+
+  // Opens an existing file for reading; a failure raises a file-access error naming the path.
+  void OpenRead(const std::string& path);
+  // Creates the file empty (replacing one of that name) for reading and writing.
+  void Create(const std::string& path);
+  // Closes the file; a failure to write what was buffered raises a file-access error.
+  void Close();
+  // Closes without raising (for destructors and error paths).
+  void CloseQuietly() noexcept;
+
+  bool is_open() const { return m_file != nullptr; }
+  const std::string& path() const { return m_path; }
+  std::int64_t size() const { return m_size; }
+  // One past the last byte read or written.
+  std::int64_t last_position() const { return m_last; }
+
+  // Up to count bytes from offset; fewer (or none) where the file ends.
+  std::string ReadAt(std::int64_t offset, std::size_t count);
+  // The same into a buffer the caller reuses.
+  void ReadInto(std::int64_t offset, std::size_t count, std::string& bytes);
+  void WriteAt(std::int64_t offset, std::string_view bytes);
+  void Append(std::string_view bytes) { WriteAt(m_size, bytes); }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) const;
+  std::FILE* m_file = nullptr;
+  std::string m_path;
+  std::int64_t m_size = 0;
+  std::int64_t m_pos = 0;  // where the stream stands, -1 when unknown
+  std::int64_t m_last = 0;
+};
+
+// Little- and big-endian fields in byte buffers.
+std::int32_t GetLE32(std::string_view bytes, std::size_t at);
+std::int16_t GetLE16(std::string_view bytes, std::size_t at);
+std::int32_t GetBE32(std::string_view bytes, std::size_t at);
+double GetDouble(std::string_view bytes, std::size_t at);
+void PutLE32(std::string& bytes, std::int32_t value);
+void PutLE16(std::string& bytes, std::int16_t value);
+void PutBE32(std::string& bytes, std::int32_t value);
+void PutDouble(std::string& bytes, double value);
+
+}  // namespace quillon::detail

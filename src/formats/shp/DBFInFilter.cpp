@@ -1,0 +1,110 @@
+#include "formats/shp/DBFInFilter.h"
+
+#include "util/Error.h"
+#include "util/NumberText.h"
+#include "util/Paths.h"
+
+namespace quillon {
+
+namespace {
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kLengthAt = 16;
+}  // namespace
+
+std::string StripNul(const std::string& text) {
+  const auto nul = text.find('\0');
+  return nul == std::string::npos ? text : text.substr(0, nul);
+}
+
+void DBFInFilter::set_filename(const std::string& path) {
+  if (!FileExists(path)) return;
+  m_filename = path;
+  m_file.OpenRead(path);
+  m_fields.clear();
+  m_field_offsets.clear();
+  read_header();
+}
+
+void DBFInFilter::read_header() {
+  const ErrorLocation where{m_filename, 0, -1, 0};
+  const std::string head = m_file.ReadAt(0, kHeaderSize);
+  if (head.size() < kHeaderSize)
+    throw QuillonError(err::InputPastEndOfFile, "DBFInFilter",
+                       "The dBASE header needs 32 bytes, the file has " + std::to_string(head.size()), where);
+  m_header.HeaderLength = detail::GetLE16(head, 8);
+  m_header.RecordLength = detail::GetLE16(head, 10);
+
+  // The descriptors fill the header after its first 32 bytes, less the terminator byte.
+  const double highest = RoundHalfEven((static_cast<double>(m_header.HeaderLength) - 34) / 32) - 1;
+  const std::int64_t count = highest < 0 ? 0 : static_cast<std::int64_t>(highest) + 1;
+  const std::int64_t needed = static_cast<std::int64_t>(kHeaderSize) + count * static_cast<std::int64_t>(kDescriptorSize);
+  if (m_header.HeaderLength < 0 || m_header.HeaderLength > m_file.size() || needed > m_file.size())
+    throw QuillonError(err::InputPastEndOfFile, "DBFInFilter",
+                       "The dBASE header length " + std::to_string(m_header.HeaderLength) +
+                           " does not fit the file of " + std::to_string(m_file.size()) + " bytes",
+                       where);
+  if (m_header.RecordLength < 1)
+    throw QuillonError(err::InputPastEndOfFile, "DBFInFilter",
+                       "The dBASE record length " + std::to_string(m_header.RecordLength) + " is not valid", where);
+
+  const std::string descriptors = m_file.ReadAt(static_cast<std::int64_t>(kHeaderSize),
+                                                static_cast<std::size_t>(count) * kDescriptorSize);
+  std::int32_t offset = 1;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * kDescriptorSize;
+    DBFFieldDesc field;
+    field.Name = descriptors.substr(at, 11);
+    field.Length = static_cast<std::uint8_t>(descriptors[at + kLengthAt]);
+    m_fields.push_back(std::move(field));
+    m_field_offsets.push_back(offset);
+    offset += m_fields.back().Length;
+  }
+}
+
+void DBFInFilter::require_open(const char* operation) const {
+  if (!m_file.is_open())
+    throw QuillonError(err::FileAccess, "DBFInFilter", std::string("No dBASE table is open for ") + operation,
+                       ErrorLocation{m_filename});
+}
+
+std::string DBFInFilter::GetFieldName(std::int16_t field) const {
+  if (field < 0 || field > NumFields())
+    RaiseError(err::SubscriptOutOfRange, ErrorLocation{m_filename}, "dBASE field " + std::to_string(field));
+  return StripNul(m_fields[static_cast<std::size_t>(field)].Name);
+}
+
+std::int16_t DBFInFilter::GetFieldNum(const std::string& name) const {
+  if (name.empty()) return -1;
+  const std::string wanted = AsciiUpper(std::string(TrimSpaces(name)));
+  for (std::size_t i = 0; i < m_fields.size(); ++i)
+    if (AsciiUpper(std::string(TrimSpaces(StripNul(m_fields[i].Name)))) == wanted) return static_cast<std::int16_t>(i);
+  return 0;
+}
+
+std::string DBFInFilter::GetFieldData(std::int32_t field, std::int32_t record) {
+  if (field < 0) return {};
+  require_open("reading a value");
+  if (field > NumFields())
+    RaiseError(err::SubscriptOutOfRange, ErrorLocation{m_filename, 0, record}, "dBASE field " + std::to_string(field));
+  if (record < 0) return {};
+  const std::int64_t offset = static_cast<std::int64_t>(m_header.HeaderLength) +
+                              static_cast<std::int64_t>(record) * m_header.RecordLength +
+                              m_field_offsets[static_cast<std::size_t>(field)];
+  const std::string bytes = m_file.ReadAt(offset, m_fields[static_cast<std::size_t>(field)].Length);
+  return std::string(TrimSpaces(StripNul(bytes)));
+}
+
+std::int32_t DBFInFilter::NumRecs() const {
+  require_open("counting records");
+  const double records = static_cast<double>(m_file.size() - m_header.HeaderLength) / m_header.RecordLength;
+  return static_cast<std::int32_t>(RoundHalfEven(records));
+}
+
+std::int16_t DBFInFilter::Progress() const {
+  if (!m_file.is_open() || m_file.size() <= 0) return 0;
+  const double percent = RoundHalfEven(static_cast<double>(m_file.last_position()) / m_file.size() * 100);
+  return static_cast<std::int16_t>(percent > 100 ? 100 : percent);
+}
+
+}  // namespace quillon

@@ -1,0 +1,71 @@
+#pragma once
+// The byte layer of the Shapefile reader: index records, shape records and their checked fields.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/shp/BinaryFile.h"
+
+namespace quillon::detail {
+
+// The shape types of the Shapefile standard that the reader names.
+namespace shape {
+inline constexpr std::int32_t Null = 0;
+inline constexpr std::int32_t Point = 1;
+inline constexpr std::int32_t PolyLine = 3;
+inline constexpr std::int32_t Polygon = 5;
+inline constexpr std::int32_t MultiPoint = 8;
+inline constexpr std::int32_t PolyLineZ = 13;
+inline constexpr std::int32_t PolygonZ = 15;
+}  // namespace shape
+
+// One shape record as read: the record header, the content and one further byte where present.
+struct ShapeRecord {
+  std::int32_t number = 0;  // 1-based, as the index numbers it
+  std::int64_t offset = 0;  // of the record in the main file
+  std::int32_t type = 0;
+  std::string bytes;
+};
+
+// The parts and points of a PolyLine, Polygon or their Z variants, checked against the record.
+struct MultiPartLayout {
+  std::int32_t parts = 0;
+  std::int32_t points = 0;
+  std::vector<std::int32_t> starts;  // part start indices, checked to rise within the points
+  std::size_t points_at = 0;         // byte position of the first point
+  std::size_t z_at = 0;              // of the first Z value, 0 when the type has none
+};
+
+class ShapeRecordReader {
+ public:
+  // Opens both files for reading.
+  void Open(const std::string& main_path, const std::string& index_path);
+  void Close();
+  bool is_open() const { return m_main.is_open(); }
+
+  // Number of index records: (index length - 100) / 8, rounded.
+  std::int32_t NumPoints() const;
+  // Reads index record `number` and the shape record it points to; false when fewer than 8 bytes
+  // of the index are left there. Offsets and lengths outside the main file raise an error naming
+  // the file and the record.
+  bool Read(std::int32_t number, ShapeRecord& record);
+
+  // The point count and first point position of a MultiPoint, checked against the record.
+  std::int32_t MultiPointCount(const ShapeRecord& record, std::size_t& points_at) const;
+  // The layout of a multi-part record, checked against the record.
+  MultiPartLayout MultiPart(const ShapeRecord& record) const;
+  // Checks that the record holds `needed` bytes.
+  void Require(const ShapeRecord& record, std::size_t needed, const char* what) const;
+
+  // Share of the main file read, 0 to 100.
+  double Progress() const;
+
+ private:
+  [[noreturn]] void bad_record(const ShapeRecord& record, const std::string& what) const;
+
+  BinaryFile m_main;
+  BinaryFile m_index;
+  std::string m_entry;  // the index record in hand
+};
+
+}  // namespace quillon::detail

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "formats/dxf/DXFInFilter.h"
+#include "formats/DxfTestSupport.h"
+#include "tables/ColourTab.h"
+#include "util/Error.h"
+
+using namespace quillon;
+using test::CrLf;
+using test::EntitySnapshot;
+
+namespace {
+
+// A drawing holding only an ENTITIES section with the given lines.
+std::string drawing(const std::vector<std::string>& entity_lines) {
+  std::vector<std::string> lines = {"  0", "SECTION", "  2", "ENTITIES"};
+  lines.insert(lines.end(), entity_lines.begin(), entity_lines.end());
+  for (const char* l : {"  0", "ENDSEC", "  0", "EOF"}) lines.emplace_back(l);
+  return CrLf(lines);
+}
+
+std::int32_t table_rgb(int index) {
+  cColourTab table(QUILLON_BIN_DIR);
+  return table.Colour(static_cast<std::int16_t>(index));
+}
+
+class DxfReader : public ::testing::Test {
+ protected:
+  std::vector<EntitySnapshot> read(const std::string& bytes) {
+    return test::ReadEntities(dir.write("in.dxf", bytes), services);
+  }
+  test::TempDir dir;
+  test::DxfServices services;
+};
+
+}  // namespace
+
+TEST_F(DxfReader, LineHasTwoVerticesLayerColourAndTableRgb) {
+  const auto got = read(drawing({"  0", "LINE", "  8", " WALLS ", " 62", "3", " 10", "0", " 20", "0", " 30", "0",
+                                 " 11", "10", " 21", "5", " 31", "0"}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, kind::Lines);
+  EXPECT_EQ(got[0].layer, "WALLS");
+  EXPECT_EQ(got[0].colour, 3);
+  EXPECT_EQ(got[0].rgb, table_rgb(3));
+  EXPECT_NE(got[0].rgb, 0);
+  EXPECT_EQ(got[0].x, (std::vector<double>{0, 10}));
+  EXPECT_EQ(got[0].y, (std::vector<double>{0, 5}));
+  EXPECT_EQ(got[0].code, kDefaultCode);
+}
+
+TEST_F(DxfReader, CircleAndArcSkipUnlistedGroupsWithTheirValues) {
+  const auto got = read(drawing({"  0", "CIRCLE", "  8", "0", " 39", "10", " 10", "1.5", " 20", "2.5", " 30", "0",
+                                 " 40", "4", " 62", "5", "  0", "ARC", " 39", "10", " 10", "3", " 20", "4", " 30",
+                                 "0", " 40", "2", " 50", "30", " 51", "120.5", "  6", "DASHED"}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, kind::Circle);
+  EXPECT_EQ(got[0].x, std::vector<double>{1.5});
+  EXPECT_EQ(got[0].y, std::vector<double>{2.5});
+  EXPECT_EQ(got[0].rad, 4.0f);
+  EXPECT_EQ(got[0].colour, 5);
+  EXPECT_EQ(got[1].kind, kind::Arc);
+  EXPECT_EQ(got[1].x.size(), 1u);
+  EXPECT_EQ(got[1].rad, 2.0f);
+  EXPECT_EQ(got[1].ang_start, 30.0f);
+  EXPECT_EQ(got[1].ang_end, 120.5f);
+  EXPECT_EQ(got[1].line_style, "DASHED");
+}
+
+TEST_F(DxfReader, TextColourJustificationAndAlignmentPoint) {
+  const auto got = read(drawing({
+      "  0", "TEXT", "  8", "T", " 62", "256", " 10", "5", " 20", "6", " 30", "0", " 11", "7", " 21", "8", " 31", "0",
+      " 40", "2.5", "  1", " Well A ", " 50", "45", " 72", "1", " 73", "2",
+      "  0", "TEXT", " 10", "1", " 20", "1", "  1", "plain", " 40", "3.5",
+      "  0", "ATTRIB", " 10", "1", " 20", "1", " 72", "2",
+      "  0", "TEXT", " 11", "9", " 21", "10", "  1", "aligned only",
+  }));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].kind, kind::Text);
+  EXPECT_EQ(got[0].colour, 1);  // 256 modulo 255
+  EXPECT_EQ(got[0].text_just, 0x21);
+  EXPECT_EQ(got[0].x, std::vector<double>{7});
+  EXPECT_EQ(got[0].y, std::vector<double>{8});
+  EXPECT_EQ(got[0].text, " Well A ");
+  EXPECT_EQ(got[0].text_size, 2);  // halves to even
+  EXPECT_EQ(got[0].text_ang, 45);
+  EXPECT_EQ(got[1].text_just, 0x10);
+  EXPECT_EQ(got[1].text_size, 4);
+  EXPECT_EQ(got[2].text_just, 0x12);
+  // An alignment point without an insertion point is the text's one vertex.
+  EXPECT_EQ(got[3].x, std::vector<double>{9});
+  EXPECT_EQ(got[3].y, std::vector<double>{10});
+}
+
+TEST_F(DxfReader, InsertAndPointArePointEntities) {
+  const auto got = read(drawing({"  0", "INSERT", "  8", "WELLS", "  2", " WELL ", " 10", "100", " 20", "200", " 30",
+                                 "0", " 62", "4", "  0", "POINT", " 10", "1", " 20", "2", " 62", "9"}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].kind, kind::Points);
+  EXPECT_EQ(got[0].text, "WELL");
+  EXPECT_EQ(got[0].x, std::vector<double>{100});
+  EXPECT_EQ(got[0].y, std::vector<double>{200});
+  EXPECT_EQ(got[0].colour, 0);  // INSERT does not take group 62
+  EXPECT_EQ(got[1].text, "NOSTATUS");
+  EXPECT_EQ(got[1].colour, 9);
+}
+
+TEST_F(DxfReader, ClosedPolylineSkipsItsOwnPointAndTakesVertexValues) {
+  const auto got = read(drawing({
+      "  0", "POLYLINE", "  8", "P", " 66", "1", " 10", "0", " 20", "0", " 30", "0", " 70", "1", " 62", "300",
+      "  0", "VERTEX", "  5", "1F", "  8", "P", " 10", "1", " 20", "2", " 30", "3", " 70", "0", " 42", "0.5",
+      "  0", "VERTEX", "  8", "Q", " 10", "4", " 20", "5", " 30", "6", " 62", "7",
+      "  0", "SEQEND", "  8", "P",
+      "  0", "LWPOLYLINE", " 90", "3", " 70", "129", " 10", "1", " 20", "1", " 10", "2", " 20", "2", " 10", "3",
+      " 20", "1",
+      "  0", "SPLINE", " 70", "8", " 10", "0", " 20", "0", " 30", "0", " 10", "5", " 20", "5", " 30", "0",
+  }));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].kind, kind::Polyline);
+  EXPECT_EQ(got[0].closed, 1);
+  EXPECT_EQ(got[0].x, (std::vector<double>{1, 4}));
+  EXPECT_EQ(got[0].z, (std::vector<float>{3, 6}));
+  EXPECT_EQ(got[0].layer, "Q");
+  EXPECT_EQ(got[0].colour, 7);
+  EXPECT_EQ(got[1].closed, 1);
+  EXPECT_EQ(got[1].x, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(got[2].closed, 0);
+  EXPECT_EQ(got[2].x, (std::vector<double>{0, 5}));
+}
+
+TEST_F(DxfReader, PolylineWithoutVerticesEndsAtItsSeqend) {
+  const auto got = read(drawing({"  0", "POLYLINE", " 66", "1", "  0", "SEQEND", "  0", "LINE", " 10", "1", " 20",
+                                 "1", " 11", "2", " 21", "2"}));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].kind, kind::Lines);
+}
+
+TEST_F(DxfReader, PolyfaceMeshLosesFaceRecordsFromTheFirstNegativeIndex) {
+  auto vertex = [](const std::string& x, std::vector<std::string> extra) {
+    std::vector<std::string> v = {"  0", "VERTEX", " 10", x, " 20", "0", " 30", "0", " 70", "192"};
+    v.insert(v.end(), extra.begin(), extra.end());
+    return v;
+  };
+  std::vector<std::string> lines = {"  0", "POLYLINE", " 66", "1", " 70", "64"};
+  for (const auto& part : {vertex("1", {}), vertex("2", {}), vertex("3", {}),
+                           vertex("0", {" 71", "1", " 72", "2", " 73", "3"}),
+                           vertex("0", {" 71", "1", " 72", "-3", " 73", "4"}),
+                           vertex("0", {" 71", "2", " 72", "3", " 73", "4"})})
+    lines.insert(lines.end(), part.begin(), part.end());
+  lines.insert(lines.end(), {"  0", "SEQEND"});
+  const auto got = read(drawing(lines));
+  ASSERT_EQ(got.size(), 1u);
+  // The face record before the negative index stays; it and every later one is removed after.
+  EXPECT_EQ(got[0].x, (std::vector<double>{1, 2, 3, 0}));
+}
+
+TEST_F(DxfReader, EllipseIsSkippedAndTheCallReturnsTheNextEntity) {
+  DXFInFilter reader(services);
+  reader.set_filename(dir.write("e.dxf", drawing({"  0", "ELLIPSE", " 10", "9", " 20", "9", " 40", "1", "  0",
+                                                  "POINT", " 10", "3", " 20", "4"})));
+  tEntity e;
+  reader.GetNextEntity(e);
+  EXPECT_EQ(e.bType, kind::Points);
+  EXPECT_EQ(e.x(0), 3);
+  EXPECT_EQ(reader.PendingLine(), "  0");
+  EXPECT_FALSE(reader.Eof());
+  e.Clear();
+  // After the last entity the next call reads to the end and gives no vertex.
+  reader.GetNextEntity(e);
+  EXPECT_EQ(e.PointCount(), -1);
+  EXPECT_TRUE(reader.Eof());
+  // Progress counts whole 128-byte units.
+  const double length = static_cast<double>(test::ReadFileBytes(reader.filename()).size());
+  EXPECT_DOUBLE_EQ(reader.Progress(), static_cast<double>(static_cast<long>(length) / 128) * 12800 / length);
+}
+
+TEST_F(DxfReader, ValueLineNamingAnEntityStartsOne) {
+  // A layer named TEXT after the group 8 of a SEQEND is read as the start of a TEXT.
+  const auto got = read(drawing({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20", "1", "  0", "SEQEND", "  8",
+                                 "TEXT", " 10", "5", " 20", "6", "  1", "x", "  0", "ENDBLK"}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].kind, kind::Text);
+  EXPECT_EQ(got[1].x, std::vector<double>{5});
+}
+
+TEST_F(DxfReader, EntityCodeComesFromTheLayerPosition) {
+  DXFInFilter reader(services);
+  reader.set_filename(dir.write("c.dxf", drawing({"  0", "POINT", "  8", "B", " 10", "1", " 20", "1", "  0", "POINT",
+                                                  "  8", "C", " 10", "1", " 20", "1"})));
+  ASSERT_EQ(reader.Layers().items(), (std::vector<std::string>{"B", "C"}));
+  reader.Codes().Add("1111111");
+  const auto got = test::ReadEntities(reader);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].code, "1111111");
+  EXPECT_EQ(got[1].code, kDefaultCode);  // no code at position 2
+}
+
+struct ColourCase {
+  const char* entity;  // record name
+  const char* value;   // group 62 as written
+  int expected;
+  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.entity << " 62=" << c.value; }
+};
+
+class DxfColourRule : public DxfReader, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(DxfColourRule, ColourByte) {
+  const auto& c = GetParam();
+  std::vector<std::string> lines = {"  0", c.entity, " 62", c.value, " 10", "1", " 20", "1"};
+  if (std::string(c.entity) == "POLYLINE") lines = {"  0", "POLYLINE", " 62", c.value, "  0", "VERTEX", " 10", "1", " 20", "1", "  0", "SEQEND"};
+  const auto got = read(drawing(lines));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].colour, c.expected);
+  EXPECT_EQ(got[0].rgb, table_rgb(c.expected));
+}
+
+// As read: 0 to 255 kept; above 255 modulo 255; negative (layer off) by its size.
+// Reduced (TEXT, ATTRIB, POLYLINE header): modulo 255 always, negative by its size.
+INSTANTIATE_TEST_SUITE_P(Kinds, DxfColourRule,
+                         ::testing::Values(ColourCase{"LINE", "255", 255}, ColourCase{"LINE", "256", 1},
+                                           ColourCase{"POINT", "-3", 3}, ColourCase{"CIRCLE", "1000", 235},
+                                           ColourCase{"LWPOLYLINE", "2.5", 2}, ColourCase{"LINE", "red", 0},
+                                           ColourCase{"ARC", "765", 0},
+                                           ColourCase{"TEXT", "255", 0}, ColourCase{"TEXT", "-256", 1},
+                                           ColourCase{"POLYLINE", "256", 1}, ColourCase{"POLYLINE", "-7", 7}));
+
+TEST(DxfColourByte, RuleOnNumbers) {
+  EXPECT_EQ(detail::DxfColourByte(3.5, false), 4);
+  EXPECT_EQ(detail::DxfColourByte(256, false), 1);
+  EXPECT_EQ(detail::DxfColourByte(510, false), 0);
+  EXPECT_EQ(detail::DxfColourByte(-255, false), 255);
+  EXPECT_EQ(detail::DxfColourByte(-255, true), 0);
+  EXPECT_EQ(detail::DxfColourByte(std::numeric_limits<double>::infinity(), true), 0);
+}
+
+TEST_F(DxfReader, LayerTableNamesInOrderWithoutEntityPass) {
+  const std::string bytes = CrLf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", " 70", "2",
+                                  "  0", "LAYER", "  2", "ROADS", " 62", "8", "  0", "LAYER", "  2", "WELLS", "  0",
+                                  "LAYER", "  2", "ROADS", "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2",
+                                  "ENTITIES", "  0", "LINE", "  8", "OTHER", "  0", "ENDSEC", "  0", "EOF"});
+  const std::string path = dir.write("t.dxf", bytes);
+  DXFInFilter reader(services);
+  reader.set_filename(path);
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"ROADS", "WELLS"}));
+  reader.ForceScan = true;
+  reader.set_filename(path);
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"ROADS", "WELLS", "OTHER"}));
+  DXFInFilter unlayered(services);
+  unlayered.set_Layered(false);
+  unlayered.set_filename(path);
+  EXPECT_TRUE(unlayered.Layers().empty());
+}
+
+namespace {
+struct RecordingWindow : ScanWindow {
+  std::vector<double>* values;
+  double* maximum;
+  RecordingWindow(std::vector<double>* v, double* m) : values(v), maximum(m) {}
+  void SetMaximum(double m) override { *maximum = m; }
+  void SetValue(double v) override { values->push_back(v); }
+};
+struct ScanServices : test::DxfServices {
+  std::vector<double> values;
+  double maximum = -1;
+  int shown = 0;
+  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override {
+    EXPECT_EQ(kind, ScanKind::Layers);
+    ++shown;
+    return std::make_unique<RecordingWindow>(&values, &maximum);
+  }
+};
+}  // namespace
+
+TEST_F(DxfReader, EmptyLayerTableFallsBackToEveryLineReading8) {
+  std::vector<std::string> lines = {"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", "  0",
+                                    "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "LINE",
+                                    "  8", "A", " 62", "8", "  0", "LINE", "8", "B", "  8", "A"};
+  for (int i = 0; i < 40; ++i) lines.insert(lines.end(), {"999", "padding padding padding padding"});
+  lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "EOF"});
+  const std::string bytes = CrLf(lines);
+  ScanServices scan;
+  DXFInFilter reader(scan);
+  reader.set_filename(dir.write("s.dxf", bytes));
+  // The colour value 8 is taken as a layer code: the code line after it becomes a layer name.
+  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"A", "  0", "B"}));
+  EXPECT_EQ(scan.shown, 1);
+  EXPECT_EQ(scan.maximum, static_cast<double>(bytes.size()));
+  ASSERT_FALSE(scan.values.empty());
+  EXPECT_EQ(scan.values.back(), static_cast<double>(bytes.size() / 128 * 128));
+  EXPECT_EQ(static_cast<int>(scan.values.size()), scan.events);
+}
+
+TEST_F(DxfReader, AnyLineEndsReadAlike) {
+  const std::vector<std::string> lines = {"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L", " 10", "1",
+                                          " 20", "2", " 11", "3", " 21", "4", "  0", "ENDSEC", "  0", "EOF"};
+  std::string lf, cr, mixed;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lf += lines[i] + "\n";
+    cr += lines[i] + "\r";
+    mixed += lines[i] + (i < 4 ? "\r\n" : (i % 2 ? "\n" : "\r"));
+  }
+  for (const auto& bytes : {CrLf(lines), lf, cr, mixed}) {
+    test::DxfServices s;
+    const auto got = test::ReadEntities(dir.write("le.dxf", bytes), s);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].x, (std::vector<double>{1, 3}));
+    EXPECT_EQ(got[0].y, (std::vector<double>{2, 4}));
+  }
+}
+
+TEST_F(DxfReader, BareLineFeedsAskTheRepairQuestion) {
+  const std::string lf = "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1\n 20\n2\n  0\nEOF\n";
+  const std::string path = dir.write("u.dxf", lf);
+  {
+    test::DxfServices s;  // Yes: the file is repaired in place
+    EXPECT_EQ(test::ReadEntities(path, s).size(), 1u);
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0].title, "Problem with Input");
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(test::ReadFileBytes(path), crlf);
+  }
+  const std::string again = dir.write("v.dxf", lf);
+  test::DxfServices cancel;
+  cancel.message_answers.push_back(MsgResult::Cancel);
+  DXFInFilter reader(cancel);
+  try {
+    reader.set_filename(again);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_NE(std::string(e.what()).find(again), std::string::npos);
+  }
+  tEntity entity;
+  reader.GetNextEntity(entity);  // nothing open: returns at once
+  EXPECT_EQ(entity.PointCount(), -1);
+  EXPECT_TRUE(reader.Eof());
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string bytes;
+  int number;
+  int line;            // the line the message names
+  bool at_set_filename;  // raised by the layer scan
+  friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DxfReaderErrors : public DxfReader, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(DxfReaderErrors, NameFileAndLine) {
+  const auto& c = GetParam();
+  const std::string path = dir.write("bad.dxf", c.bytes);
+  DXFInFilter reader(services);
+  reader.set_Layered(c.at_set_filename);
+  try {
+    reader.set_filename(path);
+    test::ReadEntities(reader);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), c.number) << e.what();
+    EXPECT_EQ(e.where().file, path);
+    EXPECT_EQ(e.where().line, c.line) << e.what();
+    EXPECT_NE(std::string(e.what()).find(path + ", line " + std::to_string(c.line)), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DxfReaderErrors,
+    ::testing::Values(
+        ErrorCase{"NoEntitiesSection", CrLf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}), 62, 8, false},
+        ErrorCase{"LayerScanFindsNothing", CrLf({"  0", "SECTION", "  2", "HEADER", "  0", "EOF"}), 62, 6, true},
+        ErrorCase{"LayerTableCutOff", CrLf({"  0", "TABLE", "  2", "LAYER", "  0", "LAYER", "  2"}), 62, 7, true},
+        ErrorCase{"RadiusNotANumber", drawing({"  0", "CIRCLE", " 10", "0", " 20", "0", " 40", "big"}), 13, 12, false},
+        ErrorCase{"TextHeightNotANumber", drawing({"  0", "TEXT", " 40", "1,5"}), 13, 8, false},
+        ErrorCase{"JustificationNotANumber", drawing({"  0", "TEXT", " 72", ""}), 13, 8, false},
+        ErrorCase{"EntityCutOff", CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", " 10"}), 62, 7, false},
+        ErrorCase{"PolylineCutOff", CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  0", "VERTEX", " 10", "1"}), 62, 10, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfReader, MissingFileIsAnErrorNamingIt) {
+  DXFInFilter reader(services);
+  const std::string path = dir.file("absent.dxf");
+  try {
+    reader.set_filename(path);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.where().file, path);
+  }
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReader, FixtureWithEveryKind) {
+  const auto got = test::ReadEntities(dir.write("k.dxf", test::ReadFileBytes(std::string(QUILLON_FIXTURES_DIR) + "/dxf/every_kind.dxf")), services);
+  std::vector<std::pair<int, std::size_t>> kinds_and_vertices;
+  for (const auto& e : got) kinds_and_vertices.emplace_back(e.kind, e.x.size());
+  // LINE, POINT, INSERT, CIRCLE, ARC, TEXT, (ELLIPSE skipped), POLYLINE, polyface mesh without its
+  // face record, LWPOLYLINE, SPLINE, ATTRIB.
+  EXPECT_EQ(kinds_and_vertices, (std::vector<std::pair<int, std::size_t>>{
+                                    {1, 2}, {0, 1}, {0, 1}, {4, 1}, {6, 1}, {3, 1}, {2, 2}, {2, 3}, {2, 3}, {2, 4}, {3, 1}}));
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(DxfReader, RgbComesFromTheTableInTheProgramFolder) {
+  // Motorola order: blue, green, red after the three leading bytes.
+  std::string table(3 + 3 * 8, '\0');
+  table[3 + 3 * 5 + 0] = '\x30';  // blue
+  table[3 + 3 * 5 + 1] = '\x20';  // green
+  table[3 + 3 * 5 + 2] = '\x10';  // red
+  test::TempDir program;
+  program.write(kColourTableName, table);
+  test::DxfServices own_table;
+  own_table.program_folder = program.path().string();
+  const auto got = test::ReadEntities(
+      dir.write("rgb.dxf", drawing({"  0", "POINT", " 62", "5", " 10", "1", " 20", "1", "  0", "POINT", " 62", "200",
+                                    " 10", "1", " 20", "1"})),
+      own_table);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].rgb, 0x10 + 256 * 0x20 + 65536 * 0x30);
+  EXPECT_EQ(got[1].rgb, 0);  // beyond the end of the table: black
+}

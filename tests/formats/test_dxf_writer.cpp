@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+
+#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DXFOutFilter.h"
+#include "util/Error.h"
+
+using namespace quillon;
+using test::CrLf;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The head as the writer makes it, with the given extents and layer names.
+Lines head(const Lines& extmin, const Lines& extmax, const Lines& layers) {
+  Lines l = {"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", "AC1009", "  9", "$INSBASE", " 10", "0",
+             " 20", "0", " 30", "0", "  9", "$EXTMIN", " 10", extmin[0], " 20", extmin[1], " 30", extmin[2], "  9",
+             "$EXTMAX", " 10", extmax[0], " 20", extmax[1], " 30", extmax[2], "  0", "ENDSEC", "  0", "SECTION",
+             "  2", "TABLES", "  0", "TABLE", "  2", "LTYPE", " 70", "1", "  0", "LTYPE", "  2", "CONTINUOUS", " 70",
+             "64", "  3", "Solid Line", " 72", "65", " 73", "0", " 40", "0", "  0", "ENDTAB", "  0", "TABLE", "  2",
+             "LAYER", " 70", std::to_string(layers.size())};
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    l.insert(l.end(), {"  0", "LAYER", "  2", layers[i], " 70", "64", " 62", std::to_string(i + 1), "  6", "CONTINUOUS"});
+  l.insert(l.end(), {"  0", "ENDTAB", "  0", "TABLE", "  2", "STYLE", " 70", "0", "  0", "ENDTAB", "  0", "ENDSEC",
+                     "  0", "SECTION", "  2", "BLOCKS", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
+  return l;
+}
+
+const Lines kTail = {"  0", "ENDSEC", "  0", "EOF"};
+
+// The lines between the ENTITIES start and the closing lines.
+Lines body_of(const std::string& bytes) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a line without CR LF";
+      break;
+    }
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 2;
+  }
+  Lines body;
+  bool in = false;
+  for (std::size_t i = 0; i + 4 <= lines.size(); ++i) {
+    if (!in && lines[i] == "ENTITIES") {
+      in = true;
+      continue;
+    }
+    if (in && i + 4 == lines.size()) break;
+    if (in) body.push_back(lines[i]);
+  }
+  return body;
+}
+
+using test::MakeEntity;
+
+class DxfWriter : public ::testing::Test {
+ protected:
+  // Writes the entities through one writer and returns the target's bytes.
+  std::string write(std::vector<tEntity> entities) {
+    DXFOutFilter writer(services);
+    writer.set_filename(target);
+    for (auto& e : entities) writer.WriteEntity(e);
+    writer.finish();
+    return test::ReadFileBytes(target);
+  }
+  test::TempDir dir;
+  test::DxfServices services;
+  std::string target = dir.file("out.dxf");
+};
+
+}  // namespace
+
+TEST_F(DxfWriter, EmptyDrawingHasTheFullHeadAndAnEmptyLayerTable) {
+  Lines expected = head({"999999999", "999999999", "999999999"}, {"-99999999", "-99999999", "-99999999"}, {});
+  expected.insert(expected.end(), kTail.begin(), kTail.end());
+  EXPECT_EQ(write({}), CrLf(expected));
+}
+
+TEST_F(DxfWriter, LayerTableInOrderOfFirstUseColouredByPosition) {
+  std::vector<tEntity> es = {MakeEntity(kind::Points, "WELLS", {{1, 2, 3}}), MakeEntity(kind::Points, "ROADS", {{-4, 5, 0.5}}),
+                             MakeEntity(kind::Points, "WELLS", {{2, -7, 0}})};
+  const std::string bytes = write(es);
+  const Lines h = head({"-4", "-7", "0"}, {"2", "5", "3"}, {"WELLS", "ROADS"});
+  EXPECT_EQ(bytes.substr(0, CrLf(h).size()), CrLf(h));
+  EXPECT_EQ(bytes.substr(bytes.size() - CrLf(kTail).size()), CrLf(kTail));
+}
+
+TEST_F(DxfWriter, ZExtentsAreSinglePrecisionValuesInDoubleForm) {
+  const std::string bytes = write({MakeEntity(kind::Points, "A", {{0.5, 0.25, 0.1}})});
+  EXPECT_NE(bytes.find(CrLf({"$EXTMAX", " 10", "0.5", " 20", "0.25", " 30", "0.100000001490116"})), std::string::npos);
+}
+
+struct KindCase {
+  const char* name;
+  std::function<tEntity()> entity;
+  Lines body;
+  friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DxfWriterKinds : public DxfWriter, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(DxfWriterKinds, BodyLines) { EXPECT_EQ(body_of(write({GetParam().entity()})), GetParam().body); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DxfWriterKinds,
+    ::testing::Values(
+        KindCase{"Points",
+                 [] {
+                   auto e = MakeEntity(kind::Points, "W", {{1, 2, 0}, {3.25, -4, 1.5}});
+                   e.Colour = 7;
+                   return e;
+                 },
+                 {"  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "7", " 10", "1", " 20", "2", " 30", "0",
+                  "  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "7", " 10", "3.25", " 20", "-4", " 30", "1.5"}},
+        KindCase{"LinesPairConsecutiveVertices",
+                 [] {
+                   auto e = MakeEntity(kind::Lines, "L", {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}});
+                   e.LineStyle = "DASHED";
+                   return e;
+                 },
+                 {"  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "0", " 10", "0", " 20", "1", " 30", "0", " 11",
+                  "2", " 21", "3", " 31", "0", "  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "0", " 10", "2",
+                  " 20", "3", " 30", "0", " 11", "4", " 21", "5", " 31", "0"}},
+        KindCase{"PolylineSkipsAZeroFirstVertexButKeepsAZeroLastOne",
+                 [] {
+                   auto e = MakeEntity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
+                   e.Closed = 1;
+                   return e;
+                 },
+                 {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "0", "  0", "VERTEX", "  8", "P", " 10",
+                  "1", " 20", "2", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "0", " 20", "0", " 30", "0", "  0",
+                  "SEQEND"}},
+        KindCase{"TextSplitsTheJustificationCode",
+                 [] {
+                   auto e = MakeEntity(kind::Text, "T", {{12.5, 1e20, 0}});
+                   e.Text = "Well A";
+                   e.TextSize = 10;
+                   e.TextAng = 45.5;
+                   e.TextJust = 0x21;
+                   e.Colour = 3;
+                   return e;
+                 },
+                 {"  0", "TEXT", "  8", "T", "  6", "CONTINUOUS", " 62", "3", " 10", "12.5", " 20", "1E+20", " 30",
+                  "0", " 11", "12.5", " 21", "1E+20", " 31", "0", " 40", "10", "  1", "Well A", " 50", "45.5", " 72",
+                  "1", " 73", "2"}},
+        KindCase{"CircleHasColourBeforeLayer",
+                 [] {
+                   auto e = MakeEntity(kind::Circle, "C", {{1, 2, 0.1}});
+                   e.Rad = 0.1f;
+                   e.Colour = 5;
+                   return e;
+                 },
+                 {"  0", "CIRCLE", " 62", "5", "  8", "C", " 10", "1", " 20", "2", " 30", "0.1", " 40", "0.1", "  6",
+                  "CONTINUOUS"}},
+        KindCase{"ArcIsWrittenAsAnArc",
+                 [] {
+                   auto e = MakeEntity(kind::Arc, "A", {{10, 20, 0}});
+                   e.Rad = 5;
+                   e.AngStart = 30;
+                   e.AngEnd = 300.5f;
+                   return e;
+                 },
+                 {"  0", "ARC", "  8", "A", "  6", "CONTINUOUS", " 62", "0", " 10", "10", " 20", "20", " 30", "0", " 40",
+                  "5", " 50", "30", " 51", "300.5"}},
+        KindCase{"LineBreaksInTextsBecomeSpaces",
+                 [] {
+                   auto e = MakeEntity(kind::Text, "two\r\nlines", {{1, 1, 0}});
+                   e.Text = "a\nb";
+                   return e;
+                 },
+                 {"  0", "TEXT", "  8", "two  lines", "  6", "CONTINUOUS", " 62", "0", " 10", "1", " 20", "1", " 30",
+                  "0", " 11", "1", " 21", "1", " 31", "0", " 40", "0", "  1", "a b", " 50", "0", " 72", "0", " 73", "0"}},
+        KindCase{"UnknownKindWritesNothing", [] { return MakeEntity(5, "X", {{1, 1, 0}}); }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DxfWriter, UnknownKindStillCountsForLayersAndExtents) {
+  const std::string bytes = write({MakeEntity(7, "X", {{3, 4, 5}})});
+  const Lines h = head({"3", "4", "5"}, {"3", "4", "5"}, {"X"});
+  EXPECT_EQ(bytes, CrLf(h) + CrLf(kTail));
+}
+
+TEST_F(DxfWriter, EmptyLineStyleBecomesContinuousOnTheEntity) {
+  DXFOutFilter writer(services);
+  writer.set_filename(target);
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
+  writer.WriteEntity(e);
+  EXPECT_EQ(e.LineStyle, "CONTINUOUS");
+  writer.finish();
+}
+
+TEST_F(DxfWriter, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
+  test::WriteFileBytes(target, "old contents");
+  DXFOutFilter writer(services);
+  writer.set_filename(target);
+  const std::string head_file = writer.HeadFile(), body_file = writer.BodyFile();
+  EXPECT_TRUE(std::filesystem::exists(head_file));
+  EXPECT_TRUE(std::filesystem::exists(body_file));
+  EXPECT_NE(std::filesystem::path(head_file).filename().string().rfind("DXF", 0), std::string::npos);
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
+  writer.WriteEntity(e);
+  EXPECT_EQ(test::ReadFileBytes(target), "old contents");
+  writer.finish();
+  EXPECT_EQ(test::ReadFileBytes(target).rfind("  0\r\nSECTION\r\n", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(head_file));
+  EXPECT_FALSE(std::filesystem::exists(body_file));
+}
+
+TEST_F(DxfWriter, ReleasedWithoutFinishCompletesQuietly) {
+  std::string head_file, body_file;
+  {
+    DXFOutFilter writer(services);
+    writer.set_filename(target);
+    head_file = writer.HeadFile();
+    body_file = writer.BodyFile();
+    tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
+    writer.WriteEntity(e);
+  }
+  EXPECT_NE(test::ReadFileBytes(target).find("POINT"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(head_file));
+  EXPECT_FALSE(std::filesystem::exists(body_file));
+}
+
+TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles) {
+  const std::string bad_target = dir.file("no-such-folder/out.dxf");
+  DXFOutFilter writer(services);
+  writer.set_filename(bad_target);
+  const std::string head_file = writer.HeadFile(), body_file = writer.BodyFile();
+  try {
+    writer.finish();
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.where().file, bad_target);
+  }
+  EXPECT_FALSE(std::filesystem::exists(head_file));
+  EXPECT_FALSE(std::filesystem::exists(body_file));
+  writer.finish();  // already finished: no effect
+}
+
+TEST_F(DxfWriter, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
+  DXFOutFilter writer(services);
+  writer.set_filename(dir.file("first.dxf"));
+  const std::string first_head = writer.HeadFile();
+  tEntity e = MakeEntity(kind::Points, "FIRST", {{9, 9, 0}});
+  writer.WriteEntity(e);
+  writer.set_filename(target);
+  EXPECT_FALSE(std::filesystem::exists(first_head));
+  writer.finish();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("first.dxf")));
+  Lines expected = head({"999999999", "999999999", "999999999"}, {"-99999999", "-99999999", "-99999999"}, {});
+  expected.insert(expected.end(), kTail.begin(), kTail.end());
+  EXPECT_EQ(test::ReadFileBytes(target), CrLf(expected));
+}
+
+TEST_F(DxfWriter, WriteEntityWithoutFileNameRaises50001) {
+  DXFOutFilter writer(services);
+  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
+  try {
+    writer.WriteEntity(e);
+    FAIL() << "no error";
+  } catch (const QuillonError& err) {
+    EXPECT_EQ(err.number(), err::FileNameNotEntered);
+  }
+}
+
+TEST_F(DxfWriter, MergeJoinsTwoFilesOverAnyTarget) {
+  std::string first(2500, 'a'), second(1000, 'b');
+  first[999] = 'x';
+  const std::string a = dir.write("a", first), b = dir.write("b", second);
+  DXFOutFilter::Merge(target, a, b);
+  EXPECT_EQ(test::ReadFileBytes(target), first + second);
+  DXFOutFilter::Merge(target, b, a);  // over an existing target
+  EXPECT_EQ(test::ReadFileBytes(target), second + first);
+}

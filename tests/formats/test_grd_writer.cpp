@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "ShpTestFiles.h"
+#include "core/ConversionRun.h"
+#include "formats/grd/TRDigOut.h"
+#include "formats/grd/register_grd.h"
+#include "formats/shp/register_shp.h"
+#include "util/Error.h"
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+std::string grid_table(const TempDir& dir) {
+  return dir.write("grid.dbf", MakeDbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}},
+                                       {{"12", "5", "14"}, {"7", "3W", "2"}, {"1N", "2E", "36"}}));
+}
+
+// Services that pick the table and the three fields.
+ShpServices answering(const std::string& table, TownshipRangeFields fields = {"TWP", "RGE", "SEC"}) {
+  ShpServices services;
+  FileDialogResult chosen;
+  chosen.accepted = true;
+  chosen.paths = {table};
+  services.dialog_answers.push_back(chosen);
+  services.tr_fields = std::move(fields);
+  return services;
+}
+
+tEntity polyline(std::vector<std::pair<double, double>> points) {
+  tEntity e;
+  e.bType = kind::Polyline;
+  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
+  return e;
+}
+
+}  // namespace
+
+TEST(GrdWriter, SquareIsWrittenAsFiveLines) {
+  TempDir dir;
+  ShpServices services = answering(grid_table(dir));
+  const std::string out = dir.file("out.grd");
+  {
+    TRDigOut writer(services);
+    writer.set_filename(out);
+    EXPECT_EQ(writer.filename(), out);
+    writer.WriteEntity(polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), 1);
+    writer.finish();
+  }
+  EXPECT_EQ(ReadFileBytes(out), CrLf({">,12,5,S14,99", "10, 0", "10, 10", "0, 10", "0, 0"}));
+  ASSERT_EQ(services.messages.size(), 1u);
+  EXPECT_EQ(services.messages[0].title, "Information Please...");
+  EXPECT_EQ(services.messages[0].text,
+            "This format requires a DBF file to assign Township and Ranges correctly. Please select one now");
+  EXPECT_EQ(services.messages[0].icon, MsgIcon::Information);
+  ASSERT_EQ(services.dialogs.size(), 1u);
+  EXPECT_EQ(services.dialogs[0].purpose, FileDialogPurpose::TownshipRangeTable);
+  EXPECT_EQ(services.dialogs[0].filter, "DBase File (*.dbf)|*.dbf");
+  EXPECT_FALSE(services.dialogs[0].save);
+  EXPECT_EQ(services.tr_names_offered, (std::vector<std::string>{"TWP", "RGE", "SEC"}));
+}
+
+TEST(GrdWriter, HeaderValuesAndVertexLines) {
+  const struct {
+    const char* name;
+    tEntity entity;
+    std::int32_t record;
+    TownshipRangeFields fields;
+    std::string expected;
+  } cases[] = {
+      {"one vertex gives the header only", polyline({{3, 4}}), 2, {"TWP", "RGE", "SEC"}, CrLf({">,7,3W,S2,99"})},
+      {"numbers in their general form", polyline({{0, 0}, {2.5, -1.25}}), 3, {"TWP", "RGE", "SEC"},
+       CrLf({">,1N,2E,S36,99", "2.5, -1.25"})},
+      {"record past the table", polyline({{0, 0}, {1, 1}}), 9, {"TWP", "RGE", "SEC"}, CrLf({">,,,S,99", "1, 1"})},
+      {"first field in every box", polyline({{0, 0}}), 1, {"TWP", "TWP", "TWP"}, CrLf({">,12,12,S12,99"})},
+      {"no field chosen", polyline({{0, 0}}), 1, {"TWP", "", ""}, CrLf({">,12,,S,99"})},
+      {"field names in another case", polyline({{0, 0}}), 1, {"twp", "Rge", "sec"}, CrLf({">,12,5,S14,99"})},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ShpServices services = answering(grid_table(dir), c.fields);
+    TRDigOut writer(services);
+    writer.set_filename(dir.file("out.grd"));
+    writer.WriteEntity(c.entity, c.record);
+    writer.finish();
+    EXPECT_EQ(ReadFileBytes(dir.file("out.grd")), c.expected) << c.name;
+  }
+}
+
+TEST(GrdWriter, PaddedValueIsTrimmed) {
+  TempDir dir;
+  const std::string table = dir.write("t.dbf", MakeDbf({{"T", 6}, {"R", 6}, {"S", 6}}, {{"7", " 8  ", "9"}}));
+  ShpServices services = answering(table, {"T", "R", "S"});
+  TRDigOut writer(services);
+  writer.set_filename(dir.file("out.grd"));
+  writer.WriteEntity(polyline({{1, 1}}), 1);
+  writer.finish();
+  EXPECT_EQ(ReadFileBytes(dir.file("out.grd")), CrLf({">,7,8,S9,99"}));
+}
+
+TEST(GrdWriter, WriteBeforeTheNameIsError50001) {
+  ShpServices services;
+  TRDigOut writer(services);
+  try {
+    writer.WriteEntity(polyline({{1, 1}}), 1);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), 50001);
+    EXPECT_EQ(e.description(), "File Name not yet entered");
+  }
+}
+
+TEST(GrdWriter, NoTableOrAnUnknownFieldStopsTheWriter) {
+  TempDir dir;
+  ShpServices cancelled;
+  TRDigOut first(cancelled);
+  EXPECT_THROW(first.set_filename(dir.file("a.grd")), QuillonError);
+
+  ShpServices missing = answering(dir.file("none.dbf"));
+  TRDigOut second(missing);
+  EXPECT_THROW(second.set_filename(dir.file("b.grd")), QuillonError);
+
+  ShpServices unknown = answering(grid_table(dir), {"TWP", "RANGE", "SEC"});
+  TRDigOut third(unknown);
+  try {
+    third.set_filename(dir.file("c.grd"));
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_NE(std::string(e.what()).find("RANGE"), std::string::npos) << e.what();
+  }
+}
+
+namespace {
+
+// An input that numbers nothing: two polylines.
+class TwoLines : public Reader {
+ public:
+  void set_filename(const std::string& path) override { m_name = path; }
+  const std::string& filename() const override { return m_name; }
+  void GetNextEntity(tEntity& entity) override {
+    ++m_calls;
+    entity.bType = kind::Polyline;
+    entity.AddPoint(m_calls, 0, 0);
+    entity.AddPoint(m_calls, 1, 0);
+  }
+  double Progress() const override { return 50.0 * m_calls; }
+  bool Eof() const override { return m_calls >= 2; }
+
+ private:
+  std::string m_name;
+  int m_calls = 0;
+};
+
+std::string run_into_grid(const TempDir& dir, ShpServices& services, const std::string& input,
+                          const std::string& input_format) {
+  FormatRegistry registry;
+  register_shp_formats(registry);
+  register_grd_formats(registry);
+  registry.RegisterReader("asc", [](Services&) -> std::unique_ptr<Reader> { return std::make_unique<TwoLines>(); });
+  RunHooks hooks;
+  ConversionRun run(registry, services, hooks);
+  RunInputs inputs;
+  inputs.input_path = input;
+  inputs.output_path = dir.file("out.grd");
+  inputs.input_format = input_format;
+  inputs.output_format = "T/R Digitizer Format (*.grd)";
+  run.Run(inputs);
+  return ReadFileBytes(dir.file("out.grd"));
+}
+
+}  // namespace
+
+TEST(GrdWriter, ShapefileInputNamesTheCellOfEachShapeRecord) {
+  TempDir dir;
+  ShpBuilder b;
+  b.Poly(5, {{{0, 0}, {1, 0}, {0, 0}}, {{5, 5}, {6, 5}, {5, 5}}});
+  b.Null();
+  b.Poly(3, {{{2, 2}, {3, 3}}});
+  const std::string input = b.Write(dir, "cells");
+  dir.write("cells.dbf", MakeDbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}}, {{"12", "5", "14"}, {"", "", ""}, {"1N", "2E", "36"}}));
+  ShpServices services = answering(dir.file("cells.dbf"));
+  const std::string grid = run_into_grid(dir, services, input, "ESRI Shapefile (*.shp)");
+  // Both rings of record 1, then record 3 (record 2 is a null shape); no field dialog for the input.
+  EXPECT_EQ(grid, CrLf({">,12,5,S14,99", "1, 0", "0, 0", ">,12,5,S14,99", "6, 5", "5, 5", ">,1N,2E,S36,99", "3, 3"}));
+  EXPECT_EQ(services.choose_calls, 0);
+}
+
+TEST(GrdWriter, OtherInputCountsTheEntities) {
+  TempDir dir;
+  const std::string input = dir.write("in.asc", "x");
+  ShpServices services = answering(grid_table(dir));
+  const std::string grid = run_into_grid(dir, services, input, "Landmark ASCII File (*.asc)");
+  EXPECT_EQ(grid, CrLf({">,12,5,S14,99", "1, 1", ">,7,3W,S2,99", "2, 1"}));
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "ShpTestFiles.h"
+#include "core/ConversionRun.h"
+#include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/MultipleShapefileSteps.h"
+#include "formats/shp/register_shp.h"
+#include "util/Error.h"
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
+constexpr const char* kOutput = "Landmark ASCII File (*.asc)";
+
+// Keeps a copy of every entity it is given.
+class RecordingWriter : public Writer {
+ public:
+  explicit RecordingWriter(std::vector<tEntity>& out) : m_out(out) {}
+  void set_filename(const std::string& path) override { m_name = path; }
+  const std::string& filename() const override { return m_name; }
+  void WriteEntity(tEntity& entity) override { m_out.push_back(entity); }
+
+ private:
+  std::vector<tEntity>& m_out;
+  std::string m_name;
+};
+
+// A front end's hooks: the multiple-file steps forwarded, layer matching giving code i to layer i.
+class Hooks : public RunHooks {
+ public:
+  explicit Hooks(MultipleShapefileSteps& steps) : m_steps(steps) {}
+  std::vector<std::vector<std::string>> matched;
+  std::vector<std::string> started;
+
+  void MatchLayers(Collection& layers, Collection& codes, const std::string&, const std::string&) override {
+    matched.push_back(layers.items());
+    codes.Clear();
+    for (int i = 1; i <= layers.Count(); ++i) codes.Add("100000" + std::to_string(i));
+  }
+  void MultiplePrepare(Reader& reader) override { m_steps.Prepare(reader); }
+  void MultipleStartFile(Reader& reader) override {
+    started.push_back(reader.filename());
+    m_steps.StartFile(reader);
+  }
+  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
+    return m_steps.Advance(reader, file_index, input_path);
+  }
+
+ private:
+  MultipleShapefileSteps& m_steps;
+};
+
+struct Fixture {
+  TempDir dir;
+  ShpServices services;
+  FieldSelection selection;
+  MultipleShapefileSteps steps{selection, services};
+  Hooks hooks{steps};
+  FormatRegistry registry;
+  std::vector<tEntity> written;
+
+  Fixture() {
+    register_shp_formats(registry);
+    registry.RegisterWriter("asc", [this](Services&) -> std::unique_ptr<Writer> {
+      return std::make_unique<RecordingWriter>(written);
+    });
+  }
+
+  // A Shapefile of points (x = record number + base) with its table.
+  void add_file(const std::string& stem, const std::vector<DbfField>& fields,
+                const std::vector<std::vector<std::string>>& records, double base) {
+    ShpBuilder b;
+    for (std::size_t i = 0; i < records.size(); ++i) b.Point(base + static_cast<double>(i), 0);
+    b.Write(dir, stem);
+    dir.write(stem + ".dbf", MakeDbf(fields, records));
+  }
+
+  RunSummary run(const std::vector<std::string>& names) {
+    std::vector<std::string> selected = {dir.path().string()};
+    selected.insert(selected.end(), names.begin(), names.end());
+    steps.SetSelectedFiles(selected);
+    RunInputs inputs;
+    inputs.input_path = steps.FilePath(1);
+    inputs.output_path = dir.file("out.asc");
+    inputs.input_format = kMultiple;
+    inputs.output_format = kOutput;
+    inputs.selected_files = selected;
+    ConversionRun conversion(registry, services, hooks);
+    return conversion.Run(inputs);
+  }
+};
+
+}  // namespace
+
+TEST(MultipleShapefiles, TablesMergeIntoOneFieldList) {
+  Fixture f;
+  f.add_file("a", {{"NAME", 8}, {"TYPE", 4}}, {{"Road", "1"}, {"Lake", "2"}}, 0);
+  f.add_file("b", {{" name", 8}, {"CODE", 4}}, {{"Track", "X"}, {"Road", "Y"}}, 10);
+  f.services.layer_field = "NAME";
+  f.run({"a.shp", "b.shp"});
+  EXPECT_EQ(f.services.choose_calls, 1);
+  EXPECT_EQ(f.selection.FieldNames(), (std::vector<std::string>{"NAME", "TYPE", "CODE"}));
+  EXPECT_EQ(f.selection.Values(0), (std::vector<std::string>{"Road", "Lake", "", "Track"}));
+  EXPECT_EQ(f.selection.Values(2), (std::vector<std::string>{"X", "Y", ""}));
+}
+
+TEST(MultipleShapefiles, FilesAreReadInOrderWithOneLayerMatching) {
+  Fixture f;
+  for (int k = 1; k <= 4; ++k)
+    f.add_file("f" + std::to_string(k), {{"NAME", 8}}, {{"Road"}, {k % 2 ? "Lake" : "Well"}}, 10.0 * k);
+  f.services.layer_field = "NAME";
+  const RunSummary summary = f.run({"f1.shp", "f2.shp", "f3.shp", "f4.shp"});
+  EXPECT_EQ(summary.files, 4);
+  ASSERT_EQ(f.hooks.matched.size(), 1u);
+  EXPECT_EQ(f.hooks.matched[0], (std::vector<std::string>{"Road", "Lake", "Well"}));
+  ASSERT_EQ(f.written.size(), 8u);
+  const std::map<std::string, std::string> code_of = {{"Road", "1000001"}, {"Lake", "1000002"}, {"Well", "1000003"}};
+  for (std::size_t i = 0; i < f.written.size(); ++i) {
+    const int file = static_cast<int>(i / 2) + 1;
+    EXPECT_EQ(f.written[i].x(0), 10.0 * file + static_cast<double>(i % 2)) << i;
+    const std::string layer = i % 2 == 0 ? "Road" : (file % 2 ? "Lake" : "Well");
+    EXPECT_EQ(f.written[i].Layer, layer) << i;
+    // The first file's codes serve every file.
+    EXPECT_EQ(f.written[i].CDFCode, code_of.at(layer)) << i;
+  }
+  EXPECT_EQ(f.hooks.started, (std::vector<std::string>{f.dir.file("f1.shp"), f.dir.file("f2.shp"),
+                                                       f.dir.file("f3.shp"), f.dir.file("f4.shp")}));
+}
+
+TEST(MultipleShapefiles, LoadingProgressStartsEachTableAtItsShare) {
+  Fixture f;
+  for (int k = 1; k <= 4; ++k) f.add_file("f" + std::to_string(k), {{"NAME", 8}}, {{"A"}, {"B"}}, 0);
+  f.run({"f1.shp", "f2.shp", "f3.shp", "f4.shp"});
+  // Three passes (two records and the one past them) per table, one field.
+  ASSERT_EQ(f.services.scan_values.size(), 12u);
+  for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(f.services.scan_values[3 * (k - 1)], (k - 1) / 4.0f * 100) << k;
+  EXPECT_FLOAT_EQ(f.services.scan_values.back(), 100);
+}
+
+TEST(MultipleShapefiles, TextFieldLabelsEveryFile) {
+  Fixture f;
+  f.add_file("a", {{"NAME", 8}, {"LABEL", 8}}, {{"Road", "one"}}, 1);
+  f.add_file("b", {{"NAME", 8}, {"LABEL", 8}}, {{"Lake", "two"}}, 2);
+  f.services.text_field = "LABEL";
+  f.run({"a.shp", "b.shp"});
+  ASSERT_EQ(f.written.size(), 4u);
+  EXPECT_EQ(f.written[1].bType, kind::Text);
+  EXPECT_EQ(f.written[1].Text, "one");
+  EXPECT_EQ(f.written[3].Text, "two");
+  EXPECT_EQ(f.written[3].Layer, "Lake");
+}
+
+TEST(MultipleShapefiles, MissingTableOfALaterFileIsAClearError) {
+  Fixture f;
+  f.add_file("a", {{"NAME", 8}}, {{"Road"}}, 1);
+  ShpBuilder b;
+  b.Point(5, 5);
+  b.Write(f.dir, "b");
+  try {
+    f.run({"a.shp", "b.shp"});
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_NE(std::string(e.what()).find("b.dbf"), std::string::npos) << e.what();
+  }
+}
+
+TEST(MultipleShapefiles, AdvanceEndsPastTheLastFile) {
+  Fixture f;
+  f.steps.SetSelectedFiles({"/data/maps", "a.shp", "b.shp"});
+  ESRIInFilt reader(f.services);
+  std::string path = "unchanged";
+  EXPECT_TRUE(f.steps.Advance(reader, 2, path));
+  EXPECT_EQ(path, "/data/maps/b.shp");
+  EXPECT_FALSE(reader.Layered());
+  EXPECT_FALSE(f.steps.Advance(reader, 3, path));
+  EXPECT_EQ(path, "/data/maps/b.shp");
+}

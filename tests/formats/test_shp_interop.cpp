@@ -1,0 +1,181 @@
+// Shapefile sets checked against GDAL: what we write opens cleanly in ogrinfo, and what ogr2ogr
+// writes reads through our reader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ShpTestFiles.h"
+#include "formats/shp/ESRIInFilt.h"
+
+using namespace quillon;
+using namespace quillon::test;
+
+namespace {
+
+struct Output {
+  int status;
+  std::string out, err;
+};
+
+// Runs a command with its output and errors caught in files of the test folder.
+Output run(const TempDir& dir, const std::string& command) {
+  const std::string out = dir.file("cmd.out"), err = dir.file("cmd.err");
+  const int status = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
+  return {status, ReadFileBytes(out), ReadFileBytes(err)};
+}
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// Writes ours.shp and returns what ogrinfo says of it, which must be free of errors and warnings.
+std::string write_and_inspect(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
+  WriteShapefileSet(dir, "ours", shape_type, std::move(entities));
+  const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.err, "");
+  return info.out;
+}
+
+void expect_contains(const std::string& text, const std::string& part) {
+  EXPECT_NE(text.find(part), std::string::npos) << "missing: " << part << "\nin:\n" << text;
+}
+
+}  // namespace
+
+TEST(ShpInterop, GdalOpensOurPolylinesCleanly) {
+  TempDir dir;
+  tEntity road = MakeEntity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road", "1000001");
+  road.Colour = 7;
+  road.RGB = 0xFFFFFF;
+  const std::string info = write_and_inspect(
+      dir, 3,
+      {road, MakeEntity(1, {{10, 10}, {20, 30}}, "Fence|Wire", "2000002"),
+       MakeEntity(2, {{100, 100}, {110, 100}, {110, 110}, {100, 100}}, "Pond", "3000003")});
+  expect_contains(info, "Geometry: Line String");
+  expect_contains(info, "Feature Count: 3");
+  expect_contains(info, "Extent: (0.500000, -6.000000) - (110.000000, 110.000000)");
+  expect_contains(info, "Desc: String (48.0)");
+  expect_contains(info, "ColorName: String (16.0)");
+  expect_contains(info, "  Desc (String) = Road\n  Code (String) = 1000001\n  ColorNum (String) = 7\n"
+                            "  ColorName (String) = WHITE\n  LINESTRING (0.5 1.25,3 4,5.125 -6)");
+  expect_contains(info, "  Desc (String) = Fence|Wire\n  Code (String) = 2000002");
+  expect_contains(info, "LINESTRING (10 10,15 20,20 30)");
+  expect_contains(info, "LINESTRING (100 100,110 100,110 110,100 100)");
+}
+
+TEST(ShpInterop, GdalOpensOurPointsCleanly) {
+  TempDir dir;
+  tEntity label = MakeEntity(3, {{-97.25, 35.5}}, "Labels", "0900000");
+  label.Text = "Well 7";
+  label.TextAng = 45;
+  label.TextSize = 120;
+  const std::string info = write_and_inspect(dir, 1, {MakeEntity(0, {{1, 2}, {3, 4}}, "Wells", "4000004"), label});
+  expect_contains(info, "Geometry: Point");
+  expect_contains(info, "Feature Count: 3");
+  expect_contains(info, "  Desc (String) = Wells\n  Code (String) = 4000004");
+  expect_contains(info, "POINT (1 2)");
+  expect_contains(info, "POINT (3 4)");
+  expect_contains(info, "  Text (String) = Well 7\n  TextAngle (String) = 45\n  TextSize (String) = 120\n"
+                            "  POINT (-97.25 35.5)");
+}
+
+TEST(ShpInterop, GdalOpensAnEmptySetCleanly) {
+  TempDir dir;
+  expect_contains(write_and_inspect(dir, 3, {}), "Feature Count: 0");
+}
+
+namespace {
+
+struct GdalCase {
+  const char* name;
+  const char* nlt;
+  const char* geojson_features;
+  // What our reader gives: per entity, kind and vertices (x, y, z).
+  std::vector<std::pair<int, std::vector<Xyz>>> entities;
+  std::vector<std::string> layers;
+  std::vector<std::string> messages;
+};
+
+std::string feature(const char* name, const char* geometry) {
+  return std::string("{\"type\":\"Feature\",\"properties\":{\"name\":\"") + name + "\"},\"geometry\":" + geometry + "}";
+}
+
+}  // namespace
+
+TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
+  const std::vector<GdalCase> cases = {
+      {"points", "POINT",
+       "{\"type\":\"Point\",\"coordinates\":[1.5,2.5]}|{\"type\":\"Point\",\"coordinates\":[-3,4]}",
+       {{0, {{1.5, 2.5}}}, {0, {{-3, 4}}}},
+       {"f0", "f1"},
+       {}},
+      {"multipoints", "MULTIPOINT", "{\"type\":\"MultiPoint\",\"coordinates\":[[1,1],[2,2],[3,5]]}",
+       {{0, {{1, 1}, {2, 2}, {3, 5}}}},
+       {"f0"},
+       {}},
+      {"polylines", "MULTILINESTRING",
+       "{\"type\":\"LineString\",\"coordinates\":[[0,0],[1,1],[2,0]]}|"
+       "{\"type\":\"MultiLineString\",\"coordinates\":[[[5,5],[6,6]],[[7,7],[8,8],[9,7]]]}",
+       {{2, {{0, 0}, {1, 1}, {2, 0}}}, {2, {{5, 5}, {6, 6}}}, {2, {{7, 7}, {8, 8}, {9, 7}}}},
+       {"f0", "f1", "f1"},
+       {}},
+      {"polygon", "POLYGON",
+       "{\"type\":\"Polygon\",\"coordinates\":[[[0,0],[10,0],[10,10],[0,10],[0,0]],[[2,2],[2,4],[4,4],[4,2],[2,2]]]}",
+       // The shapefile stores the outer ring clockwise and the hole counter-clockwise.
+       {{2, {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}}, {2, {{2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}}}},
+       {"f0", "f0"},
+       {}},
+      {"linez", "LINESTRINGZ", "{\"type\":\"LineString\",\"coordinates\":[[0,0,1.5],[1,1,2.5],[2,0,3.25]]}",
+       {{2, {{0, 0, 1.5}, {1, 1, 2.5}, {2, 0, 3.25}}}},
+       {"f0"},
+       {}},
+      {"polygonz", "POLYGONZ",
+       "{\"type\":\"Polygon\",\"coordinates\":[[[0,0,7],[0,5,8],[5,5,9],[0,0,7]]]}",
+       {{2, {{0, 0, 7}, {0, 5, 8}, {5, 5, 9}, {0, 0, 7}}}},
+       {"f0"},
+       {}},
+      {"pointz", "POINTZ", "{\"type\":\"Point\",\"coordinates\":[1,2,3]}", {{-1, {}}}, {"f0"},
+       {"Unhandled Data Type PointZ"}},
+      {"multipointz", "MULTIPOINTZ", "{\"type\":\"MultiPoint\",\"coordinates\":[[1,2,3],[4,5,6]]}", {{-1, {}}}, {"f0"},
+       {"Unhandled Data Type MultiPointZ"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string features, geometries = c.geojson_features;
+    int n = 0;
+    for (std::size_t start = 0; start <= geometries.size();) {
+      const std::size_t bar = geometries.find('|', start);
+      const std::string geometry = geometries.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+      if (!features.empty()) features += ",";
+      features += feature(("f" + std::to_string(n++)).c_str(), geometry.c_str());
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    const std::string source = dir.write("in.geojson", "{\"type\":\"FeatureCollection\",\"features\":[" + features + "]}");
+    const Output made = run(dir, "ogr2ogr -f 'ESRI Shapefile' " + quoted(dir.file("gdal.shp")) + " " + quoted(source) +
+                                     " -nlt " + c.nlt);
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    ShpServices services;
+    services.layer_field = "name";
+    ESRIInFilt reader(services);
+    reader.set_filename(dir.file("gdal.shp"));
+    const std::vector<tEntity> got = ReadUntilEof(reader);
+    ASSERT_EQ(got.size(), c.entities.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const auto& [type, vertices] = c.entities[i];
+      EXPECT_EQ(got[i].PointCount() + 1, static_cast<int>(vertices.size())) << i;
+      if (type >= 0) {
+        EXPECT_EQ(got[i].bType, type) << i;
+      }
+      for (std::size_t v = 0; v < vertices.size(); ++v) {
+        const int at = static_cast<int>(v);
+        EXPECT_EQ(got[i].x(at), vertices[v].x) << i << "," << v;
+        EXPECT_EQ(got[i].Y(at), vertices[v].y) << i << "," << v;
+        EXPECT_EQ(got[i].Z(at), static_cast<float>(vertices[v].z)) << i << "," << v;
+      }
+      EXPECT_EQ(got[i].Layer, c.layers[i]) << i;
+    }
+    EXPECT_EQ(MessageTexts(services), c.messages);
+  }
+}
