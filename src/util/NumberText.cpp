@@ -80,45 +80,34 @@ namespace {
 // characters that the general path would gather are the text itself, so they are read in place.
 // False when the text needs the general path.
 bool parse_plain(std::string_view text, double& value) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const std::size_t begin = i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  bool seen_digit = false, seen_point = false;
-  std::uint64_t mantissa = 0;
-  int digits = 0, decimals = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (is_digit(c)) {
-      seen_digit = true;
-      if (mantissa != 0 || c != '0') ++digits;
-      if (digits <= 19) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (seen_point) ++decimals;
-    } else if (c == '.' && !seen_point) {
-      seen_point = true;
-    } else {
-      break;
-    }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* const begin = p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  std::uint64_t mantissa = 0;  // wraps past 19 digits, but is then not used
+  const char* const whole = p;
+  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  std::ptrdiff_t digits = p - whole, decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    decimals = p - fraction;
+    digits += decimals;
   }
-  if (!seen_digit) return false;
-  if (i < text.size()) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == 'e' || c == 'E' || c == 'd' || c == 'D') return false;
-  }
-  // Both the digits and the power of ten are exact doubles, so one division rounds correctly and
+  if (digits == 0) return false;
+  if (p < end && (*p == ' ' || *p == '\t' || *p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) return false;
+  // Up to 15 digits and the power of ten are exact doubles, so one division rounds correctly and
   // gives what from_chars would.
-  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (digits <= 15 && decimals < static_cast<int>(std::size(kPowers))) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digits <= 15) {
     const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
     value = negative ? -magnitude : magnitude;
     return true;
   }
-  const char* first = text.data() + begin;
-  if (*first == '+') ++first;
-  const auto res = std::from_chars(first, text.data() + i, value);
-  return res.ec == std::errc{};
+  const char* first = *begin == '+' ? begin + 1 : begin;
+  return std::from_chars(first, p, value).ec == std::errc{};
 }
 
 }  // namespace
