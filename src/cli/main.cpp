@@ -1,11 +1,17 @@
-#include <cstdio>
+// quillon-cli: the conversion without windows.
+#include <atomic>
+#include <iostream>
+#include <unistd.h>
 
+#include "cli/CancelSignal.h"
+#include "cli/CommandLine.h"
 #include "core/FormatRegistry.h"
 #include "formats/register_all.h"
 
-int main() {
+int main(int argc, char** argv) {
   quillon::FormatRegistry registry;
   quillon::register_all_formats(registry);
-  for (const auto& f : registry.all()) std::printf("%s\n", f.short_name.c_str());
-  return 0;
+  quillon::cli::InstallCancelHandler();
+  const quillon::cli::CliContext context{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, quillon::cli::CancelFlag(), {}};
+  return quillon::cli::RunCommandLine(argc, argv, registry, context);
 }

@@ -10,11 +10,17 @@ constexpr double kPi = 3.14159265358979;
 
 void ArcExpander::AppendArc(tEntity& entity, double cx, double cy, double radius, double start, double end,
                             ArcStepping stepping) {
-  if (end < start) end += 360;
   if (!std::isfinite(start) || !std::isfinite(end)) {
     entity.AddPoint(cx, cy, 0);
     return;
   }
+  // Angles beyond any real drawing come only from broken input. Stepping by ten degrees from there
+  // would never end (the step vanishes against so large an angle), so they count modulo a turn.
+  if (std::fabs(start) > 1e6 || std::fabs(end) > 1e6) {
+    start = std::fmod(start, 360);
+    end = std::fmod(end, 360);
+  }
+  if (end < start) end += 360;
   if (stepping == ArcStepping::Radians) {
     double a = start * kPi / 180;
     const double e = end * kPi / 180;
@@ -39,9 +45,6 @@ void ArcExpander::Expand(tEntity& entity) {
     start = 0;
     end = 360;
   }
-  // Angles beyond any real drawing would make the loop run for ever; they come only from broken input.
-  if (std::fabs(start) > 1e6 || std::fabs(end) > 1e6) end = start;
-
   if (cx < -180 || cx > 180 || cy < -90 || cy > 90) m_not_geographic = true;
   const bool geographic = !m_not_geographic;
 
@@ -53,6 +56,8 @@ void ArcExpander::Expand(tEntity& entity) {
   }
 
   if (m_utm.ScaleFactor == 0) m_utm.LoadPreset(cx);
+  // The series hold near the central meridian only: each arc is drawn about its own centre's.
+  m_utm.CentMerid = cx;
   m_utm.set_Lat(cy);
   m_utm.set_Lon(cx);
   const double easting = m_utm.x(), northing = m_utm.Y();

@@ -24,8 +24,8 @@ class ArcExpander {
   // Expands a circle (bType 4) or arc (bType 6) around vertex 0 into a polyline (bType 2) through
   // Clear, so the values Clear resets are reset. A centre that looks geographic (x in -180..180,
   // y in -90..90) is projected with the writer's Transverse Mercator preset (central meridian at
-  // the first such centre's longitude), the arc is drawn there with the radius in metres on the
-  // ground, and every vertex is turned back into longitude and latitude.
+  // the centre's longitude), the arc is drawn there with the radius in metres on the ground, and
+  // every vertex is turned back into longitude and latitude.
   void Expand(tEntity& entity);
 
   // Plain expansion around (cx, cy) in the entity's own units, appended to entity.

@@ -1,5 +1,6 @@
 #include "core/ConversionRun.h"
 
+#include <exception>
 #include <memory>
 
 #include "util/Error.h"
@@ -29,6 +30,18 @@ void update_extents(ProgressWindow& progress, const tEntity& entity) {
 
 std::size_t kind_slot(std::uint8_t bType) { return bType <= 6 ? bType : 7; }
 
+// True when a file the writer would create is one the reader reads, by name or on disk.
+bool writes_over_input(const Reader& reader, const Writer& writer, const RunInputs& inputs) {
+  std::vector<std::string> inputs_read = reader.InputFiles(inputs.input_path);
+  for (std::size_t i = 1; i < inputs.selected_files.size(); ++i)
+    for (auto& f : reader.InputFiles(AddBackslash(inputs.selected_files.front()) + inputs.selected_files[i]))
+      inputs_read.push_back(std::move(f));
+  for (const std::string& out : writer.OutputFiles(inputs.output_path))
+    for (const std::string& in : inputs_read)
+      if (out == in || SameExistingFile(out, in)) return true;
+  return false;
+}
+
 }  // namespace
 
 RunSummary ConversionRun::Run(const RunInputs& inputs) { return run(inputs, nullptr); }
@@ -49,38 +62,43 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
   std::unique_ptr<Writer> owned_writer;
   Writer* writer = given_writer;
 
-  // Step 8, also after an error: a failing end step never hides the error that stopped the run.
-  auto end_of_run = [&](bool after_error) {
-    window.EndState();
-    window.SetHourglass(false);
-    m_hooks.CloseFieldDialog();
-    if (!after_error && window.Visible()) {
-      window.Hide();
-      window.ShowModal();
+  // Step 8, reached after the checks, at the end, and after an error. Every step is taken even when
+  // an earlier one fails; the first error is the one the caller gets, so a failing end step never
+  // hides the error that stopped the run.
+  auto end_of_run = [&](std::exception_ptr failure) {
+    const bool after_error = failure != nullptr;
+    auto step = [&failure](auto&& action) {
+      try {
+        action();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    step([&] { window.EndState(); });
+    step([&] { window.SetHourglass(false); });
+    step([&] { m_hooks.CloseFieldDialog(); });
+    if (!after_error) {
+      step([&] {
+        if (window.Visible()) {
+          window.Hide();
+          window.ShowModal();
+        }
+      });
     }
     summary.min_x = window.MinX();
     summary.min_y = window.MinY();
     summary.max_x = window.MaxX();
     summary.max_y = window.MaxY();
+    step([&] { m_hooks.MainWindowIdle(); });
     reader.reset();
-    if (owned_writer) {
-      // Released before finishing, so a failing finish is not tried a second time.
-      const std::unique_ptr<Writer> finishing = std::move(owned_writer);
-      if (after_error) {
-        try {
-          finishing->finish();
-        } catch (...) {
-        }
-      } else {
-        finishing->finish();
-      }
-    }
+    // Released before finishing, so a failing finish is never tried a second time.
+    if (const std::unique_ptr<Writer> finishing = std::move(owned_writer)) step([&] { finishing->finish(); });
+    if (failure) std::rethrow_exception(failure);
   };
 
   auto fail_check = [&](const char* message) {
     m_services.MessageBox("Error", message, MsgIcon::Stop, MsgButtons::OK);
-    end_of_run(false);
-    m_hooks.MainWindowIdle();
+    end_of_run(nullptr);
     return summary;
   };
 
@@ -114,6 +132,12 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       owned_writer = out_format->make_writer(m_services);
       writer = owned_writer.get();
       if (out_format->no_layers) reader->set_Layered(false);
+      // A side file of the output (a Shapefile's index, a ".pts") may be a file of the input.
+      if (writes_over_input(*reader, *writer, inputs)) {
+        summary.checks_passed = false;
+        owned_writer.reset();
+        return fail_check(kSameFileMessage);
+      }
       // Step 5.
       writer->set_filename(inputs.output_path);
     }
@@ -171,13 +195,10 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
 
     // Step 7.
     for (int i = 0; i < 3; ++i) m_services.Beep();
-    end_of_run(false);
   } catch (...) {
-    end_of_run(true);
-    m_hooks.MainWindowIdle();
-    throw;
+    end_of_run(std::current_exception());
   }
-  m_hooks.MainWindowIdle();
+  end_of_run(nullptr);
   return summary;
 }
 

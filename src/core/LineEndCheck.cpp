@@ -34,24 +34,44 @@ namespace {
 [[noreturn]] void raise_file_error(const std::string& path, const std::system_error& e) {
   throw QuillonError(err::FileAccess, "CheckUnixLineEnds", e.what(), ErrorLocation{path});
 }
+
+// Moves the repaired copy to target. The temporary folder may lie on another file system, where a
+// rename cannot reach: then the bytes are copied and the copy removed.
+void move_repaired(const std::string& repaired, const std::string& target, bool replace) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::rename(repaired, target, ec);
+  if (!ec) return;
+  if (ec != std::errc::cross_device_link) {
+    fs::remove(repaired);
+    throw std::system_error(ec, "cannot rename to " + target);
+  }
+  ec.clear();
+  fs::copy_file(repaired, target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
+  fs::remove(repaired);
+  if (ec) throw std::system_error(ec, "cannot write " + target);
+}
 }  // namespace
 
 std::string CheckUnixLineEnds(const std::string& path, Services& services) {
-  if (HasDosLineEndAtStart(path)) return path;
+  // A file that cannot be read is a read error, not a question about its line ends.
+  if (!FileExists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
+  if (!services.OfferLineEndRepair() || HasDosLineEndAtStart(path)) return path;
   const MsgResult answer =
       services.MessageBox("Problem with Input", UnixLineEndsMessage(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.ProcessEvents(); };
   if (answer == MsgResult::Yes) {
     try {
       const std::string repaired = ConvertToDos(path, pump);
-      // A rename over the original replaces it in one step; the original is never half written.
+      // The repaired file takes the original's permissions, made writable (the read-only
+      // attribute is cleared), instead of the temporary file's owner-only ones.
       std::error_code ec;
-      std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
-      std::filesystem::rename(repaired, path, ec);
-      if (ec) {
-        std::filesystem::remove(repaired);
-        throw std::system_error(ec, "cannot replace " + path);
-      }
+      const auto perms = std::filesystem::status(path, ec).permissions();
+      if (!ec)
+        std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+      // A rename over the original replaces it in one step; the original is never half written.
+      move_repaired(repaired, path, true);
     } catch (const std::system_error& e) {
       raise_file_error(path, e);
     }
@@ -76,14 +96,7 @@ std::string CheckUnixLineEnds(const std::string& path, Services& services) {
     }
     try {
       const std::string repaired = ConvertToDos(path, pump);
-      std::error_code ec;
-      std::filesystem::rename(repaired, chosen, ec);
-      if (ec) {
-        // Another file system: copy, then remove the temporary file.
-        std::filesystem::copy_file(repaired, chosen, ec);
-        std::filesystem::remove(repaired);
-        if (ec) throw std::system_error(ec, "cannot create " + chosen);
-      }
+      move_repaired(repaired, chosen, false);
     } catch (const std::system_error& e) {
       raise_file_error(chosen, e);
     }

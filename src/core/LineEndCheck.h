@@ -9,8 +9,9 @@ namespace quillon {
 // The message box text of the line-end check, lines joined by CR LF.
 std::string UnixLineEndsMessage();
 
-// Returns the path to read from: the path itself (it has CR LF, or was repaired in place on Yes),
-// the repaired copy chosen by the user on No, or empty text on Cancel.
+// Returns the path to read from: the path itself (it has CR LF, was repaired in place on Yes, or
+// the services read such files as they are), the repaired copy chosen by the user on No, or empty
+// text on Cancel.
 std::string CheckUnixLineEnds(const std::string& path, Services& services);
 
 }  // namespace quillon

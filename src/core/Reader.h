@@ -2,6 +2,7 @@
 // The reader side of the contract the conversion run drives.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Collection.h"
 #include "core/Entity.h"
@@ -36,6 +37,10 @@ class Reader {
   // The 1-based number of the input record the entity in hand came from; 0 when the reader does
   // not number its records (only the Shapefile reader does).
   virtual std::int32_t CurrentRecord() const { return 0; }
+
+  // Every file that reading path opens (a Shapefile's index and table too), so a run never
+  // writes over one of them.
+  virtual std::vector<std::string> InputFiles(const std::string& path) const { return {path}; }
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_Layered(bool layered) { (void)layered; }

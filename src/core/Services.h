@@ -82,6 +82,9 @@ class Services {
     (void)kind;
     return nullptr;
   }
+  // False when text files with bare line feeds are read as they are: the line-end check then
+  // neither asks nor repairs (quillon-cli --fix-line-ends never).
+  virtual bool OfferLineEndRepair() const { return true; }
   // Closes every window of the program (the Shapefile reader's fatal error).
   virtual void UnloadAllForms() {}
   // The folder that holds the program, with no closing separator.

@@ -2,6 +2,7 @@
 // The writer side of the contract the conversion run drives.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Entity.h"
 
@@ -16,6 +17,8 @@ class Writer {
   // Creates the output file, and any side files of the format, empty.
   virtual void set_filename(const std::string& path) = 0;
   virtual const std::string& filename() const = 0;
+  // Every file that set_filename(path) creates or replaces (side files included).
+  virtual std::vector<std::string> OutputFiles(const std::string& path) const { return {path}; }
   // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
   virtual void WriteEntity(tEntity& entity) = 0;
   // The input record number of the entity that follows (Reader::CurrentRecord, 0 when unknown);

@@ -68,6 +68,65 @@ std::string general_form(double value, int significant) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// For a number text that from_chars found out of range: whether it is too large (rather than too
+// small) for a double, by the power of ten of its first significant digit.
+bool beyond_largest(std::string_view number) {
+  std::size_t i = 0;
+  if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+  long long magnitude = 0;
+  bool significant = false, fraction = false;
+  for (; i < number.size() && (is_digit(number[i]) || number[i] == '.'); ++i) {
+    if (number[i] == '.') {
+      fraction = true;
+    } else if (significant) {
+      if (!fraction) ++magnitude;
+    } else if (number[i] != '0') {
+      significant = true;
+    } else if (fraction) {
+      --magnitude;
+    }
+  }
+  long long exponent = 0;
+  bool negative_exponent = false;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    if (i < number.size() && (number[i] == '-' || number[i] == '+')) negative_exponent = number[i++] == '-';
+    for (; i < number.size() && is_digit(number[i]); ++i)
+      if (exponent < 100000) exponent = exponent * 10 + (number[i] - '0');
+  }
+  return magnitude + (negative_exponent ? -exponent : exponent) > 0;
+}
+
+enum class StrictResult { Number, NotNumber, Overflow };
+
+StrictResult parse_strict(std::string_view text, double& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  if (text.empty()) return StrictResult::NotNumber;
+  std::string number(text);
+  for (char& c : number)
+    if (c == 'd' || c == 'D') c = 'e';
+  const char* first = number.data();
+  const char* last = number.data() + number.size();
+  if (*first == '+') {
+    ++first;
+    if (first != last && *first == '-') return StrictResult::NotNumber;  // one sign only
+  }
+  if (first == last) return StrictResult::NotNumber;
+  // from_chars takes "inf" and "nan", which are not numbers in a file.
+  if (!(is_digit(*first) || *first == '.' || (*first == '-' && first + 1 < last && (is_digit(first[1]) || first[1] == '.'))))
+    return StrictResult::NotNumber;
+  const auto res = std::from_chars(first, last, value);
+  if (res.ec == std::errc::invalid_argument || res.ptr != last) return StrictResult::NotNumber;
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too small to hold is 0; too large is an overflow, not a text that is no number.
+    if (beyond_largest(std::string_view(first, static_cast<std::size_t>(last - first)))) return StrictResult::Overflow;
+    value = 0;
+  }
+  return StrictResult::Number;
+}
+
 }  // namespace
 
 std::string FormatNumber(double value) { return general_form(value, 15); }
@@ -160,8 +219,7 @@ double ParseLenient(std::string_view text) {
   const auto res = std::from_chars(first, number.data() + number.size(), value);
   if (res.ec == std::errc::result_out_of_range) {
     // Too large for a double: the sign decides the infinity; too small: 0.
-    const bool tiny = number.find("e-") != std::string::npos;
-    if (tiny) return 0;
+    if (!beyond_largest(number)) return 0;
     return number.front() == '-' ? -std::numeric_limits<double>::infinity()
                                  : std::numeric_limits<double>::infinity();
   }
@@ -169,31 +227,19 @@ double ParseLenient(std::string_view text) {
 }
 
 std::optional<double> TryParseStrict(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  std::string number(text);
-  for (char& c : number)
-    if (c == 'd' || c == 'D') c = 'e';
-  const char* first = number.data();
-  const char* last = number.data() + number.size();
-  if (*first == '+') ++first;
-  if (first == last) return std::nullopt;
-  // from_chars takes "inf" and "nan", which are not numbers in a file.
-  if (!(is_digit(*first) || *first == '.' || (*first == '-' && first + 1 < last && (is_digit(first[1]) || first[1] == '.'))))
-    return std::nullopt;
   double value = 0;
-  const auto res = std::from_chars(first, last, value);
-  if (res.ec == std::errc::invalid_argument || res.ptr != last) return std::nullopt;
-  if (res.ec == std::errc::result_out_of_range) return std::nullopt;
+  if (parse_strict(text, value) != StrictResult::Number) return std::nullopt;
   return value;
 }
 
 double ParseStrict(std::string_view text, const ErrorLocation& where) {
-  const auto value = TryParseStrict(text);
-  if (!value) RaiseError(err::TypeMismatch, where, "\"" + std::string(text) + "\" is not a number");
-  return *value;
+  double value = 0;
+  switch (parse_strict(text, value)) {
+    case StrictResult::Number: break;
+    case StrictResult::NotNumber: RaiseError(err::TypeMismatch, where, "\"" + std::string(text) + "\" is not a number");
+    case StrictResult::Overflow: RaiseError(err::Overflow, where, "\"" + std::string(text) + "\" is too large");
+  }
+  return value;
 }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }  // default rounding mode: to even

@@ -21,9 +21,10 @@ std::string FormatInteger(std::int64_t value);
 double ParseLenient(std::string_view text);
 
 // Strict reading: spaces around the number are allowed, anything else that is not part of one
-// number raises error 13 (type mismatch) at where.
+// number raises error 13 (type mismatch) at where; a number too large for a double raises error 6
+// (overflow), one too small to hold reads 0.
 double ParseStrict(std::string_view text, const ErrorLocation& where = {});
-// The same without raising: nullopt when the text is not a number.
+// The same without raising: nullopt when the text is not a number or too large.
 std::optional<double> TryParseStrict(std::string_view text);
 
 // Conversions to integers round to nearest, halves to even; out of range raises error 6.

@@ -21,7 +21,8 @@ bool FileExists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return false;
+  // A folder is not a file; nor is a pipe or a device, whose open would wait for a writer.
+  if (!S_ISREG(st.st_mode)) return false;
   std::ifstream in(path, std::ios::binary);
   return static_cast<bool>(in);
 }

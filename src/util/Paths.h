@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-// True when the file can be opened for reading; a folder is not a file.
+// True when the file can be opened for reading; a folder (or a pipe, a device) is not a file.
 bool FileExists(const std::string& path);
 
 // The 1-based position of the n-th occurrence of pattern counted from the end (overlapping

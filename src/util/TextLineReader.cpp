@@ -55,7 +55,15 @@ bool TextLineReader::fill() {
 bool TextLineReader::AtEnd() {
   if (!m_file) return true;
   if (m_begin < m_end) return false;
-  return !fill();
+  if (m_eof) return true;
+  // Peek instead of filling: the buffer still holds the line handed out last.
+  const int c = std::fgetc(m_file);
+  if (c == EOF) {
+    m_eof = true;
+    return true;
+  }
+  std::ungetc(c, m_file);
+  return false;
 }
 
 bool TextLineReader::ReadLine(std::string_view& line) {

@@ -22,7 +22,7 @@ class TextLineReader {
   void Close();
   bool IsOpen() const { return m_file != nullptr; }
 
-  // The next line without its line end, valid until the next call; false at the end of the file.
+  // The next line without its line end, valid until the next ReadLine; false at the end of the file.
   bool ReadLine(std::string_view& line);
   // True when every byte has been consumed.
   bool AtEnd();

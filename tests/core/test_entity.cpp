@@ -140,3 +140,51 @@ TEST(Entity, ClearKeepsTextLayerAndJustification) {
   EXPECT_EQ(e.Closed, 0);
   EXPECT_EQ(e.Colour, 0);
 }
+
+TEST(Entity, RemoveLastVertexTreatsEachSequenceOnItsOwn) {
+  tEntity e;
+  e.set_x(0, 1);
+  e.set_x(1, 2);
+  e.set_x(2, 3);
+  e.set_Y(0, 9);
+  e.RemoveLastVertex();
+  EXPECT_EQ(e.XCount(), 1);
+  EXPECT_EQ(e.YCount(), 0);  // a single element stays
+  EXPECT_EQ(e.ZCount(), -1);
+  EXPECT_EQ(e.Y(0), 9);
+}
+
+TEST(Entity, ResetToCentroidBoxesZToo) {
+  tEntity e;
+  e.bType = 2;
+  e.Closed = 1;
+  e.Layer = "L";
+  e.AddPoint(2, 2, 10);
+  e.AddPoint(4, 6, 20);
+  e.ResetToCentroid();
+  EXPECT_EQ(e.PointCount(), 0);
+  EXPECT_EQ(e.Z(0), 15);
+  EXPECT_EQ(e.Closed, 0);
+  EXPECT_EQ(e.Layer, "L");
+
+  // Coordinates beyond the box's starting values never reach that side of it.
+  tEntity far;
+  far.AddPoint(2e8, 1, 0);
+  far.ResetToCentroid();
+  EXPECT_EQ(far.x(0), (99999999.0 + 2e8) / 2);
+}
+
+TEST(Entity, ClearResetsTheAnglesAndKeepsTheStyles) {
+  tEntity e;
+  e.AngStart = 10;
+  e.AngEnd = 45;
+  e.LineStyle = "DASHED";
+  e.TextUnits = "M";
+  e.Clear();
+  EXPECT_EQ(e.AngStart, 0);
+  EXPECT_EQ(e.AngEnd, 0);
+  EXPECT_EQ(e.LineStyle, "DASHED");
+  EXPECT_EQ(e.TextUnits, "M");
+  EXPECT_EQ(e.Z(3), 0);
+  EXPECT_EQ(e.x(-1), 0);
+}

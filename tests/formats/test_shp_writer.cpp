@@ -233,16 +233,33 @@ TEST(ShpWriter, CirclesAndArcsAreExpandedInTenDegreeSteps) {
 }
 
 TEST(ShpWriter, OutputPathKeepsItsLetterCase) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.path() / "Maps");
-  ShpServices services;
-  ESRIOutFilt writer(services);
-  const std::string path = dir.file("Maps/Wells.SHP");
-  writer.set_filename(path);
-  EXPECT_EQ(writer.filename(), dir.file("Maps/Wells"));
-  writer.finish();
-  for (const char* name : {"Maps/Wells.shp", "Maps/Wells.shx", "Maps/Wells.dbf"})
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  // The main file is the path as given; the index and table follow the case of its extension.
+  struct Case {
+    const char* given;
+    std::vector<const char*> written;
+  };
+  const Case cases[] = {
+      {"Maps/Wells.SHP", {"Maps/Wells.SHP", "Maps/Wells.SHX", "Maps/Wells.DBF"}},
+      {"Maps/Wells.shp", {"Maps/Wells.shp", "Maps/Wells.shx", "Maps/Wells.dbf"}},
+      {"Maps/Wells", {"Maps/Wells.shp", "Maps/Wells.shx", "Maps/Wells.dbf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Maps");
+    ShpServices services;
+    ESRIOutFilt writer(services);
+    writer.set_filename(dir.file(c.given));
+    EXPECT_EQ(writer.filename(), dir.file("Maps/Wells"));
+    writer.finish();
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Maps")) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 3u);
+    for (const char* name : c.written) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  }
 }
 
 TEST(ShpWriter, ExistingFilesAreReplaced) {

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -30,6 +31,21 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
   const std::string p = file(name);
   WriteFileBytes(p, bytes);
   return p;
+}
+
+ScopedTempFolder::ScopedTempFolder(const std::string& folder) {
+  if (const char* old = std::getenv("TMPDIR")) {
+    m_old = old;
+    m_had = true;
+  }
+  ::setenv("TMPDIR", folder.c_str(), 1);
+}
+
+ScopedTempFolder::~ScopedTempFolder() {
+  if (m_had)
+    ::setenv("TMPDIR", m_old.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 std::string ReadFileBytes(const std::string& path) {

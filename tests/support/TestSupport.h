@@ -26,6 +26,20 @@ class TempDir {
   std::filesystem::path m_path;
 };
 
+// Points the temporary folder ($TMPDIR) at folder while it lives, so that the temporary files a
+// test makes land in its own folder.
+class ScopedTempFolder {
+ public:
+  explicit ScopedTempFolder(const std::string& folder);
+  ~ScopedTempFolder();
+  ScopedTempFolder(const ScopedTempFolder&) = delete;
+  ScopedTempFolder& operator=(const ScopedTempFolder&) = delete;
+
+ private:
+  std::string m_old;
+  bool m_had = false;
+};
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

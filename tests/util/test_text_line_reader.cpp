@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrLfAcrossBlockAfterLongLine", kLongB + std::string(kBlock - 10 - 1, 'c') + "\r\nz\r\n",
                  {kLongB + std::string(kBlock - 10 - 1, 'c'), "z"}},
         LineCase{"LongLineAtEnd", kLongB, {kLongB}},
-        LineCase{"CrAtEndOfFile", "a\r", {"a"}}),
+        LineCase{"CrAtEndOfFile", "a\r", {"a"}},
+        LineCase{"Mixed", "a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}},
+        LineCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+        LineCase{"OnlyALineEnd", "\n", {""}},
+        LineCase{"CrAloneAtBlockEnd", kLongA + "\rsecond\n", {kLongA, "second"}},
+        LineCase{"CrEndingTheFileAtBlockEnd", kLongA + "\r", {kLongA}},
+        LineCase{"CrLfAcrossALaterBlock", "abc\r\n" + std::string(kBlock - 6, 'y') + "\r\nz",
+                 {"abc", std::string(kBlock - 6, 'y'), "z"}},
+        LineCase{"LineOfExactlyOneBlock", std::string(kBlock, 'c') + "\r\nd", {std::string(kBlock, 'c'), "d"}},
+        LineCase{"LineOfThreeBlocks", std::string(3 * kBlock + 5, 'l') + "\nnext\n",
+                 {std::string(3 * kBlock + 5, 'l'), "next"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLineReader, PositionCountsLineEndsAcrossBlocks) {
@@ -85,6 +95,49 @@ TEST(TextLineReader, LocCountsWhole128ByteUnits) {
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(reader.Loc(), 2.0);
   EXPECT_EQ(reader.FileLength(), 264);
+}
+
+TEST(TextLineReader, AtEndKeepsTheLineInHand) {
+  TempDir dir;
+  TextLineReader reader;
+  std::string_view line;
+  // A line that ends with its block: asking for the end must not read the next block over it.
+  const std::string first(kBlock - 1, 'f');
+  ASSERT_TRUE(reader.Open(dir.write("block.txt", first + "\n" + std::string(100, 's') + "\n")));
+  EXPECT_FALSE(reader.AtEnd());
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(line, first);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(line, std::string(100, 's'));
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST(TextLineReader, OpenAgainStartsOver) {
+  TempDir dir;
+  const std::string a = dir.write("a.txt", "a1\na2\n");
+  const std::string b = dir.write("b.txt", "b1\n");
+  TextLineReader reader;
+  std::string_view line;
+  ASSERT_TRUE(reader.Open(a));
+  ASSERT_TRUE(reader.ReadLine(line));
+  ASSERT_TRUE(reader.Open(b));
+  EXPECT_EQ(reader.Position(), 0);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "b1");
+  EXPECT_EQ(reader.LineNumber(), 1);
+  EXPECT_EQ(reader.path(), b);
+}
+
+TEST(TextLineReader, AMissingFileDoesNotOpen) {
+  TempDir dir;
+  TextLineReader reader;
+  EXPECT_FALSE(reader.Open(dir.file("missing.txt")));
+  EXPECT_FALSE(reader.IsOpen());
+  std::string_view line;
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.AtEnd());
 }
 
 }  // namespace

@@ -81,15 +81,20 @@ void CDFOutFilter::write_text(const tEntity& entity, const std::string& header) 
   m_out.WriteLine(line);
 }
 
+namespace {
+// An existing point file is replaced whatever the letter case of its extension.
+std::string points_path(const std::string& cdf_path) {
+  std::string path = FindSibling(cdf_path, ".pts");
+  return path.empty() ? StripExtension(cdf_path) + ".pts" : path;
+}
+}  // namespace
+
+std::vector<std::string> CDFOutFilter::OutputFiles(const std::string& path) const { return {path, points_path(path)}; }
+
 void CDFOutFilter::write_points(const tEntity& entity) {
   if (!m_point_choice) m_point_choice = m_services.AskPointEntities();
   if (*m_point_choice != PointEntities::WriteToPts) return;
-  if (!m_points.IsOpen()) {
-    // An existing point file is replaced whatever the letter case of its extension.
-    std::string path = FindSibling(m_filename, ".pts");
-    if (path.empty()) path = StripExtension(m_filename) + ".pts";
-    m_points.Create(path);
-  }
+  if (!m_points.IsOpen()) m_points.Create(points_path(m_filename));
   // Every vertex of a point entity is a point of its own, so each gets a line.
   const std::int32_t last = entity.PointCount();
   for (std::int32_t i = 0; i <= last; ++i) {

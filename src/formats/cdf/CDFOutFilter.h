@@ -18,6 +18,8 @@ class CDFOutFilter : public Writer {
 
   // Closes any open output, then creates (or empties) the named file.
   void set_filename(const std::string& path) override;
+  // The CDF file and the ".pts" file that point entities may go to.
+  std::vector<std::string> OutputFiles(const std::string& path) const override;
   const std::string& filename() const override { return m_filename; }
   // Writes one entity and clears it: a figure as a header line and one coordinate line per
   // vertex, a text as a header line and an 80-column text line, circles and arcs as polylines,

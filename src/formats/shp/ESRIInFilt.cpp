@@ -27,6 +27,13 @@ std::string sibling_name(const std::string& path, const char* extension) { retur
 
 }  // namespace
 
+std::vector<std::string> ESRIInFilt::InputFiles(const std::string& path) const {
+  std::vector<std::string> files{path};
+  for (const char* ext : {".shx", ".dbf"})
+    if (std::string sibling = FindSibling(path, ext); !sibling.empty()) files.push_back(std::move(sibling));
+  return files;
+}
+
 void ESRIInFilt::set_filename(const std::string& path) {
   if (!FileExists(path)) return;
   m_shapes.Close();

@@ -24,6 +24,8 @@ class ESRIInFilt : public Reader {
   // the attribute table, whose fields the user chooses. A missing index file shows the fatal
   // message, closes every window and raises an error; a missing main file is ignored.
   void set_filename(const std::string& path) override;
+  // The main file with the index and table found beside it.
+  std::vector<std::string> InputFiles(const std::string& path) const override;
   const std::string& filename() const override { return m_filename; }
 
   // Takes the layer and text fields from a selection filled for several files; the layer values

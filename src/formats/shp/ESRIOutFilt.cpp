@@ -47,6 +47,27 @@ void ESRIOutFilt::reset_box() {
   m_xmax = m_ymax = kBoxStartMax;
 }
 
+namespace {
+// The three files of the set. A path named ".shp" in any case is the main file itself and its
+// siblings take the same case ("MAP.SHP" writes "MAP.SHX" and "MAP.DBF"): another case is another
+// file here, so "map.SHP" beside an input "map.shp" never writes over that input's index or table.
+struct SetPaths {
+  std::string main, index, table;
+};
+SetPaths set_paths(const std::string& path) {
+  const std::string ext = ExtensionOf(path);
+  const std::string base = StripExtension(path);
+  if (!IEquals(ext, ".shp")) return {base + ".shp", base + ".shx", base + ".dbf"};
+  const bool upper = ext[1] == 'S';
+  return {path, base + (upper ? ".SHX" : ".shx"), base + (upper ? ".DBF" : ".dbf")};
+}
+}  // namespace
+
+std::vector<std::string> ESRIOutFilt::OutputFiles(const std::string& path) const {
+  const SetPaths set = set_paths(path);
+  return {set.main, set.index, set.table};
+}
+
 void ESRIOutFilt::set_filename(const std::string& path) {
   if (m_main.is_open()) {
     WriteHead();
@@ -56,17 +77,18 @@ void ESRIOutFilt::set_filename(const std::string& path) {
   reset_box();
   // The letter case stays: on this platform another case is another file.
   m_base = StripExtension(path);
-  replace_file(m_main, m_base + ".shp");
+  const SetPaths set = set_paths(path);
+  replace_file(m_main, set.main);
   m_shape_type = m_services.AskShapeType() == kShapePoint ? kShapePoint : kShapePolyLine;
 
   if (!m_table) m_table = std::make_unique<DBFOutFilter>();
-  m_table->set_filename(m_base + ".dbf");
+  m_table->set_filename(set.table);
   for (const FieldDef& field : kFields) {
     if (field.points_only && m_shape_type != kShapePoint) continue;
     if (m_table->HasField(field.name)) continue;  // a table named again keeps its fields
     m_table->AddField(field.name, field.width, "C");
   }
-  replace_file(m_index, m_base + ".shx");
+  replace_file(m_index, set.index);
   m_record = 0;
 }
 

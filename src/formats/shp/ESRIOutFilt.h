@@ -29,6 +29,8 @@ class ESRIOutFilt : public Writer {
   // Completes an open set, then creates base.shp, base.shx and base.dbf empty (base: the path
   // without its extension, letter case kept) and asks for the shape type.
   void set_filename(const std::string& path) override;
+  // The main file, index and table that set_filename(path) writes.
+  std::vector<std::string> OutputFiles(const std::string& path) const override;
   // The base name: the output path without its extension.
   const std::string& filename() const override { return m_base; }
   // Writes the entity's shapes if they fit the shape type; may change its kind and vertices.

@@ -1,0 +1,132 @@
+#include "cli/CliOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/UsageError.h"
+
+namespace quillon::cli {
+
+std::optional<LineEndPolicy> LineEndPolicy::Parse(const std::string& text) {
+  LineEndPolicy policy;
+  if (text == "never") return policy;
+  if (text == "overwrite") {
+    policy.action = Action::Overwrite;
+    return policy;
+  }
+  constexpr std::string_view copy = "copy=";
+  if (text.size() > copy.size() && text.compare(0, copy.size(), copy) == 0) {
+    policy.action = Action::Copy;
+    policy.copy_path = text.substr(copy.size());
+    return policy;
+  }
+  return std::nullopt;
+}
+
+std::vector<MatchStep> CliOptions::MatchSteps(bool default_none) const {
+  if (match.empty()) return default_none ? std::vector<MatchStep>{} : std::vector<MatchStep>{MatchStep::Remembered};
+  struct Word {
+    const char* text;
+    MatchStep step;
+  };
+  static constexpr Word kWords[] = {
+      {"remembered", MatchStep::Remembered}, {"smart", MatchStep::Smart}, {"types", MatchStep::Types}};
+  std::vector<MatchStep> steps;
+  for (const std::string& m : match) {
+    if (m == "none") {
+      if (match.size() != 1) throw UsageError("--match none cannot be combined with other steps");
+      return {};
+    }
+    bool known = false;
+    for (const Word& w : kWords)
+      if (m == w.text) {
+        steps.push_back(w.step);
+        known = true;
+      }
+    if (!known) throw UsageError("--match: unknown step \"" + m + "\" (remembered, smart, types or none)");
+  }
+  return steps;
+}
+
+LineEndPolicy CliOptions::LineEnds() const { return LineEndPolicy::Parse(fix_line_ends).value_or(LineEndPolicy{}); }
+
+namespace {
+
+const CLI::Validator kLineEndPolicy(
+    [](std::string& text) -> std::string {
+      return LineEndPolicy::Parse(text) ? std::string() : "expected never, overwrite or copy=PATH";
+    },
+    "");
+
+// A check whose text stays out of the help: the type names already say what is expected.
+CLI::Validator unnamed(CLI::Validator check) { return check.description(""); }
+
+}  // namespace
+
+void AddReaderOptions(CLI::App& command, CliOptions& o) {
+  command.add_option("--from", o.from)
+      ->type_name("F")
+      ->description("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text "
+                    "(default: from the extension, any case; several inputs: multishp)");
+  command.add_option("--match", o.match)
+      ->type_name("M[,M...]")
+      ->delimiter(',')
+      ->description("layer matching steps, applied in order: remembered (convert's default), smart, types; "
+                    "or none: no layer matching (codes stay empty, every entity gets the default code, "
+                    "nothing is stored)");
+  command.add_option("--layer-map", o.layer_map)
+      ->type_name("FILE")
+      ->check(unnamed(CLI::ExistingFile))
+      ->description("CSV lines \"layer,code\" (or \"layer,description\"); overrides --match per layer");
+  command.add_option("--cdf-map", o.cdf_map)
+      ->type_name("PATH")
+      ->description("the entity-code table $CDF.MAP (else the settings, else next to the program)");
+  command.add_option("--lngsl", o.lngsl)
+      ->type_name("PATH")
+      ->description("the style table $LNGSL.DAT (else the settings, else next to the program)");
+  command.add_option("--colour-table", o.colour_table)
+      ->type_name("PATH")
+      ->check(unnamed(CLI::ExistingFile))
+      ->description("the DXF colour table (default: ACADTBL.TBL next to the program)");
+  command.add_option("--layer-field", o.layer_field)
+      ->type_name("NAME")
+      ->description("Shapefile input: the attribute field of the layer names (default: the first field)");
+  command.add_option("--text-field", o.text_field)
+      ->type_name("NAME|none")
+      ->description("Shapefile input: the attribute field of the text labels (default: none)");
+  command.add_option("--fix-line-ends", o.fix_line_ends)
+      ->type_name("never|overwrite|copy=PATH")
+      ->check(kLineEndPolicy)
+      ->description("text input with bare line feeds: never (default: read as is), overwrite (repair the "
+                    "file in place) or copy=PATH (write a repaired copy to PATH and read that)");
+}
+
+void AddWriterOptions(CLI::App& command, CliOptions& o) {
+  command.add_option("--to", o.to)
+      ->type_name("F")
+      ->description("output format: shp, dxf, asc, cdf, grd, or the window's list text (default: from the "
+                    "extension, any case)");
+  command.add_flag("--no-remember", o.no_remember, "do not store the layer matches");
+  command.add_option("--shape-type", o.shape_type)
+      ->type_name("polyline|point")
+      ->check(unnamed(CLI::IsMember({"polyline", "point"})))
+      ->description("Shapefile output: the shape type (default: polyline)");
+  command.add_option("--points", o.points)
+      ->type_name("pts|ignore")
+      ->check(unnamed(CLI::IsMember({"pts", "ignore"})))
+      ->description("CDF output: point entities to the .pts file (default) or nowhere");
+  command.add_option("--tr-table", o.tr_table)
+      ->type_name("FILE.dbf")
+      ->description("grid output: the dBASE table holding each entity's township, range and section");
+  command.add_option("--township", o.township)->type_name("F")->description("grid output: the township field of the table");
+  command.add_option("--range", o.range)->type_name("F")->description("grid output: the range field of the table");
+  command.add_option("--section", o.section)->type_name("F")->description("grid output: the section field of the table");
+}
+
+void AddOutputOptions(CLI::App& command, CliOptions& o) {
+  auto* progress = command.add_flag("--progress", o.progress, "a progress bar on stderr (default: when stderr is a terminal)");
+  command.add_flag("--no-progress", o.no_progress, "no progress bar")->excludes(progress);
+  command.add_flag("--json", o.json, "one JSON summary on stdout");
+  command.add_flag("-q,--quiet", o.quiet, "print only errors");
+}
+
+}  // namespace quillon::cli

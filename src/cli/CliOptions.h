@@ -1,0 +1,55 @@
+#pragma once
+// Everything the command line says, as parsed; each question a window would ask has its answer here.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace quillon::cli {
+
+// How an input text file with bare line feeds is treated (--fix-line-ends).
+struct LineEndPolicy {
+  enum class Action { Never, Overwrite, Copy };
+  Action action = Action::Never;
+  std::string copy_path;  // Copy: where the repaired version goes
+
+  // "never", "overwrite" or "copy=PATH"; nullopt for anything else.
+  static std::optional<LineEndPolicy> Parse(const std::string& text);
+};
+
+// The layer matching steps of --match, applied in order.
+enum class MatchStep { Remembered, Smart, Types };
+
+struct CliOptions {
+  std::vector<std::string> paths;  // info: the input; convert: the inputs, then the output
+  std::string from, to;            // format names as given; empty: from the extension
+  std::vector<std::string> match;  // as given; empty: the command's default
+  std::string layer_map;
+  bool no_remember = false;
+  std::string cdf_map, lngsl, colour_table;
+  std::string layer_field;                // empty: the first field
+  std::string text_field = "none";
+  std::string shape_type = "polyline";    // polyline | point
+  std::string points = "pts";             // pts | ignore
+  std::string tr_table, township, range, section;
+  std::string fix_line_ends = "never";
+  bool progress = false, no_progress = false;
+  bool json = false, entities = false, quiet = false;
+
+  // The parsed --match steps; empty for "none". Throws UsageError for unknown words.
+  std::vector<MatchStep> MatchSteps(bool default_none) const;
+  // The parsed --fix-line-ends (validated when parsed).
+  LineEndPolicy LineEnds() const;
+};
+
+// The options that answer the reader's questions (info and convert).
+void AddReaderOptions(CLI::App& command, CliOptions& options);
+// The options of convert alone: the output format and the writers' questions.
+void AddWriterOptions(CLI::App& command, CliOptions& options);
+// --progress, --no-progress, --json, -q.
+void AddOutputOptions(CLI::App& command, CliOptions& options);
+
+}  // namespace quillon::cli

@@ -1,0 +1,78 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Commands.h"
+#include "cli/UsageError.h"
+
+namespace quillon::cli {
+
+namespace {
+
+constexpr const char* kFooter =
+    "Every question the desktop program would ask is answered by an option or its default.\n"
+    "Exit codes: 0 done, 1 conversion error (the message names the file and the line or record),\n"
+    "2 usage error, 130 cancelled (Ctrl-C stops the run after the entity in hand; twice: at once).\n"
+    "Settings (remembered layer matches, table locations): $XDG_CONFIG_HOME/quillon/<application>.ini.\n";
+
+constexpr const char* kInfoFooter =
+    "--json: {\"format\", \"layers\": [...], \"entities\": {\"points\", \"lines\", \"polyline\", \"text\", \"circle\",\n"
+    "\"arc\"}, \"vertices\", \"extents\": {\"minx\", \"miny\", \"maxx\", \"maxy\"}}.\n"
+    "--entities: one JSON object per line for every entity a writer would receive, in order: {\"kind\",\n"
+    "\"layer\", \"code\", \"colour\", \"rgb\", \"closed\", \"linestyle\", \"text\", \"text_size\", \"text_angle\",\n"
+    "\"text_just\", \"text_units\", \"radius\", \"angle_start\", \"angle_end\", \"x\": [...], \"y\": [...], \"z\": [...]};\n"
+    "numbers in shortest round-trip form, float values as the double of the float, text bytes as the\n"
+    "Latin-1 characters of the same numbers. With --json too, the summary follows as the last line.\n"
+    "info answers the questions as convert does but never stores layer matches; its --match default is none.\n";
+
+constexpr const char* kConvertFooter =
+    "--json: one summary on stdout: input, output, from, to, files, cancelled, entities {read, written,\n"
+    "skipped, written_by_kind}, vertices, extents, layers, codes, seconds.\n";
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context) {
+  CLI::App app("quillon-cli: converts map drawings between exploration formats, headless", "quillon-cli");
+  app.footer(kFooter);
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  CliOptions options;
+
+  CLI::App* formats = app.add_subcommand("formats", "list the formats, with what can be read and written");
+
+  CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
+  info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
+  AddReaderOptions(*info, options);
+  info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
+  AddOutputOptions(*info, options);
+  info->footer(kInfoFooter);
+
+  CLI::App* convert = app.add_subcommand("convert", "convert INPUT (or several Shapefiles) into OUTPUT");
+  convert->add_option("FILES", options.paths, "INPUT... OUTPUT: the input file(s), then the output file")
+      ->required()
+      ->expected(2, -1)
+      ->type_name("");
+  AddReaderOptions(*convert, options);
+  AddWriterOptions(*convert, options);
+  AddOutputOptions(*convert, options);
+  convert->footer(kConvertFooter);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, context.out, context.err);
+    return code == 0 ? exit_code::Done : exit_code::Usage;
+  }
+
+  try {
+    if (formats->parsed()) return FormatsCommand(registry, context);
+    if (info->parsed()) return InfoCommand(options, registry, context);
+    return ConvertCommand(options, registry, context);
+  } catch (const UsageError& e) {
+    context.err << "quillon-cli: " << e.what() << '\n';
+    return exit_code::Usage;
+  }
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,155 @@
+#include "cli/Commands.h"
+
+#include <chrono>
+
+#include "cli/FormatChoice.h"
+#include "cli/HeadlessRunHooks.h"
+#include "cli/HeadlessServices.h"
+#include "cli/NullWriter.h"
+#include "cli/RunReport.h"
+#include "cli/UsageError.h"
+#include "core/ConversionRun.h"
+#include "formats/cdf/CDFFormats.h"
+#include "util/Error.h"
+#include "util/Paths.h"
+
+namespace quillon::cli {
+
+namespace {
+
+bool show_progress(const CliOptions& options, const CliContext& context) {
+  if (options.progress) return true;
+  if (options.no_progress || options.quiet) return false;
+  return context.err_is_terminal;
+}
+
+// Runs one command, turning what stops it into its message and exit code.
+template <typename Body>
+int guarded(const CliContext& context, ProgressBar& bar, const std::string& input, Body body) {
+  auto report = [&](std::string text) {
+    // One line, whatever the description holds.
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    bar.Clear();
+    context.err << "quillon-cli: " << text << '\n' << std::flush;
+  };
+  try {
+    return body();
+  } catch (const UsageError& e) {
+    report(e.what());
+    return exit_code::Usage;
+  } catch (const QuillonError& e) {
+    // An error that names no file happened while reading or writing this conversion.
+    report(e.where().file.empty() ? input + ": " + e.what() : std::string(e.what()));
+    return exit_code::ConversionError;
+  } catch (const std::exception& e) {
+    report(input + ": " + e.what());
+    return exit_code::ConversionError;
+  }
+}
+
+// The multiple-Shapefile selection: the folder without its closing separator, then the names.
+std::vector<std::string> selected_files(const std::vector<std::string>& inputs) {
+  const std::string folder = FolderPart(inputs.front());
+  std::vector<std::string> selection;
+  std::string stem = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+  selection.push_back(stem.empty() ? std::string(".") : stem);
+  for (const auto& input : inputs) {
+    if (FolderPart(input) != folder)
+      throw UsageError("several inputs must lie in one folder (" + inputs.front() + ", " + input + ")");
+    selection.push_back(FileNamePart(input));
+  }
+  return selection;
+}
+
+// The formats with the outside tables of --cdf-map and --lngsl: the CDF reader opens its own.
+FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
+  FormatRegistry formats = registry;
+  const FormatInfo* cdf = formats.ByShortName("cdf");
+  if (cdf && cdf->make_reader && (!options.cdf_map.empty() || !options.lngsl.empty()))
+    register_cdf_formats(formats, options.cdf_map, options.lngsl);
+  return formats;
+}
+
+void check_writer_answers(const CliOptions& options, const FormatInfo& to) {
+  if (to.short_name == "grd" && options.tr_table.empty())
+    throw UsageError("grid output needs its township/range table: --tr-table FILE.dbf");
+}
+
+}  // namespace
+
+int FormatsCommand(const FormatRegistry& registry, const CliContext& context) {
+  context.out << "format    read  write  list text\n";
+  for (const auto& f : registry.all()) {
+    std::string line = f.short_name;
+    line.resize(10, ' ');
+    line += f.make_reader ? "yes   " : "no    ";
+    line += f.make_writer ? "yes    " : "no     ";
+    context.out << line << f.list_text << '\n';
+  }
+  return exit_code::Done;
+}
+
+int InfoCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+  const FormatRegistry registry = with_table_options(given, options);
+  ProgressBar bar(context.err, show_progress(options, context));
+  const std::string& input = options.paths.front();
+  return guarded(context, bar, input, [&] {
+    options.MatchSteps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
+    const FormatInfo& from = ChooseInputFormat(registry, options.from, {input});
+    RunInputs inputs;
+    inputs.input_path = input;
+    inputs.input_format = from.list_text;
+    if (from.multiple_input) inputs.selected_files = selected_files({input});
+
+    HeadlessServices services(options, context.err, bar, context.settings_folder);
+    HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/true, /*remember=*/false);
+    hooks.SetSelectedFiles(inputs.selected_files);
+    NullWriter writer(options.entities ? &context.out : nullptr);
+    ConversionRun run(registry, services, hooks);
+    const RunSummary summary = run.RunInto(inputs, writer);
+    if (!summary.checks_passed) return exit_code::ConversionError;
+    if (options.json)
+      context.out << InfoJson(from, summary) << '\n';
+    else if (!options.entities)
+      context.out << InfoText(from, summary);
+    context.out << std::flush;
+    return summary.cancelled ? exit_code::Cancelled : exit_code::Done;
+  });
+}
+
+int ConvertCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+  const FormatRegistry registry = with_table_options(given, options);
+  ProgressBar bar(context.err, show_progress(options, context));
+  const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
+  const std::string& output = options.paths.back();
+  return guarded(context, bar, inputs.front(), [&] {
+    options.MatchSteps(/*default_none=*/false);
+    const FormatInfo& from = ChooseInputFormat(registry, options.from, inputs);
+    const FormatInfo& to = ChooseOutputFormat(registry, options.to, output);
+    check_writer_answers(options, to);
+    RunInputs run_inputs;
+    run_inputs.input_path = inputs.front();
+    run_inputs.output_path = output;
+    run_inputs.input_format = from.list_text;
+    run_inputs.output_format = to.list_text;
+    if (from.multiple_input) run_inputs.selected_files = selected_files(inputs);
+
+    HeadlessServices services(options, context.err, bar, context.settings_folder);
+    HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
+    hooks.SetSelectedFiles(run_inputs.selected_files);
+    ConversionRun run(registry, services, hooks);
+    const auto start = std::chrono::steady_clock::now();
+    const RunSummary summary = run.Run(run_inputs);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!summary.checks_passed) return exit_code::ConversionError;
+    if (options.json)
+      context.out << ConvertJson(run_inputs, from, to, summary, seconds) << '\n';
+    else if (!options.quiet)
+      context.out << ConvertText(run_inputs, summary, seconds);
+    context.out << std::flush;
+    return summary.cancelled ? exit_code::Cancelled : exit_code::Done;
+  });
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,57 @@
+#pragma once
+// The run hooks of quillon-cli: the headless progress window, layer matching from --match and
+// --layer-map, the code tables, and the multiple-Shapefile steps.
+#include <atomic>
+#include <memory>
+
+#include "cli/CliOptions.h"
+#include "cli/HeadlessServices.h"
+#include "cli/LayerMapFile.h"
+#include "cli/ProgressBar.h"
+#include "core/CodeTables.h"
+#include "core/FieldSelection.h"
+#include "core/LayerMatching.h"
+#include "core/RunHooks.h"
+#include "formats/shp/MultipleShapefileSteps.h"
+
+namespace quillon::cli {
+
+class HeadlessRunHooks : public RunHooks {
+ public:
+  // match_default_none: the --match default is none (info) rather than remembered; remember:
+  // whether layer matching may store its matches (never for info). Reads the --layer-map file.
+  HeadlessRunHooks(const CliOptions& options, HeadlessServices& services, ProgressBar& bar,
+                   const std::atomic<bool>& cancel, bool match_default_none, bool remember);
+  ~HeadlessRunHooks() override;
+
+  // The multiple-Shapefile selection: the folder, then the file names.
+  void SetSelectedFiles(const std::vector<std::string>& folder_then_names);
+
+  std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
+  void MatchLayers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override;
+  CodeAssignment* CodeTables() override { return &m_code_tables; }
+  void MultiplePrepare(Reader& reader) override { m_multiple.Prepare(reader); }
+  void MultipleStartFile(Reader& reader) override { m_multiple.StartFile(reader); }
+  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
+    return m_multiple.Advance(reader, file_index, input_path);
+  }
+  void CloseFieldDialog() override { m_selection.Reset(); }
+
+ private:
+  // The --match steps over a set-up matching; Create's preselection is the "remembered" step.
+  void apply_steps(LayerMatching& matching) const;
+  void apply_layer_map(LayerMatching& matching) const;
+
+  const CliOptions& m_options;
+  HeadlessServices& m_services;
+  ProgressBar& m_bar;
+  const std::atomic<bool>& m_cancel;
+  std::vector<MatchStep> m_steps;
+  std::vector<LayerMapEntry> m_layer_map;
+  bool m_remember;
+  quillon::CodeTables m_code_tables;
+  FieldSelection m_selection;
+  MultipleShapefileSteps m_multiple;
+};
+
+}  // namespace quillon::cli

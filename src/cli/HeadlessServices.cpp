@@ -1,0 +1,180 @@
+#include "cli/HeadlessServices.h"
+
+#include "cli/HeadlessScanWindow.h"
+#include "cli/UsageError.h"
+#include "core/FieldSelection.h"
+#include "core/LineEndCheck.h"
+#include "util/Paths.h"
+
+namespace quillon::cli {
+
+namespace {
+
+std::string one_line(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\n  ";
+    } else if (text[i] == '\n') {
+      out += "\n  ";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+const char* answer_text(MsgResult r) {
+  switch (r) {
+    case MsgResult::OK: return "OK";
+    case MsgResult::Cancel: return "Cancel";
+    case MsgResult::Yes: return "Yes";
+    case MsgResult::No: return "No";
+  }
+  return "";
+}
+
+bool has_choice(MsgButtons buttons) { return buttons != MsgButtons::OK; }
+
+// The position of a field named on the command line: exactly, else ignoring case and surrounding
+// spaces. Throws UsageError when there is none.
+std::size_t field_index(const std::vector<std::string>& names, const std::string& wanted, const char* option) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == wanted) return i;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (IEquals(TrimSpaces(names[i]), TrimSpaces(wanted))) return i;
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  throw UsageError(std::string(option) + ": the table has no field \"" + wanted + "\" (fields: " + list + ")");
+}
+
+std::string pick_field(const std::vector<std::string>& names, const std::string& wanted, const char* option) {
+  return wanted.empty() ? std::string() : names[field_index(names, wanted, option)];
+}
+
+}  // namespace
+
+HeadlessServices::HeadlessServices(const CliOptions& options, std::ostream& err, ProgressBar& bar,
+                                   std::string settings_folder)
+    : m_options(options), m_err(err), m_bar(bar), m_store(std::move(settings_folder)) {
+  if (!options.colour_table.empty())
+    m_program_folder = std::make_unique<ProgramFolderView>(Services::ProgramFolder(), options.colour_table);
+}
+
+HeadlessServices::~HeadlessServices() = default;
+
+void HeadlessServices::Note(const std::string& text) {
+  if (m_options.quiet) return;
+  m_bar.Clear();
+  m_err << "quillon-cli: " << text << '\n' << std::flush;
+}
+
+MsgResult HeadlessServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+                                       MsgButtons buttons) {
+  MsgResult answer = Services::MessageBox(title, text, icon, buttons);
+  if (text == UnixLineEndsMessage()) {
+    switch (m_options.LineEnds().action) {
+      case LineEndPolicy::Action::Overwrite: answer = MsgResult::Yes; break;
+      case LineEndPolicy::Action::Copy: answer = MsgResult::No; break;
+      case LineEndPolicy::Action::Never: answer = MsgResult::Cancel; break;
+    }
+  }
+  std::string line = title.empty() ? one_line(text) : title + ": " + one_line(text);
+  if (has_choice(buttons)) line += std::string(" [answered ") + answer_text(answer) + "]";
+  // Errors reach the user even with --quiet.
+  if (icon == MsgIcon::Stop) {
+    m_bar.Clear();
+    m_err << "quillon-cli: " << line << '\n' << std::flush;
+  } else {
+    Note(line);
+  }
+  return answer;
+}
+
+std::optional<std::string> HeadlessServices::Prompt(const std::string& title, const std::string& text,
+                                                    const std::string& initial) {
+  std::optional<std::string> answer;
+  if (m_prompted.insert(title).second) {
+    if (title.find("$CDF.MAP") != std::string::npos && !m_options.cdf_map.empty()) answer = m_options.cdf_map;
+    if (title.find("$LNGSL.DAT") != std::string::npos && !m_options.lngsl.empty()) answer = m_options.lngsl;
+  }
+  Note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
+  return answer;
+}
+
+FileDialogResult HeadlessServices::FileDialog(const FileDialogRequest& request) {
+  FileDialogResult result;
+  std::string path;
+  switch (request.purpose) {
+    case FileDialogPurpose::LineEndsRepairCopy: path = m_options.LineEnds().copy_path; break;
+    case FileDialogPurpose::TownshipRangeTable: path = m_options.tr_table; break;
+    case FileDialogPurpose::Other: break;
+  }
+  if (!path.empty()) {
+    result.accepted = true;
+    result.paths.push_back(path);
+    result.filter_index = request.filter_index;
+  } else {
+    Note(request.title + " [cancelled]");
+  }
+  return result;
+}
+
+std::unique_ptr<ScanWindow> HeadlessServices::ShowScanWindow(ScanKind kind) {
+  if (!m_bar.enabled()) return nullptr;
+  return std::make_unique<HeadlessScanWindow>(m_bar, kind == ScanKind::Layers ? "Scanning" : "Loading");
+}
+
+bool HeadlessServices::OfferLineEndRepair() const {
+  return m_options.LineEnds().action != LineEndPolicy::Action::Never;
+}
+
+std::string HeadlessServices::ProgramFolder() const {
+  return m_program_folder ? m_program_folder->path() : Services::ProgramFolder();
+}
+
+std::string HeadlessServices::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                                         const std::string& fallback) {
+  return m_store.get(app, section, key, fallback);
+}
+
+void HeadlessServices::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                                   const std::string& value) {
+  m_store.save(app, section, key, value);
+}
+
+std::vector<std::pair<std::string, std::string>> HeadlessServices::GetAllSettings(const std::string& app,
+                                                                                  const std::string& section) {
+  return m_store.all(app, section);
+}
+
+PointEntities HeadlessServices::AskPointEntities() {
+  return m_options.points == "ignore" ? PointEntities::Ignore : PointEntities::WriteToPts;
+}
+
+int HeadlessServices::AskShapeType() { return m_options.shape_type == "point" ? 1 : 3; }
+
+void HeadlessServices::ChooseAttributeFields(FieldSelection& selection) {
+  const std::vector<std::string>& names = selection.FieldNames();
+  if (!m_options.layer_field.empty())
+    selection.SetLayerIndex(static_cast<int>(field_index(names, m_options.layer_field, "--layer-field")));
+  else if (selection.LayerIndex() < 0 && !names.empty())
+    selection.SetLayerIndex(0);
+  if (!selection.SecondStage()) selection.Continue();
+  // The text choices are the field names, then "(None)".
+  const std::size_t text = m_options.text_field == "none" ? names.size()
+                                                          : field_index(names, m_options.text_field, "--text-field");
+  selection.SetTextIndex(static_cast<int>(text));
+  selection.Continue();
+}
+
+TownshipRangeFields HeadlessServices::ChooseTownshipRangeFields(const std::vector<std::string>& field_names) {
+  TownshipRangeFields fields;
+  fields.township = pick_field(field_names, m_options.township, "--township");
+  fields.range = pick_field(field_names, m_options.range, "--range");
+  fields.section = pick_field(field_names, m_options.section, "--section");
+  return fields;
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,56 @@
+#pragma once
+// The services of quillon-cli: every question is answered from the options (or their documented
+// defaults), every message is echoed to stderr, nothing waits for a terminal.
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "cli/CliOptions.h"
+#include "cli/ProgramFolderView.h"
+#include "cli/ProgressBar.h"
+#include "core/Services.h"
+#include "settings/QtSettingsStore.h"
+
+namespace quillon::cli {
+
+class HeadlessServices : public Services {
+ public:
+  // settings_folder: where the settings INI files live; empty for the user's configuration folder.
+  HeadlessServices(const CliOptions& options, std::ostream& err, ProgressBar& bar, std::string settings_folder = {});
+  ~HeadlessServices() override;
+
+  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+                                    const std::string& initial) override;
+  FileDialogResult FileDialog(const FileDialogRequest& request) override;
+  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
+  bool OfferLineEndRepair() const override;
+  std::string ProgramFolder() const override;
+
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& fallback) override;
+  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& value) override;
+  std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+                                                                  const std::string& section) override;
+
+  PointEntities AskPointEntities() override;
+  int AskShapeType() override;
+  // --layer-field (default: the first field) and --text-field (default: none).
+  void ChooseAttributeFields(FieldSelection& selection) override;
+  TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names) override;
+
+  // A line on stderr, the progress bar moved out of its way; nothing with --quiet.
+  void Note(const std::string& text);
+
+ private:
+  const CliOptions& m_options;
+  std::ostream& m_err;
+  ProgressBar& m_bar;
+  QtSettingsStore m_store;
+  std::unique_ptr<ProgramFolderView> m_program_folder;
+  std::set<std::string> m_prompted;  // each prompt is answered once: a wrong answer is not repeated
+};
+
+}  // namespace quillon::cli

@@ -1,0 +1,23 @@
+#pragma once
+// The --layer-map file: CSV lines "layer,code" or "layer,description". A field may be quoted
+// ("a, b" with "" for a quote inside); unquoted fields lose their surrounding spaces; blank lines
+// are skipped; line ends of any kind.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon::cli {
+
+struct LayerMapEntry {
+  std::string layer;
+  std::string code_or_description;
+  std::int64_t line = 0;  // 1-based, for messages
+};
+
+// Throws UsageError naming the file and line of a line that is not two fields.
+std::vector<LayerMapEntry> ReadLayerMap(const std::string& path);
+
+// The same over text already read; path names it in messages.
+std::vector<LayerMapEntry> ParseLayerMap(const std::string& text, const std::string& path);
+
+}  // namespace quillon::cli

@@ -1,0 +1,126 @@
+#include "settings/QtSettingsStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdlib>
+
+namespace quillon {
+
+namespace detail {
+
+// Section and key names are byte strings (layer names of any file). Each byte becomes the Latin-1
+// character of the same number, which QSettings writes as itself or as %XX. QSettings reads "/" and
+// "\" as group separators, so those two bytes go to the characters 0x100 above them instead; no byte
+// maps there otherwise, which keeps the mapping reversible. The empty name, which QSettings cannot
+// hold, is the lone character 0x100.
+constexpr char16_t kShift = 0x100;
+
+QString encode_name(const std::string& name) {
+  if (name.empty()) return QString(QChar(kShift));
+  QString out;
+  out.reserve(static_cast<qsizetype>(name.size()));
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += QChar(static_cast<char16_t>(byte == '/' || byte == '\\' ? kShift + byte : byte));
+  }
+  return out;
+}
+
+std::string decode_name(const QString& name) {
+  if (name.size() == 1 && name.at(0).unicode() == kShift) return {};
+  std::string out;
+  out.reserve(static_cast<std::size_t>(name.size()));
+  for (const QChar c : name) {
+    const char16_t u = c.unicode();
+    out += static_cast<char>(u >= kShift ? u - kShift : u);
+  }
+  return out;
+}
+
+// Values that are UTF-8 are stored as text, so that the file reads well; any other bytes (a path
+// in another encoding) as a byte array, which QSettings keeps exactly.
+QVariant encode_value(const std::string& value) {
+  const QByteArray bytes(value.data(), static_cast<qsizetype>(value.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() == bytes) return text;
+  return bytes;
+}
+
+std::string decode_value(const QVariant& value) {
+  QByteArray bytes;
+  switch (value.typeId()) {
+    case QMetaType::QByteArray: bytes = value.toByteArray(); break;
+    // An unquoted "a, b" typed into the file by hand reads as a list.
+    case QMetaType::QStringList: bytes = value.toStringList().join(QStringLiteral(", ")).toUtf8(); break;
+    default: bytes = value.toString().toUtf8(); break;
+  }
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string file_safe(std::string app) {
+  for (char& c : app)
+    if (c == '/' || c == '\\') c = '_';
+  return app.empty() ? std::string("_") : app;
+}
+
+QString to_qpath(const std::string& path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+}  // namespace detail
+
+QtSettingsStore::QtSettingsStore(std::string folder)
+    : m_folder(folder.empty() ? DefaultFolder() : std::move(folder)) {}
+
+QtSettingsStore::~QtSettingsStore() = default;
+
+std::string QtSettingsStore::DefaultFolder() {
+  // The XDG rule: only an absolute XDG_CONFIG_HOME counts.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && home[0] ? home : ".") + "/.config";
+  }
+  return base + "/quillon";
+}
+
+std::string QtSettingsStore::FilePath(const std::string& app) const {
+  return m_folder + "/" + detail::file_safe(app) + ".ini";
+}
+
+std::string QtSettingsStore::get(const std::string& app, const std::string& section, const std::string& key,
+                                 const std::string& fallback) const {
+  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  settings.beginGroup(detail::encode_name(section));
+  const QString name = detail::encode_name(key);
+  if (!settings.contains(name)) return fallback;
+  return detail::decode_value(settings.value(name));
+}
+
+void QtSettingsStore::save(const std::string& app, const std::string& section, const std::string& key,
+                           const std::string& value) {
+  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  settings.beginGroup(detail::encode_name(section));
+  settings.setValue(detail::encode_name(key), detail::encode_value(value));
+  settings.endGroup();
+  settings.sync();
+}
+
+std::vector<std::pair<std::string, std::string>> QtSettingsStore::all(const std::string& app,
+                                                                      const std::string& section) const {
+  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  settings.beginGroup(detail::encode_name(section));
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const QString& name : settings.childKeys())
+    pairs.emplace_back(detail::decode_name(name), detail::decode_value(settings.value(name)));
+  return pairs;
+}
+
+}  // namespace quillon

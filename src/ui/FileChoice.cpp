@@ -1,0 +1,81 @@
+#include "ui/FileChoice.h"
+
+#include "ui/TextDisplay.h"
+#include "util/Paths.h"
+
+namespace quillon {
+
+namespace {
+
+std::string before_closing_bracket(const std::string& item, std::size_t count) {
+  const std::size_t close = item.rfind(')');
+  if (close == std::string::npos || close < count) return {};
+  return item.substr(close - count, count);
+}
+
+std::vector<std::string> split_bars(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t bar = text.find('|', start);
+    if (bar == std::string::npos) {
+      parts.push_back(text.substr(start));
+      break;
+    }
+    parts.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return parts;
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+std::string ListItemPattern(const std::string& item) { return before_closing_bracket(item, 5); }
+
+std::string ListItemExtension(const std::string& item) { return before_closing_bracket(item, 4); }
+
+std::string BrowseFilter(const std::vector<std::string>& items) {
+  std::string filter;
+  for (const auto& item : items) filter += item + "|" + ListItemPattern(item) + "|";
+  return filter + "All Files (*.*)|*.*|";
+}
+
+std::string SuggestedName(const std::string& own_path, const std::string& other_path,
+                          const std::string& selected_item) {
+  if (!own_path.empty()) return own_path;
+  if (other_path.empty()) return {};
+  std::string name = StripExtension(other_path);
+  if (!selected_item.empty()) name += ListItemExtension(selected_item);
+  return name;
+}
+
+std::vector<std::string> SelectedFilesFromPaths(const std::vector<std::string>& paths) {
+  if (paths.size() <= 1) return paths;
+  std::string folder = FolderPart(paths.front());
+  if (!folder.empty() && is_separator(folder.back()) && folder.size() > 1) folder.pop_back();
+  std::vector<std::string> selected{folder};
+  for (const auto& p : paths) selected.push_back(FileNamePart(p));
+  return selected;
+}
+
+QStringList QtNameFilters(const std::string& filter) {
+  const std::vector<std::string> parts = split_bars(filter);
+  QStringList filters;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty() && parts[i + 1].empty()) continue;
+    // Qt takes the patterns from the brackets at the end of the entry, so the entry is rebuilt
+    // from its description (up to any bracket) and the pattern given beside it.
+    std::string name = parts[i].substr(0, parts[i].find('('));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string patterns = parts[i + 1];
+    for (char& c : patterns)
+      if (c == ';') c = ' ';
+    if (patterns == "*.*") patterns = "*";
+    filters << DisplayText(name) + " (" + DisplayText(patterns) + ")";
+  }
+  return filters;
+}
+
+}  // namespace quillon

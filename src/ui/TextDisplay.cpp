@@ -1,0 +1,20 @@
+#include "ui/TextDisplay.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace quillon {
+
+QString DisplayText(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString text = utf8.decode(view);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(view);
+}
+
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace quillon

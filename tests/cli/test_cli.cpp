@@ -1,0 +1,273 @@
+// The built quillon-cli program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <regex>
+
+#include "core/ConversionRun.h"
+#include "formats/register_all.h"
+#include "support/TestSupport.h"
+
+namespace quillon {
+namespace {
+
+using test::ReadFileBytes;
+using test::TempDir;
+
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct ProgramRun {
+  int code;
+  std::string out, err;
+};
+
+// Runs quillon-cli in the folder with its settings kept there too.
+ProgramRun run_program(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "cd " + shell_quote(dir.path().string()) + " && XDG_CONFIG_HOME=" +
+                        shell_quote(dir.file("config")) + " " + shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli");
+  for (const auto& a : args) command += " " + shell_quote(a);
+  command += " >" + shell_quote(dir.file("stdout")) + " 2>" + shell_quote(dir.file("stderr")) + " </dev/null";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir.file("stdout")), ReadFileBytes(dir.file("stderr"))};
+}
+
+const FormatRegistry& registered() {
+  static const FormatRegistry registry = [] {
+    FormatRegistry r;
+    register_all_formats(r);
+    return r;
+  }();
+  return registry;
+}
+
+TEST(QuillonCli, FormatsListsWhatThisBuildReadsAndWrites) {
+  TempDir dir;
+  const ProgramRun r = run_program(dir, {"formats"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string expected = "format    read  write  list text\n";
+  for (const auto& f : registered().all()) {
+    std::string line = f.short_name;
+    line.resize(10, ' ');
+    expected += line + (f.make_reader ? "yes   " : "no    ") + (f.make_writer ? "yes    " : "no     ") + f.list_text + "\n";
+  }
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(QuillonCli, UsageErrorsExitWithTwoAndSayWhy) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "A subcommand is required"},
+      {{"transmogrify"}, "subcommand"},
+      {{"convert", "only.asc"}, "At least 2 required"},
+      {{"convert", "in.foo", "out.asc"}, "cannot tell the input format"},
+      {{"convert", "--points", "all", "in.asc", "out.cdf"}, "--points: all not in"},
+      {{"info", "a.asc", "--match", "clever"}, "unknown step"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun r = run_program(dir, c.args);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
+  TempDir dir;
+  const ProgramRun top = run_program(dir, {"--help"});
+  EXPECT_EQ(top.code, 0);
+  for (const char* word : {"formats", "info", "convert", "Exit codes"}) EXPECT_NE(top.out.find(word), std::string::npos) << word;
+  const ProgramRun info = run_program(dir, {"info", "--help"});
+  EXPECT_EQ(info.code, 0);
+  for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
+    EXPECT_NE(info.out.find(word), std::string::npos) << word;
+}
+
+// The first format with a reader in this build, or nullptr.
+const FormatInfo* readable_format(bool with_writer) {
+  for (const auto& f : registered().all())
+    if (f.make_reader && !f.multiple_input && (!with_writer || f.make_writer)) return &f;
+  return nullptr;
+}
+
+TEST(QuillonCli, MissingInputIsAConversionErrorWithItsMessage) {
+  const FormatInfo* format = readable_format(false);
+  if (!format) GTEST_SKIP() << "no reader in this build";
+  TempDir dir;
+  const ProgramRun r = run_program(dir, {"info", "missing" + format->extension});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kNoInputMessage + "\n");
+}
+
+TEST(QuillonCli, RefusesToWriteOverItsInput) {
+  const FormatInfo* format = readable_format(true);
+  if (!format) GTEST_SKIP() << "no format with reader and writer in this build";
+  TempDir dir;
+  const std::string in = dir.write("map" + format->extension, "keep me\r\n");
+  std::filesystem::create_directory(dir.path() / "sub");
+  for (const std::string& out : {in, std::string("sub/../map") + format->extension}) {
+    const ProgramRun r = run_program(dir, {"convert", in, out});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
+  }
+  EXPECT_EQ(ReadFileBytes(in), "keep me\r\n");
+}
+
+
+const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
+const std::string kCdfMap = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/$CDF.MAP";
+
+bool has_reader_and_writer(const char* short_name) {
+  const FormatInfo* f = registered().ByShortName(short_name);
+  return f && f->make_reader && f->make_writer;
+}
+
+TEST(QuillonCli, InfoOfTheExampleMap) {
+  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
+  TempDir dir;
+  const ProgramRun json = run_program(dir, {"info", kExample, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"format\": \"asc\", \"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
+            "\"entities\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}, "
+            "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}}\n");
+  const ProgramRun entities = run_program(dir, {"info", kExample, "--entities"});
+  ASSERT_EQ(entities.code, 0) << entities.err;
+  EXPECT_EQ(entities.out.substr(0, entities.out.find('\n')),
+            "{\"kind\": 2, \"layer\": \"RED\", \"code\": \"0900000\", \"colour\": 0, \"rgb\": 255, \"closed\": 255, "
+            "\"linestyle\": \"\", \"text\": \"\", \"text_size\": 0, \"text_angle\": 0, \"text_just\": 0, "
+            "\"text_units\": \"\", \"radius\": 0, \"angle_start\": 0, \"angle_end\": 0, "
+            "\"x\": [501000,504500,504500,502200,501000], \"y\": [6001000,6001000,6003800,6004600,6003800], \"z\": []}");
+  std::size_t lines = 0;
+  for (const char c : entities.out) lines += c == '\n';
+  EXPECT_EQ(lines, 14u);
+}
+
+TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  const ProgramRun r = run_program(dir, {"convert", kExample, "field.shp", "--json", "--cdf-map", kCdfMap, "--match", "smart"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
+  EXPECT_EQ(json,
+            "{\"input\": \"" + kExample + "\", \"output\": \"field.shp\", \"from\": \"asc\", \"to\": \"shp\", "
+            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 14, \"skipped\": 0, "
+            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}}, "
+            "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}, "
+            "\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
+            "\"codes\": [\"0300000\", \"0500000\", \"0500000\", \"\", \"\", \"0700000\"], \"seconds\": S}\n");
+  for (const char* name : {"field.shp", "field.shx", "field.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  // The matches went to the settings under XDG_CONFIG_HOME.
+  const std::string ini = ReadFileBytes(dir.file("config/quillon/Quillon.ini"));
+  EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
+}
+
+TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  ASSERT_EQ(run_program(dir, {"convert", "-q", kExample, "a.shp", "--cdf-map", kCdfMap, "--match", "smart"}).code, 0);
+  for (const char* ext : {".shp", ".shx", ".dbf"}) std::filesystem::copy_file(dir.file(std::string("a") + ext), dir.file(std::string("b") + ext));
+  const ProgramRun both = run_program(dir, {"convert", "a.shp", "b.shp", "both.asc", "--match", "none", "--json"});
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_NE(both.out.find("\"from\": \"multishp\", \"to\": \"asc\", \"files\": 2"), std::string::npos) << both.out;
+  const ProgramRun one = run_program(dir, {"info", "a.shp", "--json"});
+  const auto written = [](const std::string& json) { return json.substr(json.find("\"vertices\"")); };
+  const ProgramRun two = run_program(dir, {"info", "both.asc", "--json"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  ASSERT_EQ(two.code, 0) << two.err;
+  EXPECT_NE(written(one.out), written(two.out));
+
+  const ProgramRun by_code = run_program(dir, {"info", "a.shp", "--layer-field", "code", "--json"});
+  ASSERT_EQ(by_code.code, 0) << by_code.err;
+  EXPECT_NE(by_code.out.find("\"layers\": [\"0300000\", \"0500000\""), std::string::npos) << by_code.out;
+  const ProgramRun unknown = run_program(dir, {"info", "a.shp", "--layer-field", "nope"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("--layer-field: the table has no field \"nope\""), std::string::npos) << unknown.err;
+}
+
+
+const std::string kRedLine = test::CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L1", " 62", "1", " 10", "0",
+                                         " 20", "0", " 11", "5", " 21", "5", "  0", "ENDSEC", "  0", "EOF"});
+
+TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
+  const FormatInfo* dxf = registered().ByShortName("dxf");
+  if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
+  TempDir dir;
+  dir.write("line.dxf", kRedLine);
+  std::string table(800, '\0');
+  table[6] = 1, table[7] = 2, table[8] = 3;  // colour 1, Motorola order: blue, green, red
+  dir.write("mine.tbl", table);
+  const ProgramRun standard = run_program(dir, {"info", "line.dxf", "--entities"});
+  ASSERT_EQ(standard.code, 0) << standard.err;
+  EXPECT_NE(standard.out.find("\"colour\": 1, \"rgb\": 255,"), std::string::npos) << standard.out;
+  const ProgramRun mine = run_program(dir, {"info", "line.dxf", "--entities", "--colour-table", "mine.tbl"});
+  ASSERT_EQ(mine.code, 0) << mine.err;
+  EXPECT_NE(mine.out.find("\"colour\": 1, \"rgb\": 66051,"), std::string::npos) << mine.out;
+}
+
+TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
+  const FormatInfo* dxf = registered().ByShortName("dxf");
+  if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
+  std::string lf = kRedLine;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const std::string expected = "\"entities\": {\"points\": 0, \"lines\": 1,";
+  struct Case {
+    std::vector<std::string> options;
+    bool input_repaired;
+    const char* copy;  // the repaired copy, when one is made
+  } cases[] = {
+      {{}, false, nullptr},
+      {{"--fix-line-ends", "never"}, false, nullptr},
+      {{"--fix-line-ends", "overwrite"}, true, nullptr},
+      {{"--fix-line-ends", "copy=fixed.dxf"}, false, "fixed.dxf"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("lf.dxf", lf);
+    std::vector<std::string> args{"info", "lf.dxf", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun r = run_program(dir, args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileBytes(dir.file("lf.dxf")), c.input_repaired ? kRedLine : lf);
+    if (c.copy) {
+      EXPECT_EQ(ReadFileBytes(dir.file(c.copy)), kRedLine);
+    }
+  }
+}
+
+
+TEST(QuillonCli, CtrlCStopsTheRunAndKeepsWhatWasWritten) {
+  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
+  TempDir dir;
+  std::string map = "METAFILE,BIG,M,25000,0,0\r\n";
+  constexpr int kEntities = 200000;
+  for (int i = 0; i < kEntities; ++i) map += "LINE, , , , ,RED\r\nXY,500000,6000000\r\nXY,500001," + std::to_string(6000000 + i) + "\r\n";
+  dir.write("big.asc", map);
+  // Interrupted once the output exists: the run is then reading the input or in its entity loop.
+  const std::string script = "cd " + shell_quote(dir.path().string()) + " || exit 1; XDG_CONFIG_HOME=config " +
+                             shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli") +
+                             " convert big.asc out.asc --match none --json >stdout 2>stderr </dev/null & pid=$!; "
+                             "while [ ! -e out.asc ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
+                             "kill -INT $pid; wait $pid; echo $? >rc";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(dir.file("rc")), "130\n");
+  const std::string out = ReadFileBytes(dir.file("stdout"));
+  EXPECT_NE(out.find("\"cancelled\": true"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\"read\": " + std::to_string(kEntities + 1)), std::string::npos) << out;
+  EXPECT_NE(ReadFileBytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
+  // The writer completed what it had: the output is a whole Landmark ASCII file.
+  const ProgramRun reread = run_program(dir, {"info", "out.asc", "--json"});
+  EXPECT_EQ(reread.code, 0) << reread.err;
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,421 @@
+// quillon-cli's commands driven in-process over the script format (tests/cli/ScriptFormats.h).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <regex>
+#include <sstream>
+
+#include "cli/CommandLine.h"
+#include "cli/LayerMapFile.h"
+#include "cli/ProgramFolderView.h"
+#include "cli/UsageError.h"
+#include "cli/ScriptFormats.h"
+#include "core/ConversionRun.h"
+#include "core/LineEndCheck.h"
+#include "settings/QtSettingsStore.h"
+#include "support/TestSupport.h"
+
+namespace quillon::cli {
+namespace {
+
+using test::CrLf;
+using test::ReadFileBytes;
+using test::TempDir;
+
+struct CliResult {
+  int code;
+  std::string out, err;
+};
+
+CliResult run_cli(const TempDir& dir, std::vector<std::string> args, bool cancelled = false) {
+  FormatRegistry registry;
+  test::RegisterScriptFormats(registry);
+  std::ostringstream out, err;
+  std::atomic<bool> cancel{cancelled};
+  const CliContext context{out, err, false, cancel, dir.file("config")};
+  args.insert(args.begin(), "quillon-cli");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  const int code = RunCommandLine(static_cast<int>(argv.size()), argv.data(), registry, context);
+  return {code, out.str(), err.str()};
+}
+
+const std::string kScript = CrLf({"P A 0 0 10 5", "T B label 3 4", "E", "P A -2 7 1234567.891234 1"});
+
+TEST(CliConvert, JsonSummaryCountsEveryEntityByKind) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript), out = dir.file("out.ASC");
+  const CliResult r = run_cli(dir, {"convert", in, out, "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
+  EXPECT_EQ(json, "{\"input\": \"" + in + "\", \"output\": \"" + out +
+                      "\", \"from\": \"asc\", \"to\": \"asc\", \"files\": 1, \"cancelled\": false, "
+                      "\"entities\": {\"read\": 4, \"written\": 3, \"skipped\": 1, \"written_by_kind\": "
+                      "{\"points\": 0, \"lines\": 0, \"polyline\": 2, \"text\": 1, \"circle\": 0, \"arc\": 0}}, "
+                      "\"vertices\": 5, \"extents\": {\"minx\": -2, \"miny\": 0, \"maxx\": 1234567.89, \"maxy\": 7}, "
+                      "\"layers\": [\"A\", \"B\"], \"codes\": [], \"seconds\": S}\n");
+  EXPECT_EQ(ReadFileBytes(out), CrLf({"2 A 0900000 2", "3 B 0900000 1", "2 A 0900000 2", "END"}));
+}
+
+TEST(CliConvert, TextSummaryWithoutJsonAndNothingWithQuiet) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript);
+  const CliResult plain = run_cli(dir, {"convert", in, dir.file("a.asc")});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_NE(plain.out.find("3 entities written to " + dir.file("a.asc") + " (polyline 2, text 1), 1 empty"),
+            std::string::npos)
+      << plain.out;
+  EXPECT_NE(plain.out.find("extents: x -2 .. 1234567.89, y 0 .. 7"), std::string::npos) << plain.out;
+  const CliResult quiet = run_cli(dir, {"convert", "-q", in, dir.file("b.asc")});
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+}
+
+TEST(CliConvert, PathChecksEndWithTheirMessageAndExitCodeOne) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript);
+  std::filesystem::create_directory(dir.path() / "sub");
+  struct Case {
+    std::string input, output, message;
+  } cases[] = {
+      {dir.file("missing.asc"), dir.file("out.asc"), kNoInputMessage},
+      {in, in, kSameFileMessage},
+      {in, dir.file("sub/../map.asc"), kSameFileMessage},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = run_cli(dir, {"convert", c.input, c.output});
+    EXPECT_EQ(r.code, 1) << c.output;
+    EXPECT_EQ(r.err, "quillon-cli: Error: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(ReadFileBytes(in), kScript);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.asc")));
+}
+
+TEST(CliConvert, ReaderErrorNamesFileAndLine) {
+  TempDir dir;
+  const std::string in = dir.write("bad.asc", CrLf({"P A 0 0 1 1", "!"}));
+  const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("out.asc")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "quillon-cli: " + in + ", line 2: Type mismatch (error 13)\n");
+}
+
+TEST(CliConvert, CancelStopsAfterTheEntityInHand) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript), out = dir.file("out.asc");
+  const CliResult r = run_cli(dir, {"convert", "--json", in, out}, /*cancelled=*/true);
+  EXPECT_EQ(r.code, 130);
+  EXPECT_NE(r.out.find("\"cancelled\": true"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"read\": 1, \"written\": 1"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFileBytes(out), CrLf({"2 A 0900000 2", "END"}));
+}
+
+TEST(CliConvert, UsageErrorsExitWithTwo) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript);
+  dir.write("map.dxf", kScript);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // part of stderr
+  } cases[] = {
+      {{}, "A subcommand is required"},
+      {{"convert", in}, "At least 2 required"},
+      {{"convert", in, dir.file("out.xyz")}, "cannot tell the output format from the name"},
+      {{"convert", dir.file("map.foo"), dir.file("out.asc")}, "cannot tell the input format from the name"},
+      {{"convert", dir.file("map.dxf"), dir.file("out.asc")}, "input format \"AutoCAD DXF File (*.dxf)\" has no reader in this build"},
+      {{"convert", in, dir.file("out.dxf")}, "output format \"AutoCAD DXF File (*.dxf)\" has no writer in this build"},
+      {{"convert", "--from", "nope", in, dir.file("o.asc")}, "--from: unknown format \"nope\""},
+      {{"convert", "--to", "mol", in, dir.file("o.asc")}, "has no writer in this build"},
+      {{"convert", in, dir.file("sub/x.asc"), dir.file("o.asc")}, "several inputs must lie in one folder"},
+      {{"convert", "--from", "asc", in, dir.file("x.asc"), dir.file("o.asc")}, "several inputs are read only as multishp"},
+      {{"convert", "--shape-type", "square", in, dir.file("o.asc")}, "--shape-type: square not in"},
+      {{"convert", "--fix-line-ends", "always", in, dir.file("o.asc")}, "expected never, overwrite or copy=PATH"},
+      {{"convert", "--match", "smart,none", in, dir.file("o.asc")}, "--match none cannot be combined"},
+      {{"convert", "--match", "clever", in, dir.file("o.asc")}, "--match: unknown step \"clever\""},
+      {{"convert", in, dir.file("o.grd")}, "--tr-table"},
+      {{"info"}, "INPUT is required"},
+      {{"info", in, "--bogus"}, "--bogus"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = run_cli(dir, c.args);
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    EXPECT_EQ(r.code, 2) << line;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("o.asc")));
+}
+
+TEST(CliConvert, FormatNamesAnyCaseAndListText) {
+  TempDir dir;
+  const std::string in = dir.write("map.txt", kScript);
+  for (const std::string from : {"asc", "ASC", "Landmark ASCII File (*.asc)"}) {
+    const CliResult r = run_cli(dir, {"convert", "-q", "--from", from, "--to", "Asc", in, dir.file("o.out")});
+    EXPECT_EQ(r.code, 0) << from << r.err;
+  }
+  const CliResult upper = run_cli(dir, {"convert", "-q", dir.write("MAP.ASC", kScript), dir.file("O.AsC")});
+  EXPECT_EQ(upper.code, 0) << upper.err;
+}
+
+TEST(CliConvert, WriterQuestionsAnsweredFromOptions) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript), out = dir.file("o.grd");
+  const CliResult r = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf", "--township", "twp", "--range",
+                                    " RGE ", "--shape-type", "point", "--points", "ignore"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(out).substr(0, ReadFileBytes(out).find("\r\n")),
+            "table=t.dbf twp=TWP rge=RGE sec= shape=1 pts=no");
+  const CliResult defaults = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf"});
+  ASSERT_EQ(defaults.code, 0) << defaults.err;
+  EXPECT_EQ(ReadFileBytes(out).substr(0, ReadFileBytes(out).find("\r\n")), "table=t.dbf twp= rge= sec= shape=3 pts=yes");
+  const CliResult unknown = run_cli(dir, {"convert", in, out, "--tr-table", "t.dbf", "--section", "SECTION"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("--section: the table has no field \"SECTION\" (fields: TWP, RGE, SEC)"), std::string::npos)
+      << unknown.err;
+}
+
+TEST(CliLineEnds, EachPolicyTreatsBareLineFeedsItsWay) {
+  const std::string lf = "P A 0 0 1 1\nP B 2 2 3 3\n";
+  {
+    TempDir dir;
+    const std::string in = dir.write("lf.asc", lf);
+    const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("o.asc")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");  // never: no question, the file is read as it is
+    EXPECT_EQ(ReadFileBytes(in), lf);
+    EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
+  }
+  {
+    TempDir dir;
+    const std::string in = dir.write("lf.asc", lf);
+    const CliResult r = run_cli(dir, {"convert", "--fix-line-ends", "overwrite", in, dir.file("o.asc")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Problem with Input: This file appears to come from a UNIX"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[answered Yes]"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(in), CrLf({"P A 0 0 1 1", "P B 2 2 3 3"}));
+  }
+  {
+    TempDir dir;
+    const std::string in = dir.write("lf.asc", lf), copy = dir.file("fixed.asc");
+    const CliResult r = run_cli(dir, {"convert", "-q", "--fix-line-ends", "copy=" + copy, in, dir.file("o.asc")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(in), lf);
+    EXPECT_EQ(ReadFileBytes(copy), CrLf({"P A 0 0 1 1", "P B 2 2 3 3"}));
+    EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
+  }
+}
+
+TEST(CliInfo, SummaryTextAndJson) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript);
+  const CliResult json = run_cli(dir, {"info", in, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\"format\": \"asc\", \"layers\": [\"A\", \"B\"], \"entities\": {\"points\": 0, \"lines\": 0, "
+            "\"polyline\": 2, \"text\": 1, \"circle\": 0, \"arc\": 0}, \"vertices\": 5, \"extents\": {\"minx\": -2, "
+            "\"miny\": 0, \"maxx\": 1234567.89, \"maxy\": 7}}\n");
+  const CliResult text = run_cli(dir, {"info", in});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "format:   Landmark ASCII File (*.asc)\nlayers:   2\n  A\n  B\nentities: 3 (polyline 2, text 1)\n"
+            "vertices: 5\nextents:  x -2 .. 1234567.89, y 0 .. 7\n");
+}
+
+TEST(CliInfo, EntitiesAreDumpedAsTheWriterReceivesThem) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", CrLf({"T L\xe9 caf\xe9 0.1 -3e-7", "E", "P L 1 2"}));
+  const CliResult r = run_cli(dir, {"info", in, "--entities", "--json"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"kind\": 3, \"layer\": \"L\xc3\xa9\", \"code\": \"0900000\", \"colour\": 0, \"rgb\": 0, \"closed\": 0, "
+            "\"linestyle\": \"\", \"text\": \"caf\xc3\xa9\", \"text_size\": 0, \"text_angle\": 0, \"text_just\": 0, "
+            "\"text_units\": \"\", \"radius\": 0, \"angle_start\": 0, \"angle_end\": 0, \"x\": [0.1], "
+            "\"y\": [-3e-07], \"z\": [0.5]}\n"
+            "{\"kind\": 2, \"layer\": \"L\", \"code\": \"0900000\", \"colour\": 0, \"rgb\": 0, \"closed\": 0, "
+            "\"linestyle\": \"\", \"text\": \"caf\xc3\xa9\", \"text_size\": 0, \"text_angle\": 0, \"text_just\": 0, "
+            "\"text_units\": \"\", \"radius\": 0, \"angle_start\": 0, \"angle_end\": 0, \"x\": [1], \"y\": [2], "
+            "\"z\": [0.5]}\n"
+            "{\"format\": \"asc\", \"layers\": [\"L\xc3\xa9\", \"L\"], \"entities\": {\"points\": 0, \"lines\": 0, "
+            "\"polyline\": 1, \"text\": 1, \"circle\": 0, \"arc\": 0}, \"vertices\": 2, \"extents\": {\"minx\": 0.1, "
+            "\"miny\": -3e-07, \"maxx\": 1, \"maxy\": 2}}\n");
+}
+
+TEST(CliFormats, ListsEveryFormatWithItsAbilities) {
+  TempDir dir;
+  const CliResult r = run_cli(dir, {"formats"});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.out,
+            "format    read  write  list text\n"
+            "shp       no    no     ESRI Shapefile (*.shp)\n"
+            "dxf       no    no     AutoCAD DXF File (*.dxf)\n"
+            "mol       no    no     WinPICS Map Overlay (*.mol)\n"
+            "asc       yes   yes    Landmark ASCII File (*.asc)\n"
+            "cdf       no    no     Geographix CDF File (*.cdf)\n"
+            "multishp  yes   no     Multiple Shapefile Input (*.shp)\n"
+            "grd       no    yes    T/R Digitizer Format (*.grd)\n");
+}
+
+TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {
+  TempDir dir;
+  const CliResult r = run_cli(dir, {"convert", "--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* option : {"--from", "--to", "--match", "--layer-map", "--no-remember", "--cdf-map", "--lngsl",
+                             "--colour-table", "--layer-field", "--text-field", "--shape-type", "--points",
+                             "--tr-table", "--township", "--range", "--section", "--fix-line-ends", "--progress",
+                             "--no-progress", "--json", "--quiet"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+
+const std::string kTables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
+const std::string kCdfMap = kTables + "$CDF.MAP";
+const std::string kLngsl = kTables + "$LNGSL.DAT";
+const std::string kLayered = test::CrLf({"P Faults 0 0 1 1", "P Rivers 2 2 3 3", "P Wells_Oil 4 4 5 5"});
+
+std::string codes_of(const std::string& json) {
+  const std::size_t at = json.find("\"codes\": ");
+  return at == std::string::npos ? std::string() : json.substr(at + 9, json.find(']', at) - at - 8);
+}
+
+TEST(CliLayerMatching, StepsApplyInOrderAndAreRemembered) {
+  struct Case {
+    std::vector<std::string> match;
+    std::string codes;
+  } cases[] = {
+      {{"--match", "smart"}, "[\"0100000\", \"0400000\", \"0800000\"]"},
+      {{"--match", "types"}, "[\"0100000\", \"0110000\", \"0200000\"]"},
+      {{"--match", "none"}, "[]"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string in = dir.write("map.asc", kLayered);
+    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")};
+    args.insert(args.end(), c.match.begin(), c.match.end());
+    const CliResult first = run_cli(dir, args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(codes_of(first.out), c.codes) << c.match[1];
+    // The default is the remembered matches, as the window preselects them.
+    const CliResult again = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")});
+    ASSERT_EQ(again.code, 0) << again.err;
+    const bool stored = c.match[1] != "none";
+    EXPECT_EQ(codes_of(again.out), stored ? c.codes : "[\"\", \"\", \"\"]") << c.match[1];
+    EXPECT_EQ(std::filesystem::exists(dir.file("config/Quillon.ini")), true);
+  }
+}
+
+TEST(CliLayerMatching, RememberedAndSmartInEitherOrder) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const std::string map = dir.write("map.csv", "Faults,Pipelines\r\n");
+  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.asc")}).code, 0);
+  const CliResult smart_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+                                             "remembered,smart", in, dir.file("o.asc")});
+  EXPECT_EQ(codes_of(smart_last.out), "[\"0100000\", \"0400000\", \"0800000\"]");
+  const CliResult remembered_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+                                                  "smart,remembered", in, dir.file("o.asc")});
+  EXPECT_EQ(codes_of(remembered_last.out), "[\"0700000\", \"0400000\", \"0800000\"]");
+}
+
+TEST(CliLayerMatching, NothingStoredByInfoOrWithNoRemember) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const CliResult info = run_cli(dir, {"info", "--cdf-map", kCdfMap, "--match", "smart", "--entities", in});
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("\"layer\": \"Faults\", \"code\": \"0100000\""), std::string::npos) << info.out;
+  const CliResult convert = run_cli(dir, {"convert", "-q", "--no-remember", "--cdf-map", kCdfMap, "--match", "smart",
+                                          in, dir.file("o.asc")});
+  ASSERT_EQ(convert.code, 0) << convert.err;
+  EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
+  EXPECT_TRUE(QtSettingsStore(dir.file("config")).all("Quillon", "XRef").empty());
+}
+
+TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const std::string map = dir.write("map.csv", "\xEF\xBB\xBF" "Faults, Rivers\n\"Rivers\",0300000\n\nOther layer,whatever\n");
+  const CliResult r = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, "--match", "smart", "--layer-map", map,
+                                    in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[\"0400000\", \"0300000\", \"0800000\"]");
+  QtSettingsStore store(dir.file("config"));
+  EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0300000");
+
+  const std::string bad = dir.write("bad.csv", "Rivers,0400000\nFaults,Nothing Like It\n");
+  const CliResult wrong = run_cli(dir, {"convert", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.asc")});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_NE(wrong.err.find("--layer-map " + bad + ", line 2: \"Nothing Like It\" is neither a code nor a description"),
+            std::string::npos)
+      << wrong.err;
+  const std::string broken = dir.write("broken.csv", "Rivers\n");
+  const CliResult unreadable = run_cli(dir, {"convert", "--layer-map", broken, in, dir.file("o.asc")});
+  EXPECT_EQ(unreadable.code, 2);
+  EXPECT_NE(unreadable.err.find("line 1: expected \"layer,code\""), std::string::npos) << unreadable.err;
+}
+
+TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[]");
+  EXPECT_NE(r.err.find("Error Finding $CDF.MAP"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[cancelled]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("no layer matching: $CDF.MAP was not found"), std::string::npos) << r.err;
+}
+
+TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {
+  TempDir dir;
+  const std::string in = dir.write("codes.asc", CrLf({"C 0400000 1 1", "C 0999999 2 2"}));
+  const CliResult r = run_cli(dir, {"info", "--entities", "--cdf-map", kCdfMap, "--lngsl", kLngsl, in});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"layer\": \"Rivers\", \"code\": \"0400000\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"rgb\": 0,"), std::string::npos) << r.out;
+}
+
+
+TEST(LayerMapFile, FieldsQuotedOrNotAndLinesOfAnyEnd) {
+  const auto entries = ParseLayerMap(
+      "Roads,0300000\r\n  Wells , Oil Wells, dry \n\"a, \"\"b\"\"\",\"Faults\"\r\rlast,Rivers", "m.csv");
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].layer, "Roads");
+  EXPECT_EQ(entries[0].code_or_description, "0300000");
+  EXPECT_EQ(entries[1].layer, "Wells");
+  EXPECT_EQ(entries[1].code_or_description, "Oil Wells, dry");
+  EXPECT_EQ(entries[2].layer, "a, \"b\"");
+  EXPECT_EQ(entries[2].code_or_description, "Faults");
+  EXPECT_EQ(entries[3].layer, "last");
+  EXPECT_EQ(entries[3].line, 5);
+}
+
+TEST(LayerMapFile, MalformedLinesAreUsageErrorsWithTheirLine) {
+  for (const char* text : {"ok,1\nno comma\n", "ok,1\n\"open,1\n", "ok,1\n\"a\" x,1\n", "ok,1\n,1\n"}) {
+    try {
+      ParseLayerMap(text, "m.csv");
+      ADD_FAILURE() << text;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), "--layer-map m.csv, line 2: expected \"layer,code\" or \"layer,description\"");
+    }
+  }
+}
+
+TEST(ProgramFolderView, HoldsTheGivenColourTableAndTheProgramsCodeTables) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "program");
+  dir.write("program/$CDF.MAP", "codes");
+  dir.write("program/ACADTBL.TBL", "standard");
+  dir.write("program/other.txt", "not a table");
+  const std::string mine = dir.write("mine.tbl", "mine");
+  std::string folder;
+  {
+    ProgramFolderView view(dir.file("program"), mine);
+    folder = view.path();
+    EXPECT_EQ(ReadFileBytes(folder + "/ACADTBL.TBL"), "mine");
+    EXPECT_EQ(ReadFileBytes(folder + "/$CDF.MAP"), "codes");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/other.txt"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+}  // namespace
+}  // namespace quillon::cli

@@ -1,0 +1,565 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ConversionRun.h"
+#include "support/TestSupport.h"
+#include "util/Error.h"
+#include "util/NumberText.h"
+#include "util/Paths.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the fakes are given and what they saw, shared by reader, writer, hooks and services.
+struct Script {
+  std::vector<std::string> log;
+  std::map<std::string, std::vector<tEntity>> entities;  // by input path
+  std::map<std::string, std::vector<std::string>> layers;
+  int raise_at_call = 0;  // the GetNextEntity call (counted over the run) that raises; 0: none
+  bool finish_raises = false;
+  int calls = 0;
+  std::vector<tEntity> written;
+  std::vector<std::array<std::string, 4>> extents;  // MinX, MinY, MaxX, MaxY after each rewrite
+  void add(std::string line) { log.push_back(std::move(line)); }
+  int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+  bool has(const std::string& line) const { return count(line) > 0; }
+};
+
+class FakeReader : public Reader {
+ public:
+  explicit FakeReader(Script& s) : m_s(s) { m_s.add("reader.create"); }
+  ~FakeReader() override { m_s.add("reader.released"); }
+  void set_filename(const std::string& path) override {
+    m_path = path;
+    m_s.add("reader.filename " + FileNamePart(path));
+    m_items = m_s.entities[path];
+    m_next = 0;
+    m_layers.Clear();
+    for (const auto& l : m_s.layers[path]) m_layers.Add(l);
+  }
+  const std::string& filename() const override { return m_path; }
+  void GetNextEntity(tEntity& e) override {
+    m_s.add("next");
+    if (++m_s.calls == m_s.raise_at_call)
+      throw QuillonError(err::InputPastEndOfFile, "Quillon", "Input past end of file", ErrorLocation{m_path, 7});
+    if (m_next >= m_items.size()) return;
+    const tEntity& src = m_items[m_next++];
+    for (std::int32_t i = 0; i <= src.XCount(); ++i) e.set_x(i, src.x(i));
+    for (std::int32_t i = 0; i <= src.YCount(); ++i) e.set_Y(i, src.Y(i));
+    e.bType = src.bType;
+    e.Layer = src.Layer;
+    e.CDFCode = src.CDFCode;
+    e.RGB = src.RGB;
+  }
+  double Progress() const override { return m_items.empty() ? 100 : 100.0 * m_next / m_items.size(); }
+  bool Eof() const override { return m_next >= m_items.size(); }
+  void set_Layered(bool layered) override { m_s.add(layered ? "reader.layered on" : "reader.layered off"); }
+  bool has_Layered() const override { return true; }
+
+ private:
+  Script& m_s;
+  std::string m_path;
+  std::vector<tEntity> m_items;
+  std::size_t m_next = 0;
+};
+
+class FakeWriter : public Writer {
+ public:
+  explicit FakeWriter(Script& s) : m_s(s) { m_s.add("writer.create"); }
+  ~FakeWriter() override { m_s.add("writer.released"); }
+  void set_filename(const std::string& path) override {
+    m_path = path;
+    m_s.add("writer.filename " + FileNamePart(path));
+    test::WriteFileBytes(path, "");
+  }
+  const std::string& filename() const override { return m_path; }
+  void WriteEntity(tEntity& e) override {
+    m_s.add("write");
+    m_s.written.push_back(e);
+  }
+  void finish() override {
+    m_s.add("writer.finish");
+    if (m_s.finish_raises) throw QuillonError(err::FileAccess, "Quillon", "disk full", ErrorLocation{m_path});
+  }
+
+ private:
+  Script& m_s;
+  std::string m_path;
+};
+
+class RecordingProgress : public LabelProgressWindow {
+ public:
+  RecordingProgress(Script& s, int cancel_after) : m_s(s), m_cancel_after(cancel_after) {}
+  void SetHourglass(bool on) override { m_s.add(on ? "progress.hourglass on" : "progress.hourglass off"); }
+  void ShowNonModal() override {
+    m_s.add("progress.show");
+    m_visible = true;
+    ++m_shows;
+  }
+  void SetExtents(const std::string& minX, const std::string& minY, const std::string& maxX,
+                  const std::string& maxY) override {
+    LabelProgressWindow::SetExtents(minX, minY, maxX, maxY);
+    m_s.extents.push_back({minX, minY, maxX, maxY});
+  }
+  void SetGauge(float value) override { m_s.add("progress.gauge " + FormatNumber(value)); }
+  bool Cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
+  void EndState() override { m_s.add("progress.end"); }
+  bool Visible() const override { return m_visible; }
+  void Hide() override {
+    m_s.add("progress.hide");
+    m_visible = false;
+  }
+  void ShowModal() override { m_s.add("progress.modal"); }
+
+ private:
+  Script& m_s;
+  int m_cancel_after;
+  int m_shows = 0;
+  bool m_visible = false;
+};
+
+class RecordingCodes : public CodeAssignment {
+ public:
+  explicit RecordingCodes(Script& s) : m_s(s) {}
+  void Assign(tEntity& e) override {
+    m_s.add("codes.assign " + e.CDFCode);
+    e.Layer = "DESCRIPTION OF " + e.CDFCode;
+    e.RGB = e.bType == kind::Text ? 77 : 66;
+  }
+
+ private:
+  Script& m_s;
+};
+
+class RecordingHooks : public RunHooks {
+ public:
+  explicit RecordingHooks(Script& s) : m_s(s), m_codes(s) {}
+  int cancel_after = 0;  // the progress window cancels once this many entities were shown
+  bool with_progress = true;
+  bool with_code_tables = false;
+  std::vector<std::string> codes_to_give;
+  std::vector<std::string> more_files;  // the multiple-file mode's files 2..n
+  std::vector<std::string> matched_layers;
+
+  void MainWindowBusy() override { m_s.add("busy"); }
+  void MainWindowIdle() override { m_s.add("idle"); }
+  void SetInputPath(const std::string& path) override { m_s.add("input " + FileNamePart(path)); }
+  std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
+    if (!with_progress) return nullptr;
+    m_s.add("progress.create");
+    return std::make_unique<RecordingProgress>(m_s, cancel_after);
+  }
+  void MatchLayers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
+    m_s.add("match " + heading + "|" + app);
+    matched_layers = layers.items();
+    for (const auto& c : codes_to_give) codes.Add(c);
+  }
+  CodeAssignment* CodeTables() override { return with_code_tables ? &m_codes : nullptr; }
+  void MultiplePrepare(Reader&) override { m_s.add("multi.prepare"); }
+  void MultipleStartFile(Reader&) override { m_s.add("multi.start"); }
+  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
+    m_s.add("multi.advance " + std::to_string(file_index));
+    if (file_index - 2 >= static_cast<int>(more_files.size())) return false;
+    input_path = more_files[static_cast<std::size_t>(file_index - 2)];
+    reader.set_Layered(false);
+    return true;
+  }
+  void CloseFieldDialog() override { m_s.add("field.close"); }
+
+ private:
+  Script& m_s;
+  RecordingCodes m_codes;
+};
+
+class LoggingServices : public test::ScriptedServices {
+ public:
+  explicit LoggingServices(Script& s) : m_s(s) {}
+  void Beep() override {
+    ScriptedServices::Beep();
+    m_s.add("beep");
+  }
+  void ProcessEvents() override {
+    ScriptedServices::ProcessEvents();
+    m_s.add("events");
+  }
+
+ private:
+  Script& m_s;
+};
+
+tEntity shape(std::uint8_t type, std::vector<std::pair<double, double>> xy, std::string layer = "ROADS",
+              std::string code = "0900000") {
+  tEntity e;
+  e.bType = type;
+  for (auto [x, y] : xy) e.AddPoint(x, y, 0);
+  e.Layer = std::move(layer);
+  e.CDFCode = std::move(code);
+  return e;
+}
+
+constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
+constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
+constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
+constexpr const char* kGrd = "T/R Digitizer Format (*.grd)";
+
+class ConversionRunTest : public ::testing::Test {
+ protected:
+  ConversionRunTest() : m_services(m_script), m_hooks(m_script) {
+    m_in = m_dir.write("in.dxf", "in");
+    m_out = m_dir.file("out.asc");
+    auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
+    auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
+    // The registry knows the fixed formats only: the fakes stand in for real ones.
+    m_registry.RegisterReader("dxf", reader);
+    m_registry.RegisterReader("multishp", reader);
+    m_registry.RegisterWriter("asc", writer);
+    m_registry.RegisterWriter("grd", writer);
+  }
+
+  RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
+    return run_paths(m_in, m_out, in_format, out_format);
+  }
+  RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
+                       const std::string& out_format = kAsc) {
+    ConversionRun run(m_registry, m_services, m_hooks);
+    return run.Run(RunInputs{in, out, in_format, out_format, {}});
+  }
+
+  test::TempDir m_dir;
+  Script m_script;
+  FormatRegistry m_registry;
+  LoggingServices m_services;
+  RecordingHooks m_hooks;
+  std::string m_in, m_out;
+};
+
+TEST_F(ConversionRunTest, TheStepsInOrder) {
+  m_script.layers[m_in] = {"ROADS", "WELLS"};
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}}), shape(kind::Text, {{5, 6}}, "WELLS")};
+  m_hooks.codes_to_give = {"0100000", "0200000"};
+  const RunSummary summary = run();
+
+  const std::vector<std::string> expected = {
+      "busy", "progress.create", "progress.hourglass on",
+      "reader.create", "writer.create", "writer.filename out.asc",
+      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon",
+      "next", "progress.show", "progress.gauge 50", "events", "write",
+      "next", "progress.show", "progress.gauge 100", "events", "write",
+      "beep", "beep", "beep",
+      "progress.end", "progress.hourglass off", "field.close", "progress.hide", "progress.modal",
+      "idle", "reader.released", "writer.finish", "writer.released"};
+  EXPECT_EQ(m_script.log, expected);
+  EXPECT_TRUE(summary.checks_passed);
+  EXPECT_FALSE(summary.cancelled);
+  EXPECT_EQ(summary.calls, 2);
+  EXPECT_EQ(summary.vertices, 3);
+  EXPECT_EQ(summary.written[kind::Polyline], 1);
+  EXPECT_EQ(summary.written[kind::Text], 1);
+  EXPECT_EQ(summary.layers, (std::vector<std::string>{"ROADS", "WELLS"}));
+  EXPECT_EQ(summary.codes, (std::vector<std::string>{"0100000", "0200000"}));
+  EXPECT_EQ(m_hooks.matched_layers, summary.layers);
+}
+
+struct PathCheckCase {
+  const char* what;
+  std::string in, out;  // relative to the test folder; "" stays empty
+  const char* message;
+  friend void PrintTo(const PathCheckCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class PathChecks : public ConversionRunTest, public ::testing::WithParamInterface<PathCheckCase> {};
+
+TEST_P(PathChecks, RefusedWithTheirMessageAndNoOutput) {
+  const PathCheckCase& c = GetParam();
+  fs::create_directory(m_dir.file("sub"));
+  fs::create_directory(m_dir.file("folder.dxf"));
+  fs::create_symlink(m_in, m_dir.file("link.asc"));
+  const std::string in = c.in.empty() ? "" : m_dir.file(c.in);
+  const std::string out = c.out.empty() ? "" : m_dir.file(c.out);
+  const auto before = fs::directory_iterator(m_dir.path());
+  const std::size_t entries = static_cast<std::size_t>(std::distance(fs::begin(before), fs::end(before)));
+
+  const RunSummary summary = run_paths(in, out);
+  ASSERT_EQ(m_services.messages.size(), 1u) << c.what;
+  EXPECT_EQ(m_services.messages[0].title, "Error");
+  EXPECT_EQ(m_services.messages[0].text, c.message) << c.what;
+  EXPECT_EQ(m_services.messages[0].icon, MsgIcon::Stop);
+  EXPECT_EQ(m_services.messages[0].buttons, MsgButtons::OK);
+  EXPECT_FALSE(summary.checks_passed);
+  // No reader, no writer, no output, no beeps, the progress window never shown, the window idle again.
+  EXPECT_FALSE(m_script.has("reader.create")) << c.what;
+  EXPECT_FALSE(m_script.has("writer.create")) << c.what;
+  EXPECT_FALSE(m_script.has("progress.show"));
+  EXPECT_EQ(m_services.beeps, 0);
+  EXPECT_EQ(m_script.log.front(), "busy");
+  EXPECT_EQ(m_script.log.back(), "idle");
+  const auto after = fs::directory_iterator(m_dir.path());
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::begin(after), fs::end(after))), entries);
+  EXPECT_EQ(test::ReadFileBytes(m_in), "in");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathChecks,
+    ::testing::Values(PathCheckCase{"empty input", "", "out.asc", kNoInputMessage},
+                      PathCheckCase{"missing input", "missing.dxf", "out.asc", kNoInputMessage},
+                      PathCheckCase{"a folder as input", "folder.dxf", "out.asc", kNoInputMessage},
+                      PathCheckCase{"empty output", "in.dxf", "", kNoOutputMessage},
+                      PathCheckCase{"empty input and output", "", "", kNoInputMessage},
+                      PathCheckCase{"the same text", "in.dxf", "in.dxf", kSameFileMessage},
+                      PathCheckCase{"another spelling of the input", "in.dxf", "sub/../in.dxf", kSameFileMessage},
+                      PathCheckCase{"a link to the input", "in.dxf", "link.asc", kSameFileMessage}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+TEST_F(ConversionRunTest, TheSamePathInAnotherLetterCaseIsNotCaught) {
+  const RunSummary summary = run_paths(m_in, m_dir.file("IN.DXF"));
+  EXPECT_TRUE(summary.checks_passed);
+  EXPECT_TRUE(m_services.messages.empty());
+  EXPECT_EQ(test::ReadFileBytes(m_in), "in");
+}
+
+TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
+  const RunSummary summary = run();
+  EXPECT_EQ(m_script.count("next"), 1);
+  EXPECT_EQ(summary.calls, 1);
+  EXPECT_EQ(summary.empty, 1);
+  EXPECT_TRUE(m_script.written.empty());
+  EXPECT_EQ(m_services.beeps, 3);
+  EXPECT_TRUE(m_script.has("writer.finish"));
+}
+
+TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
+  tEntity x_only;
+  x_only.set_x(0, 1);
+  x_only.set_x(1, 2);
+  m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
+  const RunSummary summary = run();
+  ASSERT_EQ(m_script.written.size(), 1u);
+  EXPECT_EQ(m_script.written[0].x(0), 7);
+  EXPECT_EQ(summary.calls, 3);
+  EXPECT_EQ(summary.empty, 2);
+  EXPECT_EQ(summary.written[kind::Points], 1);
+}
+
+TEST_F(ConversionRunTest, EachEntityArrivesCleared) {
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}, {5, 6}}), shape(kind::Points, {{7, 8}})};
+  run();
+  ASSERT_EQ(m_script.written.size(), 2u);
+  EXPECT_EQ(m_script.written[1].PointCount(), 0);  // the first entity's vertices are gone
+  EXPECT_EQ(m_script.written[1].bType, kind::Points);
+}
+
+TEST_F(ConversionRunTest, CancelStopsAfterTheEntityInHand) {
+  for (int i = 0; i < 5; ++i) m_script.entities[m_in].push_back(shape(kind::Points, {{double(i), 0}}));
+  m_hooks.cancel_after = 2;
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(m_script.count("next"), 2);
+  ASSERT_EQ(m_script.written.size(), 2u);
+  EXPECT_EQ(m_script.written[1].x(0), 1);
+  EXPECT_EQ(m_services.beeps, 3);
+  EXPECT_TRUE(m_script.has("progress.end"));
+  EXPECT_TRUE(m_script.has("progress.modal"));
+  EXPECT_TRUE(m_script.has("writer.finish"));
+  EXPECT_EQ(m_script.log.back(), "writer.released");
+}
+
+TEST(ExtentLabelText, TheNumberTextCutToTenCharacters) {
+  EXPECT_EQ(ExtentLabelText(500), "500");
+  EXPECT_EQ(ExtentLabelText(-20), "-20");
+  EXPECT_EQ(ExtentLabelText(1500.25), "1500.25");
+  EXPECT_EQ(ExtentLabelText(1234567.891234), "1234567.89");
+  EXPECT_EQ(ExtentLabelText(-1234567.891234), "-1234567.8");
+  EXPECT_EQ(ExtentLabelText(99999999999), "9999999999");
+}
+
+TEST_F(ConversionRunTest, TheExtentLabels) {
+  m_script.entities[m_in] = {shape(kind::Polyline, {{500, 40}, {1500.25, -20}}),
+                             shape(kind::Points, {{1234567.891234, 0}}), shape(kind::Points, {{1000, 10}})};
+  const RunSummary summary = run();
+  ASSERT_EQ(m_script.extents.size(), 3u);
+  EXPECT_EQ(m_script.extents[0], (std::array<std::string, 4>{"500", "-20", "1500.25", "40"}));
+  EXPECT_EQ(m_script.extents[1], (std::array<std::string, 4>{"500", "-20", "1234567.89", "40"}));
+  EXPECT_EQ(m_script.extents[2], m_script.extents[1]);
+  EXPECT_EQ(summary.min_x, "500");
+  EXPECT_EQ(summary.max_x, "1234567.89");
+}
+
+TEST_F(ConversionRunTest, AnEntityWithoutVerticesStillCutsTheLabels) {
+  const RunSummary summary = run();  // one call, no vertices
+  ASSERT_EQ(m_script.extents.size(), 1u);
+  EXPECT_EQ(m_script.extents[0], (std::array<std::string, 4>{"9999999999", "9999999999", "-999999999", "-999999999"}));
+  EXPECT_EQ(summary.min_y, "9999999999");
+}
+
+TEST_F(ConversionRunTest, WithoutAProgressWindowTheExtentsAreStillKept) {
+  m_hooks.with_progress = false;
+  m_script.entities[m_in] = {shape(kind::Polyline, {{500, 40}, {1500.25, -20}})};
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.min_x, "500");
+  EXPECT_EQ(summary.max_y, "40");
+  EXPECT_EQ(m_services.beeps, 3);
+  EXPECT_EQ(m_script.written.size(), 1u);
+}
+
+TEST_F(ConversionRunTest, CodeAssignmentOnlyForACodeWithoutALayer) {
+  m_hooks.with_code_tables = true;
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 1}, {2, 2}}, "", "0100000"),
+                             shape(kind::Text, {{1, 1}}, "", "0200000"),
+                             shape(kind::Polyline, {{1, 1}, {2, 2}}, "ROADS", "0300000"),
+                             shape(kind::Polyline, {{1, 1}, {2, 2}}, "", "")};
+  run();
+  EXPECT_EQ(m_script.count("codes.assign 0100000"), 1);
+  EXPECT_EQ(m_script.count("codes.assign 0200000"), 1);
+  EXPECT_FALSE(m_script.has("codes.assign 0300000"));
+  EXPECT_FALSE(m_script.has("codes.assign "));
+  ASSERT_EQ(m_script.written.size(), 4u);
+  EXPECT_EQ(m_script.written[0].Layer, "DESCRIPTION OF 0100000");
+  EXPECT_EQ(m_script.written[0].RGB, 66);
+  EXPECT_EQ(m_script.written[1].RGB, 77);
+  EXPECT_EQ(m_script.written[2].Layer, "ROADS");
+  EXPECT_EQ(m_script.written[3].Layer, "");
+  // Assigned before the entity is written.
+  const auto assign = std::find(m_script.log.begin(), m_script.log.end(), "codes.assign 0100000");
+  EXPECT_EQ(std::find(assign, m_script.log.end(), "write") - assign, 1);
+}
+
+TEST_F(ConversionRunTest, CodeAssignmentIsSkippedWhenNotAttached) {
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 1}, {2, 2}}, "", "0100000")};
+  run();
+  ASSERT_EQ(m_script.written.size(), 1u);
+  EXPECT_EQ(m_script.written[0].Layer, "");
+}
+
+TEST_F(ConversionRunTest, NoLayersNoMatching) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}})};
+  run();
+  EXPECT_FALSE(std::any_of(m_script.log.begin(), m_script.log.end(),
+                           [](const std::string& l) { return l.rfind("match", 0) == 0; }));
+}
+
+TEST_F(ConversionRunTest, TheGridWriterWantsNoLayers) {
+  m_script.layers[m_in] = {"ROADS"};
+  run(kDxf, kGrd);
+  const auto layered = std::find(m_script.log.begin(), m_script.log.end(), "reader.layered off");
+  ASSERT_NE(layered, m_script.log.end());
+  EXPECT_LT(layered - m_script.log.begin(),
+            std::find(m_script.log.begin(), m_script.log.end(), "reader.filename in.dxf") - m_script.log.begin());
+}
+
+TEST_F(ConversionRunTest, AReaderErrorPropagatesAfterTheWindowWentIdleAndTheWriterFinished) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Points, {{2, 2}}),
+                             shape(kind::Points, {{3, 3}})};
+  m_script.raise_at_call = 2;
+  try {
+    run();
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::InputPastEndOfFile);
+    EXPECT_EQ(e.where().line, 7);
+  }
+  EXPECT_EQ(m_script.written.size(), 1u);
+  EXPECT_EQ(m_services.beeps, 0);
+  EXPECT_FALSE(m_script.has("progress.modal"));
+  const std::vector<std::string> tail(m_script.log.end() - 4, m_script.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"idle", "reader.released", "writer.finish", "writer.released"}));
+}
+
+TEST_F(ConversionRunTest, AFinishErrorReachesTheCaller) {
+  m_script.finish_raises = true;
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}})};
+  try {
+    run();
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::FileAccess);
+  }
+  EXPECT_TRUE(m_script.has("idle"));
+  EXPECT_EQ(m_script.count("writer.finish"), 1);
+}
+
+TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
+  m_script.finish_raises = true;
+  m_script.raise_at_call = 1;
+  try {
+    run();
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::InputPastEndOfFile);
+  }
+  EXPECT_EQ(m_script.count("writer.finish"), 1);
+  EXPECT_TRUE(m_script.has("idle"));
+}
+
+TEST_F(ConversionRunTest, AFormatWithoutAReaderIsAnErrorBeforeAnyOutput) {
+  EXPECT_THROW(run("WinPICS Map Overlay (*.mol)", kAsc), QuillonError);
+  EXPECT_FALSE(fs::exists(m_out));
+  EXPECT_EQ(m_script.log.back(), "idle");
+  EXPECT_THROW(run(kDxf, "ESRI Shapefile (*.shp)"), QuillonError);
+  EXPECT_FALSE(fs::exists(m_out));
+}
+
+class MultipleFiles : public ConversionRunTest {
+ protected:
+  void SetUp() override {
+    m_files = {m_in, m_dir.write("two.shp", ""), m_dir.write("three.shp", "")};
+    for (std::size_t k = 0; k < m_files.size(); ++k) {
+      m_script.layers[m_files[k]] = {"L" + std::to_string(k + 1)};
+      for (int i = 0; i < 2; ++i)
+        m_script.entities[m_files[k]].push_back(shape(kind::Points, {{double(k + 1), double(i)}}));
+    }
+    m_hooks.more_files = {m_files[1], m_files[2]};
+  }
+  std::vector<std::string> m_files;
+};
+
+TEST_F(MultipleFiles, EveryFileInTurnIntoOneOutput) {
+  const RunSummary summary = run(kMultiple, kAsc);
+  std::vector<std::string> steps;
+  for (const auto& l : m_script.log)
+    if (l.rfind("reader.", 0) == 0 || l.rfind("multi.", 0) == 0 || l.rfind("match", 0) == 0 ||
+        l.rfind("input", 0) == 0 || l == "write")
+      steps.push_back(l);
+  const std::vector<std::string> expected = {
+      "reader.create", "reader.layered off", "multi.prepare",
+      "reader.filename in.dxf", "multi.start", "match Multiple Shapefile Input Layer|Quillon", "write", "write",
+      "multi.advance 2", "reader.layered off", "input two.shp",
+      "reader.filename two.shp", "multi.start", "write", "write",
+      "multi.advance 3", "reader.layered off", "input three.shp",
+      "reader.filename three.shp", "multi.start", "write", "write",
+      "multi.advance 4", "reader.released"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(summary.files, 3);
+  ASSERT_EQ(m_script.written.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(m_script.written[i].x(0), static_cast<double>(i / 2 + 1));
+  EXPECT_EQ(m_services.beeps, 3);
+  EXPECT_EQ(m_script.count("writer.finish"), 1);
+}
+
+TEST_F(MultipleFiles, ACancelEndsTheWholeRun) {
+  m_hooks.cancel_after = 3;  // the first entity of the second file
+  const RunSummary summary = run(kMultiple, kAsc);
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(m_script.written.size(), 3u);
+  EXPECT_FALSE(m_script.has("multi.advance 3"));
+  EXPECT_FALSE(m_script.has("reader.filename three.shp"));
+  EXPECT_EQ(m_services.beeps, 3);
+  EXPECT_TRUE(m_script.has("writer.finish"));
+}
+
+}  // namespace
+}  // namespace quillon

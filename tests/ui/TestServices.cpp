@@ -1,0 +1,56 @@
+#include "TestServices.h"
+
+#include <QCoreApplication>
+
+namespace quillon::test {
+
+MsgResult TestServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+                                   MsgButtons buttons) {
+  messages.push_back({title, text, icon, buttons});
+  if (message_answers.empty()) return Services::MessageBox(title, text, icon, buttons);
+  const MsgResult answer = message_answers.front();
+  message_answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> TestServices::Prompt(const std::string& title, const std::string&, const std::string&) {
+  prompts.push_back(title);
+  if (prompt_answers.empty()) return std::nullopt;
+  auto answer = prompt_answers.front();
+  prompt_answers.pop_front();
+  return answer;
+}
+
+FileDialogResult TestServices::FileDialog(const FileDialogRequest& request) {
+  dialogs.push_back(request);
+  if (dialog_answers.empty()) return {};
+  FileDialogResult answer = dialog_answers.front();
+  dialog_answers.pop_front();
+  return answer;
+}
+
+int TestServices::ExecDialog(QDialog& dialog) {
+  modal_shown.push_back(dialog.objectName());
+  dialog.setResult(QDialog::Rejected);
+  dialog.show();
+  QCoreApplication::processEvents();
+  if (!modal_handlers.empty()) {
+    const auto handler = std::move(modal_handlers.front());
+    modal_handlers.pop_front();
+    handler(dialog);
+  }
+  if (dialog.isVisible()) dialog.close();
+  return dialog.result();
+}
+
+void TestServices::ProcessEvents() {
+  ++events;
+  QtServices::ProcessEvents();
+  if (on_events) on_events(events);
+}
+
+ConfigHome::ConfigHome() : m_previous(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
+
+ConfigHome::~ConfigHome() { qputenv("XDG_CONFIG_HOME", m_previous); }
+
+}  // namespace quillon::test

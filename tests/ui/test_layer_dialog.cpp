@@ -1,0 +1,178 @@
+// frmLayers over the layer matching: rows, choices, Smart Assign, Assign Types and the stored
+// matches, driven through the window.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "TestServices.h"
+#include "UiTest.h"
+#include "core/LayerMatching.h"
+#include "support/TestSupport.h"
+#include "tables/CodeTableBuilder.h"
+#include "ui/frmLayers.h"
+
+namespace quillon::test {
+
+namespace {
+
+const std::vector<CodeTableEntry> kTable = {
+    {"1000001", "Lease Boundary", 1, 1}, {"1000002", "Faults", 2, 2},          {"1000003", "Trace Line", 3, 3},
+    {"1000004", "Oil Wells Area", 4, 4}, {"1000005", "Contour 300 Ft.", 5, 5}, {"1000006", "Pipelines", 6, 6},
+    {"1000007", "Spot Heights", 7, 7},   {"1000008", "Road Centreline", 8, 8},
+};
+
+Collection collection(const std::vector<std::string>& items) {
+  Collection c;
+  for (const auto& i : items) c.Add(i);
+  return c;
+}
+
+}  // namespace
+
+class LayerDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<ConfigHome>();
+    m_dir = std::make_unique<TempDir>();
+    m_services = std::make_unique<TestServices>();
+    m_table = std::make_unique<CDFMap>();
+    m_table->Create(m_dir->write("$CDF.MAP", CDFMapBytes(kTable)));
+  }
+
+  void cleanup() {
+    m_table.reset();
+    m_services.reset();
+    m_dir.reset();
+    m_config.reset();
+  }
+
+  void rowsAndHeadings() {
+    Collection layers = collection({"Roads", "Faults", "W\xe9lls"}), codes;
+    frmLayers dialog(*m_services, nullptr);
+    QVERIFY(dialog.Create(layers, codes, "AutoCAD DXF File Layer", "Quillon", *m_table));
+    QCOMPARE(dialog.windowTitle(), QString("Layer Name Matching"));
+    QCOMPARE(dialog.Label2->text(), QString("Layer Name Matching"));
+    QCOMPARE(dialog.lblDXFName->text(), QString("AutoCAD DXF File Layer"));
+    QCOMPARE(dialog.lblCDFName->text(), QString("CDF Entity Type"));
+    QCOMPARE(dialog.SmartAss->text(), QString("Smart Assign"));
+    QCOMPARE(dialog.AssCodes->text(), QString("Assign Types"));
+    QCOMPARE(dialog.cmdDone->text(), QString("C&ontinue"));
+    QCOMPARE(dialog.cboCode.size(), std::size_t{3});
+    QCOMPARE(dialog.LblLyrName[0]->text(), QString("Roads"));
+    // A name that is not UTF-8 is shown byte for byte.
+    QCOMPARE(dialog.LblLyrName[2]->text(), QString::fromLatin1("W\xe9lls"));
+    for (QComboBox* combo : dialog.cboCode) {
+      QCOMPARE(combo->count(), static_cast<int>(kTable.size()));
+      QCOMPARE(combo->itemText(7), QString("Road Centreline"));
+      QCOMPARE(combo->currentIndex(), -1);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Three rows fit without scrolling.
+    QVERIFY(!dialog.Frame->verticalScrollBar()->isVisible());
+  }
+
+  void noLayersNoDialog() {
+    Collection layers, codes;
+    frmLayers dialog(*m_services, nullptr);
+    QVERIFY(!dialog.Create(layers, codes, "Landmark ASCII File Layer", "Quillon", *m_table));
+  }
+
+  void choicesBecomeCodesAndAreStored_data() {
+    QTest::addColumn<bool>("close_box");
+    QTest::newRow("Continue") << false;
+    QTest::newRow("close box") << true;
+  }
+
+  void choicesBecomeCodesAndAreStored() {
+    QFETCH(bool, close_box);
+    Collection layers = collection({"Roads", "Faults", "Spare"}), codes;
+    frmLayers dialog(*m_services, nullptr);
+    QVERIFY(dialog.Create(layers, codes, "", "Quillon", *m_table));
+    QCOMPARE(dialog.lblDXFName->text(), QString("DXF Layer Name"));
+    m_services->modal_handlers.push_back([close_box](QDialog& shown) {
+      auto& d = static_cast<frmLayers&>(shown);
+      d.cboCode[0]->setCurrentIndex(d.cboCode[0]->findText("Road Centreline"));
+      d.cboCode[1]->setCurrentIndex(d.cboCode[1]->findText("Faults"));
+      if (close_box) d.close();
+      else QTest::mouseClick(d.cmdDone, Qt::LeftButton);
+    });
+    m_services->ExecDialog(dialog);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(codes.items(), (std::vector<std::string>{"1000008", "1000002", ""}));
+    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Roads"), std::string("1000008"));
+    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Faults"), std::string("1000002"));
+    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Spare", "unset"), std::string(""));
+
+    // The next dialog opens with the remembered choices.
+    Collection again_codes;
+    frmLayers again(*m_services, nullptr);
+    QVERIFY(again.Create(layers, again_codes, "", "Quillon", *m_table));
+    QCOMPARE(again.cboCode[0]->currentText(), QString("Road Centreline"));
+    QCOMPARE(again.cboCode[1]->currentText(), QString("Faults"));
+    QCOMPARE(again.cboCode[2]->currentIndex(), -1);
+  }
+
+  void smartAssignAndAssignTypes() {
+    Collection layers = collection({"Fault_Trace", "Oil Field", "Wells", "100 METRES ABOVE MEAN SEA LEVEL"}), codes;
+    frmLayers dialog(*m_services, nullptr);
+    QVERIFY(dialog.Create(layers, codes, "", {}, *m_table));
+    QTest::mouseClick(dialog.SmartAss, Qt::LeftButton);
+    QCOMPARE(dialog.cboCode[0]->currentText(), QString("Faults"));
+    QCOMPARE(dialog.cboCode[1]->currentText(), QString("Oil Wells Area"));
+    QCOMPARE(dialog.cboCode[2]->currentText(), QString("Oil Wells Area"));
+    QCOMPARE(dialog.cboCode[3]->currentText(), QString("Contour 300 Ft."));
+
+    // Assign Types fills only the rows without a choice, each with the description of its row.
+    Collection more = collection({"a", "b", "c"}), more_codes;
+    frmLayers types(*m_services, nullptr);
+    QVERIFY(types.Create(more, more_codes, "", {}, *m_table));
+    types.cboCode[1]->setCurrentIndex(types.cboCode[1]->findText("Pipelines"));
+    QTest::mouseClick(types.AssCodes, Qt::LeftButton);
+    QCOMPARE(types.cboCode[0]->currentText(), QString("Lease Boundary"));
+    QCOMPARE(types.cboCode[1]->currentText(), QString("Pipelines"));
+    QCOMPARE(types.cboCode[2]->currentText(), QString("Trace Line"));
+    types.close();
+    QCOMPARE(more_codes.items(), (std::vector<std::string>{"1000001", "1000006", "1000003"}));
+    // Without an application name nothing is remembered.
+    QVERIFY(m_services->GetAllSettings("Quillon", "XRef").empty());
+  }
+
+  void moreThanFiftyLayers() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 60; ++i) names.push_back("L" + std::to_string(i));
+    Collection layers = collection(names), codes;
+    frmLayers dialog(*m_services, nullptr);
+    QVERIFY(dialog.Create(layers, codes, "", "Quillon", *m_table));
+    QCOMPARE(dialog.cboCode.size(), std::size_t{50});
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QVERIFY(m_services->messages.front().icon == MsgIcon::Information);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The rows do not fit: they scroll, and the last one can be brought into view.
+    QScrollBar* bar = dialog.Frame->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    dialog.Frame->ensureWidgetVisible(dialog.cboCode.back());
+    QVERIFY(bar->value() > 0);
+    dialog.close();
+    QCOMPARE(codes.Count(), 50);
+    QCOMPARE(m_services->GetAllSettings("Quillon", "XRef").size(), std::size_t{50});
+  }
+
+ private:
+  std::unique_ptr<ConfigHome> m_config;
+  std::unique_ptr<TempDir> m_dir;
+  std::unique_ptr<TestServices> m_services;
+  std::unique_ptr<CDFMap> m_table;
+};
+
+QUILLON_UI_TEST(LayerDialogTest)
+
+}  // namespace quillon::test
+
+#include "test_layer_dialog.moc"

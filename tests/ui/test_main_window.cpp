@@ -1,0 +1,399 @@
+// frmMain driven as a user would: formats, browse dialogs, the multiple selection, Apply.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "MemoryFormats.h"
+#include "TestServices.h"
+#include "UiTest.h"
+#include "core/ConversionRun.h"
+#include "support/TestSupport.h"
+#include "ui/frmMain.h"
+#include "ui/frmProgress.h"
+#include "util/Paths.h"
+
+namespace quillon::test {
+
+namespace {
+
+constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
+constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
+constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
+
+int item_index(const QComboBox* box, const char* text) { return box->findText(text); }
+
+FileDialogResult chosen(std::vector<std::string> paths, int filter_index) {
+  FileDialogResult r;
+  r.accepted = true;
+  r.paths = std::move(paths);
+  r.filter_index = filter_index;
+  return r;
+}
+
+// The texts the progress window showed when the run displayed it modally at its end.
+struct FinalFigures {
+  bool shown = false;
+  QString min_x, min_y, max_x, max_y;
+  int gauge = -1;
+  bool done_visible = false, cancel_visible = true;
+};
+
+std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
+  return [&out](QDialog& dialog) {
+    auto* progress = qobject_cast<frmProgress*>(&dialog);
+    QVERIFY(progress);
+    out.shown = true;
+    out.min_x = progress->MinXLabel->text();
+    out.min_y = progress->MinYLabel->text();
+    out.max_x = progress->MaxXLabel->text();
+    out.max_y = progress->MaxYLabel->text();
+    out.gauge = progress->Gauge->value();
+    out.done_visible = progress->cmdDone->isVisible();
+    out.cancel_visible = progress->cmdCancel->isVisible();
+    QTest::mouseClick(progress->cmdDone, Qt::LeftButton);
+  };
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<ConfigHome>();
+    m_dir = std::make_unique<TempDir>();
+    m_formats = std::make_unique<FormatRegistry>();
+    m_services = std::make_unique<TestServices>();
+    AttachMemoryFormats(*m_formats, m_input);
+    m_window = std::make_unique<frmMain>(*m_formats, *m_services);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  }
+
+  void cleanup() {
+    m_window.reset();
+    m_services.reset();
+    m_formats.reset();
+    m_dir.reset();
+    m_config.reset();
+    m_input = {};
+  }
+
+  void startState() {
+    frmMain& w = *m_window;
+    QCOMPARE(w.windowTitle(), QString("Quillon File Conversion"));
+    QCOMPARE(w.format->title(), QString("Input Parameters"));
+    QCOMPARE(w.fIO->title(), QString("Output Parameters"));
+    const QStringList captions{"Quillon", "Input Format:", "Output Format:", "Input File", "Output File", "2001"};
+    for (int i = 0; i < 6; ++i) QCOMPARE(w.Static[static_cast<std::size_t>(i)]->text(), captions[i]);
+    QCOMPARE(w.cmdApply->text(), QString("&Apply"));
+    QCOMPARE(w.cmdCancel->text(), QString("&Cancel"));
+    QVERIFY(w.cmdApply->isDefault());
+    for (QPushButton* b : {w.BrowseIn, w.forFiles, w.BrowseOut}) QCOMPARE(b->text(), QString("Browse..."));
+
+    QStringList inputs, outputs;
+    for (int i = 0; i < w.InFormat->count(); ++i) inputs << w.InFormat->itemText(i);
+    for (int i = 0; i < w.OutFormat->count(); ++i) outputs << w.OutFormat->itemText(i);
+    QCOMPARE(inputs, QStringList({"ESRI Shapefile (*.shp)", "AutoCAD DXF File (*.dxf)", "WinPICS Map Overlay (*.mol)",
+                                  kAsc, "Geographix CDF File (*.cdf)", kMultiple}));
+    QCOMPARE(outputs, QStringList({"ESRI Shapefile (*.shp)", kDxf, kAsc, "Geographix CDF File (*.cdf)"}));
+    QCOMPARE(w.InFormat->currentIndex(), -1);
+    QCOMPARE(w.OutFormat->currentIndex(), -1);
+    QVERIFY(!w.InFormat->isEditable());
+    QVERIFY(w.Infile->isVisible());
+    QVERIFY(w.BrowseIn->isVisible());
+    QVERIFY(!w.forFiles->isVisible());
+    QVERIFY(!w.lblSelected->isVisible());
+    QVERIFY(w.Infile->text().isEmpty() && w.OutFile->text().isEmpty());
+  }
+
+  void modeSwitch() {
+    frmMain& w = *m_window;
+    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
+    QVERIFY(!w.Static[3]->isVisible());
+    QVERIFY(!w.Infile->isVisible());
+    QVERIFY(!w.BrowseIn->isVisible());
+    QVERIFY(w.forFiles->isVisible());
+    QVERIFY(!w.lblSelected->isVisible());  // keeps its state
+
+    // Two files chosen show the count; another format brings the path back and hides the count.
+    m_services->dialog_answers.push_back(chosen({"/maps/a.shp", "/maps/b.shp"}, 1));
+    QTest::mouseClick(w.forFiles, Qt::LeftButton);
+    QVERIFY(w.lblSelected->isVisible());
+    w.InFormat->setCurrentIndex(item_index(w.InFormat, kDxf));
+    QVERIFY(w.Static[3]->isVisible() && w.Infile->isVisible() && w.BrowseIn->isVisible());
+    QVERIFY(!w.forFiles->isVisible());
+    QVERIFY(!w.lblSelected->isVisible());
+    // Back to the multiple mode: the count stays hidden, as it was.
+    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
+    QVERIFY(!w.lblSelected->isVisible());
+  }
+
+  void browseSuggestion_data() {
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("suggested");
+    QTest::addColumn<int>("filter_index");
+    QTest::newRow("input from output, backslashes") << false << "" << "C:\\out\\wells.asc" << kDxf << "C:\\out\\wells.dxf" << 2;
+    QTest::newRow("input from output, slashes") << false << "" << "/data/out/wells.asc" << kDxf << "/data/out/wells.dxf" << 2;
+    QTest::newRow("point in a folder name") << false << "" << "/data/v1.2/wells" << kAsc << "/data/v1.2/wells.asc" << 4;
+    QTest::newRow("no format chosen") << false << "" << "C:\\out\\wells.asc" << "" << "C:\\out\\wells" << 7;
+    QTest::newRow("own path kept") << false << "/in/field.dxf" << "/out/x.asc" << kAsc << "/in/field.dxf" << 4;
+    QTest::newRow("output from input") << true << "" << "C:\\in\\field.dxf" << kAsc << "C:\\in\\field.asc" << 3;
+    QTest::newRow("nothing to suggest") << true << "" << "" << kAsc << "" << 3;
+  }
+
+  void browseSuggestion() {
+    QFETCH(bool, output);
+    QFETCH(QString, own);
+    QFETCH(QString, other);
+    QFETCH(QString, format);
+    QFETCH(QString, suggested);
+    QFETCH(int, filter_index);
+    frmMain& w = *m_window;
+    QComboBox* box = output ? w.OutFormat : w.InFormat;
+    (output ? w.OutFile : w.Infile)->setText(own);
+    (output ? w.Infile : w.OutFile)->setText(other);
+    box->setCurrentIndex(box->findText(format));
+    QTest::mouseClick(output ? w.BrowseOut : w.BrowseIn, Qt::LeftButton);
+
+    QCOMPARE(m_services->dialogs.size(), std::size_t{1});
+    const FileDialogRequest& r = m_services->dialogs.front();
+    QCOMPARE(r.save, output);
+    QCOMPARE(QString::fromStdString(r.title), QString("Browsing..."));
+    QCOMPARE(QString::fromStdString(r.suggested_name), suggested);
+    QCOMPARE(r.filter_index, filter_index);
+    std::string filter;
+    for (int i = 0; i < box->count(); ++i) {
+      const std::string item = box->itemText(i).toStdString();
+      filter += item + "|" + item.substr(item.size() - 6, 5) + "|";
+    }
+    QCOMPARE(QString::fromStdString(r.filter), QString::fromStdString(filter + "All Files (*.*)|*.*|"));
+    // Cancelled: nothing changes.
+    QCOMPARE((output ? w.OutFile : w.Infile)->text(), own);
+    QCOMPARE(box->currentText(), format);
+  }
+
+  void chosenFilterSelectsFormat_data() {
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<int>("filter_index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("input ASCII filter") << false << 4 << kAsc;
+    QTest::newRow("input All Files keeps DXF") << false << 7 << kDxf;
+    QTest::newRow("output ASCII filter") << true << 3 << kAsc;
+    QTest::newRow("output All Files keeps DXF") << true << 5 << kDxf;
+  }
+
+  void chosenFilterSelectsFormat() {
+    QFETCH(bool, output);
+    QFETCH(int, filter_index);
+    QFETCH(QString, expected);
+    frmMain& w = *m_window;
+    QComboBox* box = output ? w.OutFormat : w.InFormat;
+    box->setCurrentIndex(box->findText(kDxf));
+    m_services->dialog_answers.push_back(chosen({"/data/Field Map.asc"}, filter_index));
+    QTest::mouseClick(output ? w.BrowseOut : w.BrowseIn, Qt::LeftButton);
+    QCOMPARE((output ? w.OutFile : w.Infile)->text(), QString("/data/Field Map.asc"));
+    QCOMPARE(box->currentText(), expected);
+  }
+
+  void multipleSelection() {
+    frmMain& w = *m_window;
+    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
+    m_services->dialog_answers.push_back(
+        chosen({"/maps/north.shp", "/maps/south.shp", "/maps/east.shp", "/maps/west.shp"}, 1));
+    QTest::mouseClick(w.forFiles, Qt::LeftButton);
+    const FileDialogRequest& r = m_services->dialogs.back();
+    QVERIFY(r.multiple);
+    QCOMPARE(QString::fromStdString(r.title), QString("Select Shape File Directory..."));
+    QCOMPARE(QString::fromStdString(r.filter), QString("ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)...|*.*"));
+    QCOMPARE(w.Infile->text(), QString("/maps/north.shp"));
+    QCOMPARE(w.lblSelected->text(), QString("4 files selected"));
+    QVERIFY(w.lblSelected->isVisible());
+    QCOMPARE(w.SelectedFiles(),
+             (std::vector<std::string>{"/maps", "north.shp", "south.shp", "east.shp", "west.shp"}));
+
+    // The next selection starts in the folder; one file chosen switches to the single Shapefile.
+    m_services->dialog_answers.push_back(chosen({"/maps/only.shp"}, 1));
+    QTest::mouseClick(w.forFiles, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(m_services->dialogs.back().suggested_name), QString("/maps"));
+    QCOMPARE(w.InFormat->currentText(), QString("ESRI Shapefile (*.shp)"));
+    QCOMPARE(w.Infile->text(), QString("/maps/only.shp"));
+    QVERIFY(w.Infile->isVisible());
+    QVERIFY(!w.forFiles->isVisible());
+    QVERIFY(!w.lblSelected->isVisible());
+
+    // A cancelled dialog changes nothing.
+    QTest::mouseClick(w.BrowseIn, Qt::LeftButton);
+    QCOMPARE(w.Infile->text(), QString("/maps/only.shp"));
+  }
+
+  void applyChecks_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty input") << "" << "out.dxf" << "You must specify a valid input file";
+    QTest::newRow("missing input") << "nothere.asc" << "out.dxf" << "You must specify a valid input file";
+    QTest::newRow("empty output") << "in.asc" << "" << "You must select an output file";
+    QTest::newRow("same path") << "in.asc" << "in.asc" << "Input and Output files can not be the same";
+  }
+
+  void applyChecks() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    frmMain& w = *m_window;
+    m_dir->write("in.asc", "");
+    const auto in_dir = [&](const QString& name) {
+      return name.isEmpty() ? std::string() : m_dir->file(name.toStdString());
+    };
+    choose_run(in_dir(input), in_dir(output));
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    const auto& m = m_services->messages.front();
+    QCOMPARE(QString::fromStdString(m.title), QString("Error"));
+    QCOMPARE(QString::fromStdString(m.text), message);
+    QVERIFY(m.icon == MsgIcon::Stop && m.buttons == MsgButtons::OK);
+    QVERIFY(!FileExists(m_dir->file("out.dxf")));
+    QVERIFY(m_services->modal_shown.empty());  // no progress summary
+    QCOMPARE(m_services->beeps, 0);
+    QVERIFY(!w.Busy());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.InFormat, w.Infile, w.BrowseIn, w.OutFormat, w.OutFile,
+                                                       w.BrowseOut, w.cmdApply, w.cmdCancel})
+      QVERIFY(c->isEnabled());
+    QVERIFY(w.cursor().shape() != Qt::WaitCursor);
+  }
+
+  void conversionThroughTheWindow() {
+    m_input.entities = {Polyline("Roads", {{500, -20}, {1500.25, 40}}),
+                        Polyline("Wells", {{1234567.891234, 10}, {600, 12}, {700, 14}})};
+    frmMain& w = *m_window;
+    const std::string in = m_dir->write("field.asc", "x");
+    choose_run(in, m_dir->file("field.dxf"));
+    bool busy_during_run = false;
+    m_services->on_events = [&](int) { busy_during_run = !w.cmdApply->isEnabled() && w.Busy(); };
+    FinalFigures figures;
+    m_services->modal_handlers.push_back(read_final_figures(figures));
+    QTest::keyClick(&w, Qt::Key_Return);  // Enter presses Apply
+
+    QVERIFY(busy_during_run);
+    QVERIFY(m_services->messages.empty());
+    QCOMPARE(ReadFileBytes(m_dir->file("field.dxf")), CrLf({"Roads 2", "Wells 3"}));
+    QVERIFY(figures.shown);
+    QCOMPARE(figures.min_x, QString("500"));
+    QCOMPARE(figures.min_y, QString("-20"));
+    QCOMPARE(figures.max_x, QString("1234567.89"));
+    QCOMPARE(figures.max_y, QString("40"));
+    QCOMPARE(figures.gauge, 100);
+    QVERIFY(figures.done_visible && !figures.cancel_visible);
+    QCOMPARE(m_services->beeps, 3);
+    QVERIFY(!w.Busy() && w.cmdApply->isEnabled());
+  }
+
+  void cancelDuringRun_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("answered No") << false << "L 1\r\nL 1\r\nL 1\r\nL 1\r\nL 1\r\nL 1\r\n";
+    QTest::newRow("answered Yes") << true << "L 1\r\nL 1\r\nL 1\r\n";
+  }
+
+  void cancelDuringRun() {
+    QFETCH(bool, confirm);
+    QFETCH(QString, written);
+    for (int i = 0; i < 6; ++i) m_input.entities.push_back(Polyline("L", {{double(i), double(i)}}));
+    frmMain& w = *m_window;
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
+    m_services->message_answers.push_back(confirm ? MsgResult::Yes : MsgResult::No);
+    m_services->on_events = [&](int count) {
+      if (count != 3) return;
+      auto* progress = w.findChild<frmProgress*>();
+      QVERIFY(progress && progress->isVisible());
+      QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
+    };
+    FinalFigures figures;
+    m_services->modal_handlers.push_back(read_final_figures(figures));
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    const auto& m = m_services->messages.front();
+    QCOMPARE(QString::fromStdString(m.title), QString("Cancel"));
+    QCOMPARE(QString::fromStdString(m.text), QString("Are you sure you want to cancel?"));
+    QVERIFY(m.icon == MsgIcon::Question && m.buttons == MsgButtons::YesNo);
+    QCOMPARE(QString::fromStdString(ReadFileBytes(m_dir->file("out.dxf"))), written);
+    QCOMPARE(m_services->beeps, 3);
+    QVERIFY(figures.shown && figures.done_visible);
+    QCOMPARE(figures.max_x, confirm ? QString("2") : QString("5"));
+    QVERIFY(!w.Busy());
+  }
+
+  void runErrorIsShownAndWindowIdle() {
+    m_input.entities = {Polyline("A", {{1, 1}}), Polyline("B", {{2, 2}})};
+    m_input.fail_at = 1;
+    frmMain& w = *m_window;
+    const std::string in = m_dir->write("bad.asc", "x");
+    choose_run(in, m_dir->file("out.dxf"));
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    const auto& m = m_services->messages.front();
+    QCOMPARE(QString::fromStdString(m.title), QString("Error"));
+    QVERIFY(m.icon == MsgIcon::Stop);
+    const QString text = QString::fromStdString(m.text);
+    QVERIFY2(text.contains("Error 13: Type mismatch"), qPrintable(text));
+    QVERIFY2(text.contains("File: " + QString::fromStdString(in)), qPrintable(text));
+    QVERIFY2(text.contains("Line: 2"), qPrintable(text));
+    QVERIFY(!w.Busy() && w.cmdApply->isEnabled() && w.InFormat->isEnabled());
+    QVERIFY(w.cursor().shape() != Qt::WaitCursor);
+    QVERIFY(m_services->modal_shown.empty());
+    // What the writer had was completed: the first entity stays in the output.
+    QCOMPARE(ReadFileBytes(m_dir->file("out.dxf")), CrLf({"A 1"}));
+  }
+
+  void noFormatChosenIsAnError() {
+    frmMain& w = *m_window;
+    w.Infile->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
+    w.OutFile->setText(QString::fromStdString(m_dir->file("out.dxf")));
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(m_services->messages.front().text).contains("input format"));
+    QVERIFY(!w.Busy() && w.cmdApply->isEnabled());
+  }
+
+  void cancelEndsTheProgram() {
+    frmMain& w = *m_window;
+    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(m_services->messages.empty());
+  }
+
+ private:
+  // The paths and the two formats of a run from the memory reader into the line writer.
+  void choose_run(const std::string& input, const std::string& output) {
+    m_window->Infile->setText(QString::fromStdString(input));
+    m_window->OutFile->setText(QString::fromStdString(output));
+    m_window->InFormat->setCurrentIndex(item_index(m_window->InFormat, kAsc));
+    m_window->OutFormat->setCurrentIndex(item_index(m_window->OutFormat, kDxf));
+  }
+
+  MemoryInput m_input;
+  std::unique_ptr<ConfigHome> m_config;
+  std::unique_ptr<TempDir> m_dir;
+  std::unique_ptr<FormatRegistry> m_formats;
+  std::unique_ptr<TestServices> m_services;
+  std::unique_ptr<frmMain> m_window;
+};
+
+QUILLON_UI_TEST(MainWindowTest)
+
+}  // namespace quillon::test
+
+#include "test_main_window.moc"

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/TestSupport.h"
+#include "util/Paths.h"
+
+namespace quillon {
+namespace {
+
+using test::TempDir;
+
+TEST(FileExists, FilesAndFolders) {
+  TempDir dir;
+  const std::string file = dir.write("wells.dxf", "0\r\nEOF\r\n");
+  const std::string empty = dir.write("empty.asc", "");
+  std::filesystem::create_directory(dir.file("sub.shp"));
+
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(FileExists(empty));
+  EXPECT_FALSE(FileExists(dir.file("sub.shp")));  // a folder is not a file
+  EXPECT_FALSE(FileExists(dir.path().string()));
+  EXPECT_FALSE(FileExists(dir.file("missing.dxf")));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(FileExists, APipeIsNoFileAndDoesNotWait) {
+  TempDir dir;
+  const std::string pipe = dir.file("pipe.asc");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(FileExists(pipe));  // opening it would wait for a writer that never comes
+}
+
+TEST(FileExists, AFileOpenElsewhereStillExists) {
+  TempDir dir;
+  const std::string file = dir.write("open.asc", "LINE\r\n");
+  std::ofstream writer(file, std::ios::app);
+  std::ifstream reader(file);
+  ASSERT_TRUE(writer && reader);
+  EXPECT_TRUE(FileExists(file));
+}
+
+TEST(FileExists, AFileThatCannotBeReadDoesNotExist) {
+  TempDir dir;
+  const std::string file = dir.write("locked.asc", "LINE\r\n");
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  std::ifstream probe(file);
+  if (probe) GTEST_SKIP() << "running with rights that read any file";
+  EXPECT_FALSE(FileExists(file));
+}
+
+struct PathCase {
+  const char* path;
+  const char* stripped;
+  const char* name;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+};
+
+class PathParts : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathParts, StripExtensionAndFileNamePart) {
+  const PathCase& c = GetParam();
+  EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
+  EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathParts,
+    ::testing::Values(PathCase{R"(C:\data\wells.shp)", R"(C:\data\wells)", "wells.shp"},
+                      PathCase{"wells", "wells", "wells"},
+                      PathCase{"wells.shp", "wells", "wells.shp"},
+                      PathCase{"", "", ""},
+                      // The "." of a folder name is no extension.
+                      PathCase{R"(C:\maps.old\wells)", R"(C:\maps.old\wells)", "wells"},
+                      PathCase{"/data/maps.old/wells", "/data/maps.old/wells", "wells"},
+                      PathCase{"/data/maps.old/wells.dxf", "/data/maps.old/wells", "wells.dxf"},
+                      // Both separators split a path, mixed too.
+                      PathCase{"/data/wells.shp", "/data/wells", "wells.shp"},
+                      PathCase{R"(/data\sub/wells.tar.gz)", R"(/data\sub/wells.tar)", "wells.tar.gz"},
+                      PathCase{"map.", "map", "map."},
+                      PathCase{"folder/", "folder/", ""},
+                      // Letter case is never changed.
+                      PathCase{"/Data/Wells.SHP", "/Data/Wells", "Wells.SHP"}));
+
+TEST(FolderAndExtension, SplitAtTheLastSeparator) {
+  EXPECT_EQ(FolderPart(R"(C:\data\wells.shp)"), R"(C:\data\)");
+  EXPECT_EQ(FolderPart("/data/wells.shp"), "/data/");
+  EXPECT_EQ(FolderPart("wells.shp"), "");
+  EXPECT_EQ(ExtensionOf("/data/Wells.SHP"), ".SHP");
+  EXPECT_EQ(ExtensionOf(R"(C:\maps.old\wells)"), "");
+  EXPECT_EQ(ExtensionOf("wells"), "");
+}
+
+struct FindCase {
+  const char* text;
+  const char* pattern;
+  std::int16_t n;
+  std::int16_t expected;
+  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.text << " " << c.pattern << " " << c.n; }
+};
+
+class FindFromEndCases : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(FindFromEndCases, CountsFromTheEnd) {
+  const FindCase& c = GetParam();
+  EXPECT_EQ(FindFromEnd(c.text, c.pattern, c.n), c.expected) << c.text << " / " << c.pattern << " / " << c.n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindFromEndCases,
+                         ::testing::Values(FindCase{"aaa", "aa", 1, 2},  // overlapping occurrences count
+                                           FindCase{"aaa", "aa", 2, 1},
+                                           FindCase{"aaa", "aa", 3, 0},  // fewer than n
+                                           FindCase{"abc", "x", 1, 0},
+                                           FindCase{"a.b.c", ".", 1, 4},
+                                           FindCase{"a.b.c", ".", 2, 2},
+                                           FindCase{"abc", "abc", 1, 1},
+                                           FindCase{"ab", "abc", 1, 0},  // pattern longer than text
+                                           FindCase{"", "a", 1, 0}));
+
+TEST(AddBackslash, AppendsOnlyWhenMissing) {
+  EXPECT_EQ(AddBackslash(R"(C:\temp)"), R"(C:\temp\)");
+  EXPECT_EQ(AddBackslash(R"(C:\temp\)"), R"(C:\temp\)");
+  EXPECT_EQ(AddBackslash("/tmp"), "/tmp/");
+  EXPECT_EQ(AddBackslash("/tmp/"), "/tmp/");
+}
+
+TEST(MinOf, EqualValuesGiveTheFirst) {
+  EXPECT_EQ(MinOf(3, 2), 2);
+  EXPECT_EQ(MinOf(2, 3), 2);
+  EXPECT_EQ(MinOf(std::string("b"), std::string("a")), "a");
+  const double zero = 0.0, negative_zero = -0.0;
+  EXPECT_FALSE(std::signbit(MinOf(zero, negative_zero)));  // equal: a
+}
+
+TEST(SameExistingFile, OtherSpellingsAndLinks) {
+  TempDir dir;
+  const std::string map = dir.write("map.asc", "LINE\r\n");
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::create_symlink(map, dir.file("link.asc"));
+  dir.write("other.asc", "LINE\r\n");
+
+  EXPECT_TRUE(SameExistingFile(map, dir.file("sub/../map.asc")));
+  EXPECT_TRUE(SameExistingFile(map, dir.file("link.asc")));
+  EXPECT_FALSE(SameExistingFile(map, dir.file("other.asc")));
+  EXPECT_FALSE(SameExistingFile(map, dir.file("new.dxf")));  // does not exist yet
+}
+
+TEST(FindSibling, ExtensionInAnyLetterCase) {
+  TempDir dir;
+  const std::string shp = dir.write("MAP.SHP", "");
+  dir.write("MAP.shx", "");
+  EXPECT_EQ(FindSibling(shp, ".shx"), dir.file("MAP.shx"));
+  EXPECT_EQ(FindSibling(shp, ".dbf"), "");
+}
+
+}  // namespace
+}  // namespace quillon
