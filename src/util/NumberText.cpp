@@ -68,6 +68,73 @@ std::string general_form(double value, int significant) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of a plain decimal from p on (digits, then a point and digits), gathered into one
+// integer; p is left after them.
+struct PlainDigits {
+  std::uint64_t mantissa = 0;  // wraps past 19 digits, but is then not used
+  std::ptrdiff_t whole = 0;    // digits before the point
+  std::ptrdiff_t decimals = 0; // digits after it
+  bool point = false;
+  std::ptrdiff_t digits() const { return whole + decimals; }
+  // Up to 15 digits and the power of ten are exact doubles, so one division rounds correctly and
+  // gives what from_chars would.
+  bool exact() const { return digits() <= 15; }
+  double value(bool negative) const {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    return negative ? -magnitude : magnitude;
+  }
+};
+
+PlainDigits read_plain_digits(const char*& p, const char* end) {
+  PlainDigits d;
+  const char* const whole = p;
+  while (p < end && is_digit(*p)) d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  d.whole = p - whole;
+  if (p < end && *p == '.') {
+    d.point = true;
+    const char* const fraction = ++p;
+    while (p < end && is_digit(*p)) d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    d.decimals = p - fraction;
+  }
+  return d;
+}
+
+// The common case of lenient reading, a plain number with no blank inside and no exponent: the
+// characters that the general path would gather are the text itself, so they are read in place.
+// False when the text needs the general path.
+bool parse_plain(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* const begin = p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const PlainDigits d = read_plain_digits(p, end);
+  if (d.digits() == 0) return false;
+  if (p < end && (*p == ' ' || *p == '\t' || *p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) return false;
+  if (d.exact()) {
+    value = d.value(negative);
+    return true;
+  }
+  const char* first = *begin == '+' ? begin + 1 : begin;
+  return std::from_chars(first, p, value).ec == std::errc{};
+}
+
+// The common case of strict reading: the trimmed text is a sign, digits and perhaps a point with
+// digits after it, and nothing else, which from_chars would read whole into the same value.
+bool parse_strict_plain(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const PlainDigits d = read_plain_digits(p, end);
+  if (p != end || d.whole == 0 || (d.point && d.decimals == 0) || !d.exact()) return false;
+  value = d.value(negative);
+  return true;
+}
+
 // For a number text that from_chars found out of range: whether it is too large (rather than too
 // small) for a double, by the power of ten of its first significant digit.
 bool beyond_largest(std::string_view number) {
@@ -104,6 +171,7 @@ StrictResult parse_strict(std::string_view text, double& value) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   if (text.empty()) return StrictResult::NotNumber;
+  if (parse_strict_plain(text, value)) return StrictResult::Number;
   std::string number(text);
   for (char& c : number)
     if (c == 'd' || c == 'D') c = 'e';
@@ -132,44 +200,6 @@ StrictResult parse_strict(std::string_view text, double& value) {
 std::string FormatNumber(double value) { return general_form(value, 15); }
 std::string FormatNumber(float value) { return general_form(static_cast<double>(value), 7); }
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
-
-namespace {
-
-// The common case of lenient reading, a plain number with no blank inside and no exponent: the
-// characters that the general path would gather are the text itself, so they are read in place.
-// False when the text needs the general path.
-bool parse_plain(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  const char* const begin = p;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  std::uint64_t mantissa = 0;  // wraps past 19 digits, but is then not used
-  const char* const whole = p;
-  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-  std::ptrdiff_t digits = p - whole, decimals = 0;
-  if (p < end && *p == '.') {
-    const char* const fraction = ++p;
-    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    decimals = p - fraction;
-    digits += decimals;
-  }
-  if (digits == 0) return false;
-  if (p < end && (*p == ' ' || *p == '\t' || *p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) return false;
-  // Up to 15 digits and the power of ten are exact doubles, so one division rounds correctly and
-  // gives what from_chars would.
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (digits <= 15) {
-    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
-    return true;
-  }
-  const char* first = *begin == '+' ? begin + 1 : begin;
-  return std::from_chars(first, p, value).ec == std::errc{};
-}
-
-}  // namespace
 
 double ParseLenient(std::string_view text) {
   double plain = 0;
