@@ -1,10 +1,8 @@
 #include "util/NumberText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace quillon {
@@ -22,27 +20,17 @@ std::size_t few_decimals(double value, char (&buf)[32]) {
   const double scaled = std::nearbyint(value * kScale);
   // Both sides are correctly rounded: the division gives what reading the decimal would.
   if (scaled / kScale != value) return 0;
-  char digits[24];
   const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
-  auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  std::size_t decimals = 4;
-  while (decimals > 0 && digits[count - 1] == '0') {
-    --count;
-    --decimals;
-  }
+  auto fraction = static_cast<unsigned>(magnitude % 10000);
+  int decimals = fraction == 0 ? 0 : 4;
+  for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
   char* out = buf;
   if (value < 0) *out++ = '-';
-  if (count <= decimals) {
-    *out++ = '0';
+  out = std::to_chars(out, buf + sizeof buf, magnitude / 10000).ptr;
+  if (decimals > 0) {
     *out++ = '.';
-    out = std::fill_n(out, decimals - count, '0');
-    out = std::copy(digits, digits + count, out);
-  } else {
-    out = std::copy(digits, digits + count - decimals, out);
-    if (decimals > 0) {
-      *out++ = '.';
-      out = std::copy(digits + count - decimals, digits + count, out);
-    }
+    for (int k = decimals - 1; k >= 0; --k, fraction /= 10) out[k] = static_cast<char>('0' + fraction % 10);
+    out += decimals;
   }
   return static_cast<std::size_t>(out - buf);
 }

@@ -63,16 +63,25 @@ bool DxfLineWriter::flush() {
 
 void DxfLineWriter::Group(int code, std::string_view value) {
   need_open();
-  char head[16];
-  char* p = head;
+  // Both lines go out in one piece when the value is short, as nearly every value is.
+  char lines[64];
+  char* p = lines;
   if (code < 100) *p++ = ' ';
   if (code < 10) *p++ = ' ';
-  p = std::to_chars(p, head + sizeof head - 2, code).ptr;
+  p = std::to_chars(p, lines + 16, code).ptr;
   *p++ = '\r';
   *p++ = '\n';
-  m_pending.append(head, static_cast<std::size_t>(p - head));
-  m_pending.append(value);
-  m_pending.append("\r\n", 2);
+  if (value.size() + 2 <= static_cast<std::size_t>(lines + sizeof lines - p)) {
+    if (!value.empty()) std::memcpy(p, value.data(), value.size());
+    p += value.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    m_pending.append(lines, static_cast<std::size_t>(p - lines));
+  } else {
+    m_pending.append(lines, static_cast<std::size_t>(p - lines));
+    m_pending.append(value);
+    m_pending.append("\r\n", 2);
+  }
   if (m_pending.size() >= kBlock && !flush()) fail("Cannot write the file");
 }
 
