@@ -75,17 +75,22 @@ struct PlainDigits {
   }
 };
 
-PlainDigits read_plain_digits(const char*& p, const char* end) {
-  PlainDigits d;
+PlainDigits read_plain_digits(const char*& from, const char* end) {
+  // Locals in the loops: through the reference, the position would be stored at every digit.
+  const char* p = from;
+  std::uint64_t mantissa = 0;
   const char* const whole = p;
-  while (p < end && is_digit(*p)) d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  PlainDigits d;
   d.whole = p - whole;
   if (p < end && *p == '.') {
     d.point = true;
     const char* const fraction = ++p;
-    while (p < end && is_digit(*p)) d.mantissa = d.mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
     d.decimals = p - fraction;
   }
+  d.mantissa = mantissa;
+  from = p;
   return d;
 }
 
