@@ -31,6 +31,7 @@ class DiscardingWriter : public Writer {
 // Keeps files as they are and answers every question with its default.
 class FuzzServices : public Services {
  public:
+  bool OfferLineEndRepair() const override { return false; }
   MsgResult MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
     return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : MsgResult::OK;
   }

@@ -32,6 +32,8 @@ class DiscardingWriter : public Writer {
 class HostileServices : public test::ScriptedServices {
  public:
   HostileServices() { program_folder = QUILLON_BIN_DIR; }
+  // Files with bare line feeds are read as they are, so every sample reaches its reader.
+  bool OfferLineEndRepair() const override { return false; }
   MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
     test::ScriptedServices::MessageBox(title, text, icon, buttons);
     return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : Services::MessageBox(title, text, icon, buttons);
