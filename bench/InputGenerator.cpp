@@ -138,6 +138,13 @@ void group(Output& out, std::string_view code, std::string_view value) {
   out.line(value);
 }
 
+// The entity name, layer and colour groups every entity starts with.
+void entity_head(Output& out, std::string_view name, std::string_view layer, std::string_view colour) {
+  group(out, "  0", name);
+  group(out, "  8", layer);
+  group(out, " 62", colour);
+}
+
 void dxf_point(Output& out, std::int64_t e, std::int64_t n, const char* x_code = " 10", const char* y_code = " 20",
                const char* z_code = " 30") {
   char buf[32];
@@ -188,9 +195,7 @@ std::uint64_t InputGenerator::WriteDxf() {
     ++serial;
     if (pick < 55) {
       walk.make(rnd, static_cast<int>(rnd.between(20, 200)));
-      group(out, "  0", "POLYLINE");
-      group(out, "  8", layer);
-      group(out, " 62", colour);
+      entity_head(out, "POLYLINE", layer, colour);
       group(out, " 66", "1");
       dxf_point(out, 0, 0);
       group(out, " 70", pick < 10 ? "1" : "0");
@@ -203,16 +208,12 @@ std::uint64_t InputGenerator::WriteDxf() {
       group(out, "  8", layer);
     } else if (pick < 70) {
       walk.make(rnd, 2);
-      group(out, "  0", "LINE");
-      group(out, "  8", layer);
-      group(out, " 62", colour);
+      entity_head(out, "LINE", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
       dxf_point(out, walk.e[1], walk.n[1], " 11", " 21", " 31");
     } else if (pick < 85) {
       walk.make(rnd, 1);
-      group(out, "  0", "TEXT");
-      group(out, "  8", layer);
-      group(out, " 62", colour);
+      entity_head(out, "TEXT", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
       group(out, " 40", integer(rnd.between(5, 40)));
       group(out, "  1", "Well " + integer(serial));
@@ -223,15 +224,11 @@ std::uint64_t InputGenerator::WriteDxf() {
       }
     } else if (pick < 95) {
       walk.make(rnd, 1);
-      group(out, "  0", "POINT");
-      group(out, "  8", layer);
-      group(out, " 62", colour);
+      entity_head(out, "POINT", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
     } else {
       walk.make(rnd, 1);
-      group(out, "  0", "CIRCLE");
-      group(out, "  8", layer);
-      group(out, " 62", colour);
+      entity_head(out, "CIRCLE", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
       group(out, " 40", centimetres(rnd.between(1000, 500000), buf));
     }
