@@ -49,6 +49,9 @@ std::int32_t ColourNameRGB(std::string_view text) {
   // Called for every line of a layer scan: the upper-cased word is built on the stack.
   const std::string_view trimmed = TrimSpaces(text);
   if (trimmed.size() > kLongestName) return -1;
+  // Every name starts with a letter: a coordinate field is turned away at its first character.
+  const char first = trimmed.empty() ? '\0' : trimmed.front();
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return -1;
   char letters[kLongestName];
   for (std::size_t i = 0; i < trimmed.size(); ++i) {
     const char c = trimmed[i];
