@@ -1,5 +1,6 @@
 #include "formats/dxf/DxfLineWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -86,7 +87,8 @@ void DxfLineWriter::Group(int code, std::string_view value) {
 }
 
 void DxfLineWriter::Text(int code, std::string_view value) {
-  if (value.find_first_of("\r\n") == std::string_view::npos) return Group(code, value);
+  // A plain loop: find_first_of searches the two-character set once per character of the value.
+  if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; })) return Group(code, value);
   std::string clean(value);
   for (char& c : clean)
     if (c == '\r' || c == '\n') c = ' ';
