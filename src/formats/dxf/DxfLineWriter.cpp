@@ -88,7 +88,8 @@ void DxfLineWriter::Group(int code, std::string_view value) {
 
 void DxfLineWriter::Text(int code, std::string_view value) {
   // A plain loop: find_first_of searches the two-character set once per character of the value.
-  if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; })) return Group(code, value);
+  const auto line_break = [](char c) { return c == '\r' || c == '\n'; };
+  if (std::none_of(value.begin(), value.end(), line_break)) return Group(code, value);
   std::string clean(value);
   for (char& c : clean)
     if (c == '\r' || c == '\n') c = ' ';
