@@ -76,4 +76,8 @@ class tEntity {
   std::vector<double> m_z;  // values held as doubles but always rounded through float
 };
 
+// Widens the six bounds by the entity's vertices; z is compared at single precision.
+void WidenExtents(const tEntity& entity, double& MinX, double& MinY, double& MinZ, double& MaxX, double& MaxY,
+                  double& MaxZ);
+
 }  // namespace quillon

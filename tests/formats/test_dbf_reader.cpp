@@ -124,10 +124,18 @@ TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
   std::string no_records = good;
   no_records[10] = 0;
   no_records[11] = 0;
+  // Fields of 21 bytes in records of 10: every value would read into the next record (found by
+  // fuzzing, where such a header made the field scan read millions of values).
+  std::string narrow_records = good;
+  narrow_records[10] = 10;
+  narrow_records[11] = 0;
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"short.dbf", good.substr(0, 20)}, {"long.dbf", long_header}, {"zero.dbf", no_records}};
+  } cases[] = {{"short.dbf", good.substr(0, 20)},
+               {"long.dbf", long_header},
+               {"zero.dbf", no_records},
+               {"narrow.dbf", narrow_records}};
   for (const auto& c : cases) {
     DBFInFilter dbf;
     const std::string path = dir.write(c.name, c.bytes);

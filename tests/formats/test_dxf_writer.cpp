@@ -228,9 +228,12 @@ TEST_F(DxfWriter, ReleasedWithoutFinishCompletesQuietly) {
 }
 
 TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles) {
-  const std::string bad_target = dir.file("no-such-folder/out.dxf");
+  // The folder is there when the name is set and gone when the files are merged.
+  std::filesystem::create_directory(dir.file("gone"));
+  const std::string bad_target = dir.file("gone/out.dxf");
   DXFOutFilter writer(services);
   writer.set_filename(bad_target);
+  std::filesystem::remove(dir.file("gone"));
   const std::string head_file = writer.HeadFile(), body_file = writer.BodyFile();
   try {
     writer.finish();

@@ -1,6 +1,11 @@
 #include "formats/dxf/DXFOutFilter.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -70,8 +75,27 @@ DXFOutFilter::~DXFOutFilter() {
   }
 }
 
+namespace {
+// The target is made only when the run finishes. One that could never be made (its folder missing,
+// a folder of that name, no permission) is refused now, before anything is converted.
+void check_target(const std::string& path) {
+  struct stat st {};
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  // A named pipe is written at the end like any target; opening it now would wait for its reader.
+  if (existed && S_ISFIFO(st.st_mode)) return;
+  errno = 0;
+  std::FILE* probe = std::fopen(path.c_str(), "ab");
+  if (!probe)
+    throw QuillonError(err::FileAccess, "DXFOutFilter", std::string("Cannot create the file: ") + std::strerror(errno),
+                       ErrorLocation{path});
+  std::fclose(probe);
+  if (!existed) ::unlink(path.c_str());
+}
+}  // namespace
+
 void DXFOutFilter::set_filename(const std::string& path) {
   remove_temporary_files();
+  check_target(path);
   m_target = path;
   m_xmax = m_ymax = m_zmax = kMaxStart;
   m_xmin = m_ymin = m_zmin = kMinStart;
@@ -230,7 +254,9 @@ void DXFOutFilter::WriteHead() {
 }
 
 void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {
-  std::remove(target.c_str());  // a target that is not there is no error: it is made anew
+  // An old target file is made anew; a folder or a device of that name is never removed.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
   auto file_error = [](const char* what, const std::string& path) {
     throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
   };

@@ -28,6 +28,18 @@ void TRDigOut::set_filename(const std::string& path) {
     throw QuillonError(err::FileAccess, "TRDigOut", std::string("Cannot create the file: ") + std::strerror(errno),
                        ErrorLocation{path});
 
+  try {
+    open_table();
+  } catch (...) {
+    // Without its table the grid cannot be written: the empty file just made goes.
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::remove(path.c_str());
+    throw;
+  }
+}
+
+void TRDigOut::open_table() {
   m_services.MessageBox(kTableRequestTitle, kTableRequestMessage, MsgIcon::Information, MsgButtons::OK);
   FileDialogRequest request;
   request.purpose = FileDialogPurpose::TownshipRangeTable;
@@ -40,7 +52,7 @@ void TRDigOut::set_filename(const std::string& path) {
     throw QuillonError(err::FileAccess, "TRDigOut",
                        chosen.accepted ? "Could not find the township/range table " + chosen.path()
                                        : std::string("No township/range table was chosen"),
-                       ErrorLocation{path});
+                       ErrorLocation{m_filename});
 
   std::vector<std::string> names;
   for (std::int32_t i = 0; i <= m_table->NumFields(); ++i) names.push_back(m_table->GetFieldName(static_cast<std::int16_t>(i)));

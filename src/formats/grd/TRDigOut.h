@@ -38,6 +38,8 @@ class TRDigOut : public Writer {
   void finish() override;
 
  private:
+  // Asks for the township/range table and its three fields.
+  void open_table();
   std::int16_t field_index(const std::string& name) const;
   void write(const std::string& bytes);
 

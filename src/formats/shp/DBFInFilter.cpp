@@ -23,7 +23,10 @@ void DBFInFilter::set_filename(const std::string& path) {
   m_file.OpenRead(path);
   m_fields.clear();
   m_field_offsets.clear();
+  m_cached_record = -1;
+  m_record_bytes.clear();
   read_header();
+  m_last_read = m_file.last_position();
 }
 
 void DBFInFilter::read_header() {
@@ -60,6 +63,12 @@ void DBFInFilter::read_header() {
     m_field_offsets.push_back(offset);
     offset += m_fields.back().Length;
   }
+  // Fields that run past the record would read the next record's bytes: the header is broken.
+  if (offset > m_header.RecordLength)
+    throw QuillonError(err::InputPastEndOfFile, "DBFInFilter",
+                       "The dBASE fields need " + std::to_string(offset) + " bytes, the record length is " +
+                           std::to_string(m_header.RecordLength),
+                       where);
 }
 
 void DBFInFilter::require_open(const char* operation) const {
@@ -88,10 +97,18 @@ std::string DBFInFilter::GetFieldData(std::int32_t field, std::int32_t record) {
   if (field > NumFields())
     RaiseError(err::SubscriptOutOfRange, ErrorLocation{m_filename, 0, record}, "dBASE field " + std::to_string(field));
   if (record < 0) return {};
-  const std::int64_t offset = static_cast<std::int64_t>(m_header.HeaderLength) +
-                              static_cast<std::int64_t>(record) * m_header.RecordLength +
-                              m_field_offsets[static_cast<std::size_t>(field)];
-  const std::string bytes = m_file.ReadAt(offset, m_fields[static_cast<std::size_t>(field)].Length);
+  if (record != m_cached_record) {
+    const std::int64_t start = static_cast<std::int64_t>(m_header.HeaderLength) +
+                               static_cast<std::int64_t>(record) * m_header.RecordLength;
+    m_record_bytes = m_file.ReadAt(start, static_cast<std::size_t>(m_header.RecordLength));
+    m_cached_record = record;
+  }
+  // A record cut short by the end of the file gives what is there.
+  const auto at = static_cast<std::size_t>(m_field_offsets[static_cast<std::size_t>(field)]);
+  if (at >= m_record_bytes.size()) return {};
+  const std::string bytes = m_record_bytes.substr(at, m_fields[static_cast<std::size_t>(field)].Length);
+  m_last_read = static_cast<std::int64_t>(m_header.HeaderLength) +
+                static_cast<std::int64_t>(record) * m_header.RecordLength + static_cast<std::int64_t>(at + bytes.size());
   return std::string(TrimSpaces(StripNul(bytes)));
 }
 
@@ -103,7 +120,7 @@ std::int32_t DBFInFilter::NumRecs() const {
 
 std::int16_t DBFInFilter::Progress() const {
   if (!m_file.is_open() || m_file.size() <= 0) return 0;
-  const double percent = RoundHalfEven(static_cast<double>(m_file.last_position()) / m_file.size() * 100);
+  const double percent = RoundHalfEven(static_cast<double>(m_last_read) / m_file.size() * 100);
   return static_cast<std::int16_t>(percent > 100 ? 100 : percent);
 }
 

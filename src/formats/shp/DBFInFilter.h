@@ -54,6 +54,10 @@ class DBFInFilter {
   DBFHeader m_header;
   std::vector<DBFFieldDesc> m_fields;
   std::vector<std::int32_t> m_field_offsets;  // of each field inside the record, deletion flag included
+  // The record last read: a scan asks for every field of a record in turn.
+  std::int32_t m_cached_record = -1;
+  std::string m_record_bytes;
+  std::int64_t m_last_read = 0;  // the end of the last value read, as Progress counts it
 };
 
 // The text up to its first NUL; a text without one whole.

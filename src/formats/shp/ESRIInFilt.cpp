@@ -227,17 +227,7 @@ void ESRIInFilt::AssignCode(tEntity& entity) {
 
 void ESRIInFilt::UpdateExtents(const tEntity& entity, double& MinX, double& MinY, double& MinZ, double& MaxX,
                                double& MaxY, double& MaxZ) {
-  const std::int32_t last = entity.PointCount();
-  for (std::int32_t i = 0; i <= last; ++i) {
-    const double x = entity.x(i), y = entity.Y(i);
-    const float z = entity.Z(i);
-    if (x < MinX) MinX = x;
-    if (y < MinY) MinY = y;
-    if (x > MaxX) MaxX = x;
-    if (y > MaxY) MaxY = y;
-    if (z < static_cast<float>(MinZ)) MinZ = z;
-    if (z > static_cast<float>(MaxZ)) MaxZ = z;
-  }
+  WidenExtents(entity, MinX, MinY, MinZ, MaxX, MaxY, MaxZ);
 }
 
 }  // namespace quillon

@@ -78,17 +78,29 @@ void ESRIOutFilt::set_filename(const std::string& path) {
   // The letter case stays: on this platform another case is another file.
   m_base = StripExtension(path);
   const SetPaths set = set_paths(path);
-  replace_file(m_main, set.main);
-  m_shape_type = m_services.AskShapeType() == kShapePoint ? kShapePoint : kShapePolyLine;
+  // A set that cannot be made whole leaves none of the files made here behind.
+  std::vector<std::string> made;
+  try {
+    replace_file(m_main, set.main);
+    made.push_back(set.main);
+    m_shape_type = m_services.AskShapeType() == kShapePoint ? kShapePoint : kShapePolyLine;
 
-  if (!m_table) m_table = std::make_unique<DBFOutFilter>();
-  m_table->set_filename(set.table);
-  for (const FieldDef& field : kFields) {
-    if (field.points_only && m_shape_type != kShapePoint) continue;
-    if (m_table->HasField(field.name)) continue;  // a table named again keeps its fields
-    m_table->AddField(field.name, field.width, "C");
+    if (!m_table) m_table = std::make_unique<DBFOutFilter>();
+    m_table->set_filename(set.table);
+    made.push_back(set.table);
+    for (const FieldDef& field : kFields) {
+      if (field.points_only && m_shape_type != kShapePoint) continue;
+      if (m_table->HasField(field.name)) continue;  // a table named again keeps its fields
+      m_table->AddField(field.name, field.width, "C");
+    }
+    replace_file(m_index, set.index);
+  } catch (...) {
+    m_main.CloseQuietly();
+    m_index.CloseQuietly();
+    m_table.reset();
+    for (const std::string& file : made) std::remove(file.c_str());
+    throw;
   }
-  replace_file(m_index, set.index);
   m_record = 0;
 }
 
