@@ -30,9 +30,8 @@ bool FixedRecordFile::Open(const std::string& path) {
     return false;
   }
   m_file = file;
-  m_bytes.clear();
-  m_cached = false;
-  constexpr std::int64_t kCacheLimit = 16 << 20;
+  // A code table holds at most 32,767 records of 67 bytes; a style table of this size is kept too.
+  constexpr std::int64_t kCacheLimit = 4 << 20;
   if (m_length <= kCacheLimit && fseeko(file, 0, SEEK_SET) == 0) {
     m_bytes.resize(static_cast<std::size_t>(m_length));
     m_cached = std::fread(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
