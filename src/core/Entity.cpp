@@ -7,7 +7,12 @@ namespace quillon {
 void tEntity::set(std::vector<double>& v, std::int32_t i, double value) {
   if (i < 0) RaiseError(err::SubscriptOutOfRange);
   const auto index = static_cast<std::size_t>(i);
-  if (index >= v.size()) v.resize(index + 1, 0.0);
+  // Readers append one vertex after the other: the common case needs no zero filling.
+  if (index == v.size()) {
+    v.push_back(value);
+    return;
+  }
+  if (index > v.size()) v.resize(index + 1, 0.0);
   v[index] = value;
 }
 

@@ -37,14 +37,23 @@ std::string CDFMap::Description(int i) {
 
 int CDFMap::SearchDesc(const std::string& text) {
   if (text == m_last_desc) return m_last_desc_index;
+  if (const auto known = IsOpen() ? m_desc_answers.Find(text) : std::nullopt) {
+    if (*known != 0) {
+      m_last_desc = text;
+      m_last_desc_index = *known;
+    }
+    return *known;
+  }
   const int count = Count();
   for (int i = 1; i <= count; ++i) {
     if (Description(i) == text) {
       m_last_desc = text;
       m_last_desc_index = i;
+      if (IsOpen()) m_desc_answers.Remember(text, i);
       return i;
     }
   }
+  if (IsOpen()) m_desc_answers.Remember(text, 0);
   return 0;
 }
 
@@ -52,14 +61,23 @@ int CDFMap::SearchCode(std::string& text) {
   if (text == m_last_code) return m_last_code_index;
   const std::string_view trimmed = TrimSpaces(text);
   if (trimmed.size() < kCodeLength) text = std::string(trimmed) + "*";
+  if (const auto known = IsOpen() ? m_code_answers.Find(text) : std::nullopt) {
+    if (*known != 0) {
+      m_last_code = text;
+      m_last_code_index = *known;
+    }
+    return *known;
+  }
   const int count = Count();
   for (int i = 1; i <= count; ++i) {
     if (WildcardMatchOrEqual(Code(i), text)) {
       m_last_code = text;
       m_last_code_index = i;
+      if (IsOpen()) m_code_answers.Remember(text, i);
       return i;
     }
   }
+  if (IsOpen()) m_code_answers.Remember(text, 0);
   return 0;
 }
 

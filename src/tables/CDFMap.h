@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tables/FixedRecordFile.h"
+#include "tables/SearchMemo.h"
 
 namespace quillon {
 
@@ -47,6 +48,8 @@ class CDFMap {
   int m_last_desc_index = 0;
   std::string m_last_code;
   int m_last_code_index = 0;
+  SearchMemo m_desc_answers;
+  SearchMemo m_code_answers;
 };
 
 }  // namespace quillon

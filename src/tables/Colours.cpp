@@ -1,6 +1,9 @@
 #include "tables/Colours.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "util/Paths.h"
 
@@ -27,12 +30,38 @@ std::string NearestColourName(std::int32_t rgb) {
 
 bool IsColourName(std::string_view text) { return ColourNameRGB(text) >= 0; }
 
+namespace {
+// No recognised name is longer than this, so a longer word needs no comparing.
+constexpr std::size_t kLongestName = [] {
+  std::size_t longest = std::char_traits<char>::length("DARKGREEN");
+  for (const auto& c : NamedColours) longest = std::max(longest, std::char_traits<char>::length(c.name));
+  return longest;
+}();
+// The palette names with their lengths, so that a comparison does not measure them first.
+constexpr auto kPaletteNames = [] {
+  std::array<std::string_view, NamedColours.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = NamedColours[i].name;
+  return names;
+}();
+}  // namespace
+
 std::int32_t ColourNameRGB(std::string_view text) {
-  const std::string word = AsciiUpper(std::string(TrimSpaces(text)));
+  // Called for every line of a layer scan: the upper-cased word is built on the stack.
+  const std::string_view trimmed = TrimSpaces(text);
+  if (trimmed.size() > kLongestName) return -1;
+  // Every name starts with a letter: a coordinate field is turned away at its first character.
+  const char first = trimmed.empty() ? '\0' : trimmed.front();
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return -1;
+  char letters[kLongestName];
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    const char c = trimmed[i];
+    letters[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view word(letters, trimmed.size());
   if (word == "DARKBLUE") return 139 * 65536;
   if (word == "DARKGREEN") return 100 * 256;
-  for (const auto& c : NamedColours)
-    if (word == c.name) return c.rgb();
+  for (std::size_t i = 0; i < kPaletteNames.size(); ++i)
+    if (word == kPaletteNames[i]) return NamedColours[i].rgb();
   return -1;
 }
 

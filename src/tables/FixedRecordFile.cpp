@@ -14,6 +14,8 @@ bool FixedRecordFile::Open(const std::string& path) {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
   m_length = 0;
+  m_bytes.clear();
+  m_cached = false;
   m_path = path;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -28,6 +30,17 @@ bool FixedRecordFile::Open(const std::string& path) {
     return false;
   }
   m_file = file;
+  // A code table holds at most 32,767 records of 67 bytes; a style table of this size is kept too.
+  constexpr std::int64_t kCacheLimit = 4 << 20;
+  if (m_length <= kCacheLimit && fseeko(file, 0, SEEK_SET) == 0) {
+    m_bytes.resize(static_cast<std::size_t>(m_length));
+    m_cached = std::fread(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
+    if (!m_cached) {
+      // Read record by record instead, as a larger table is.
+      m_bytes.clear();
+      std::clearerr(file);
+    }
+  }
   return true;
 }
 
@@ -51,6 +64,11 @@ const std::string& FixedRecordFile::Read(std::int64_t i) {
   const std::int64_t start = (i - 1) * static_cast<std::int64_t>(m_record_size);
   if (!m_file || i < 1) RaiseError(err::FileAccess, {m_path, 0, -1, start < 0 ? -1 : start}, "no such record");
   if (start >= m_length) return m_record;
+  if (m_cached) {
+    const auto offset = static_cast<std::size_t>(start);
+    m_bytes.copy(m_record.data(), m_record_size, offset);  // copies up to the end of the file
+    return m_record;
+  }
   if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0) RaiseError(err::FileAccess, {m_path, 0, -1, start});
   const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file);
   if (got < m_record_size && std::ferror(m_file)) {

@@ -37,6 +37,10 @@ class FixedRecordFile {
   bool m_tried = false;
   std::int64_t m_length = 0;
   std::string m_record;
+  // The whole file when it is small enough: every entity looks records up, and a seek and read
+  // per record would cost a system call each.
+  std::string m_bytes;
+  bool m_cached = false;
 };
 
 // The text of a fixed field cut at its first NUL byte; nothing else is trimmed.

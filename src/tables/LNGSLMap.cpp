@@ -26,14 +26,23 @@ std::string LNGSLMap::Description(std::int16_t i) {
 
 std::int32_t LNGSLMap::SearchDesc(const std::string& text) {
   if (text == m_last_desc) return m_last_desc_index;
+  if (const auto known = IsOpen() ? m_answers.Find(text) : std::nullopt) {
+    if (*known != 0) {
+      m_last_desc = text;
+      m_last_desc_index = *known;
+    }
+    return *known;
+  }
   const std::int32_t count = Count();
   for (std::int32_t i = 1; i <= count; ++i) {
     if (CutAtNul(m_file.Read(i), kDescOffset, kDescWidth) == text) {
       m_last_desc = text;
       m_last_desc_index = i;
+      if (IsOpen()) m_answers.Remember(text, i);
       return i;
     }
   }
+  if (IsOpen()) m_answers.Remember(text, 0);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tables/FixedRecordFile.h"
+#include "tables/SearchMemo.h"
 
 namespace quillon {
 
@@ -40,6 +41,7 @@ class LNGSLMap {
   FixedRecordFile m_file;
   std::string m_last_desc;
   std::int32_t m_last_desc_index = 0;
+  SearchMemo m_answers;
 };
 
 }  // namespace quillon

@@ -9,58 +9,124 @@ namespace quillon {
 
 namespace {
 
-// Builds the general form from the decimal digits and exponent of a rounded value.
+// Map coordinates mostly have a few decimals: a value below 1e9 that is the nearest double to
+// m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
+// shortest form and, having fewer than 15 digits, its general form too. One test at four decimals
+// covers every d, as m / 10^d is the same number as m * 10^(4 - d) / 10^4. Returns the length
+// written to buf, or 0 when the value needs the general path.
+std::size_t few_decimals(double value, char (&buf)[32]) {
+  if (!(value > -1e9 && value < 1e9)) return 0;
+  constexpr double kScale = 10000;
+  const double scaled = std::nearbyint(value * kScale);
+  // Both sides are correctly rounded: the division gives what reading the decimal would.
+  if (scaled / kScale != value) return 0;
+  const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  auto fraction = static_cast<unsigned>(magnitude % 10000);
+  int decimals = fraction == 0 ? 0 : 4;
+  for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
+  char* out = buf;
+  if (value < 0) *out++ = '-';
+  out = std::to_chars(out, buf + sizeof buf, magnitude / 10000).ptr;
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int k = decimals - 1; k >= 0; --k, fraction /= 10) out[k] = static_cast<char>('0' + fraction % 10);
+    out += decimals;
+  }
+  return static_cast<std::size_t>(out - buf);
+}
+
+// The general form: to_chars' general format at that precision is exactly the form wanted (15 or 7
+// significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
+// an upper-case E.
 std::string general_form(double value, int significant) {
   if (value == 0) return "0";
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
 
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  const auto epos = sci.find('e');
-  std::string_view mantissa = sci.substr(0, epos);
-  int exponent = 0;
-  std::from_chars(sci.data() + epos + 1 + (sci[epos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-
-  const bool negative = mantissa.front() == '-';
-  if (negative) mantissa.remove_prefix(1);
-  std::string digits;
-  for (char c : mantissa)
-    if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-  std::string out = negative ? "-" : "";
-  if (exponent >= significant || exponent < -4) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
-    const int mag = exponent < 0 ? -exponent : exponent;
-    if (mag < 10) out += '0';
-    out += std::to_string(mag);
-  } else if (exponent < 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out += digits;
-  } else {
-    const auto int_len = static_cast<std::size_t>(exponent + 1);
-    if (digits.size() <= int_len) {
-      out += digits;
-      out.append(int_len - digits.size(), '0');
-    } else {
-      out.append(digits, 0, int_len);
-      out += '.';
-      out.append(digits, int_len);
-    }
+  char buf[32];
+  if (significant == 15) {
+    const std::size_t size = few_decimals(value, buf);
+    if (size != 0) return std::string(buf, size);
   }
-  return out;
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
+  const auto size = static_cast<std::size_t>(res.ptr - buf);
+  if (char* e = static_cast<char*>(std::memchr(buf, 'e', size))) *e = 'E';
+  return std::string(buf, size);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of a plain decimal from p on (digits, then a point and digits), gathered into one
+// integer; p is left after them.
+struct PlainDigits {
+  std::uint64_t mantissa = 0;  // wraps past 19 digits, but is then not used
+  std::ptrdiff_t whole = 0;    // digits before the point
+  std::ptrdiff_t decimals = 0; // digits after it
+  bool point = false;
+  std::ptrdiff_t digits() const { return whole + decimals; }
+  // Up to 15 digits and the power of ten are exact doubles, so one division rounds correctly and
+  // gives what from_chars would.
+  bool exact() const { return digits() <= 15; }
+  double value(bool negative) const {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    return negative ? -magnitude : magnitude;
+  }
+};
+
+PlainDigits read_plain_digits(const char*& from, const char* end) {
+  // Locals in the loops: through the reference, the position would be stored at every digit.
+  const char* p = from;
+  std::uint64_t mantissa = 0;
+  const char* const whole = p;
+  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  PlainDigits d;
+  d.whole = p - whole;
+  if (p < end && *p == '.') {
+    d.point = true;
+    const char* const fraction = ++p;
+    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    d.decimals = p - fraction;
+  }
+  d.mantissa = mantissa;
+  from = p;
+  return d;
+}
+
+// The common case of lenient reading, a plain number with no blank inside and no exponent: the
+// characters that the general path would gather are the text itself, so they are read in place.
+// False when the text needs the general path.
+bool parse_plain(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const char* const begin = p;
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const PlainDigits d = read_plain_digits(p, end);
+  if (d.digits() == 0) return false;
+  if (p < end && (*p == ' ' || *p == '\t' || *p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) return false;
+  if (d.exact()) {
+    value = d.value(negative);
+    return true;
+  }
+  const char* first = *begin == '+' ? begin + 1 : begin;
+  return std::from_chars(first, p, value).ec == std::errc{};
+}
+
+// The common case of strict reading: the trimmed text is a sign, digits and perhaps a point with
+// digits after it, and nothing else, which from_chars would read whole into the same value.
+bool parse_strict_plain(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const PlainDigits d = read_plain_digits(p, end);
+  if (p != end || d.whole == 0 || (d.point && d.decimals == 0) || !d.exact()) return false;
+  value = d.value(negative);
+  return true;
+}
 
 // For a number text that from_chars found out of range: whether it is too large (rather than too
 // small) for a double, by the power of ten of its first significant digit.
@@ -98,6 +164,7 @@ StrictResult parse_strict(std::string_view text, double& value) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
   if (text.empty()) return StrictResult::NotNumber;
+  if (parse_strict_plain(text, value)) return StrictResult::Number;
   std::string number(text);
   for (char& c : number)
     if (c == 'd' || c == 'D') c = 'e';
@@ -128,9 +195,10 @@ std::string FormatNumber(float value) { return general_form(static_cast<double>(
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
 
 double ParseLenient(std::string_view text) {
+  double plain = 0;
+  if (parse_plain(text, plain)) return plain;
   // Gather the characters of the leading number, skipping spaces and tabs wherever they are.
   std::string number;
-  number.reserve(32);
   std::size_t i = 0;
   auto skip_blanks = [&] {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

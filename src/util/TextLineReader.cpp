@@ -1,11 +1,31 @@
 #include "util/TextLineReader.h"
 
+#include <bit>
 #include <cstring>
 
 namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
+
+// The index of the first CR or LF in text[0, size), or size. Eight bytes are tested at a time: a
+// byte equal to the one looked for leaves a zero byte in the XOR, and the lowest zero byte is the
+// lowest high bit of (v - 0x01..) & ~v & 0x80.. (borrows only run upwards, so it is exact).
+std::size_t find_line_end(const char* text, std::size_t size) {
+  std::size_t pos = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    for (; pos + 8 <= size; pos += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + pos, 8);
+      const std::uint64_t lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
+      const std::uint64_t hits = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
+      if (hits) return pos + static_cast<std::size_t>(std::countr_zero(hits) / 8);
+    }
+  }
+  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
+  return pos;
+}
 }
 
 TextLineReader::~TextLineReader() { Close(); }
@@ -80,8 +100,7 @@ bool TextLineReader::ReadLine(std::string_view& line) {
     }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
-    std::size_t pos = 0;
-    while (pos < avail && start[pos] != '\n' && start[pos] != '\r') ++pos;
+    const std::size_t pos = find_line_end(start, avail);
     if (pos == avail) {
       // No line end in the buffer: keep the piece and read on, so a line may be longer than a block.
       m_long_line.append(start, avail);

@@ -31,10 +31,16 @@ std::string RightAligned(std::string_view text, std::size_t width) {
 }
 
 std::string CoordinateLine(char pen, double y, double x) {
-  std::string line = "C";
-  line += pen;
-  line += RightAligned(FormatNumber(y), kNumberWidth);
-  line += RightAligned(FormatNumber(x), kNumberWidth);
+  // One line per vertex: built in place, its two fields right-aligned as RightAligned does.
+  std::string line(2 + 2 * kNumberWidth, ' ');
+  line[0] = 'C';
+  line[1] = pen;
+  const auto place = [&line](std::size_t field_end, const std::string& number) {
+    const std::string_view cut = std::string_view(number).substr(0, kNumberWidth);
+    line.replace(field_end - cut.size(), cut.size(), cut);
+  };
+  place(2 + kNumberWidth, FormatNumber(y));
+  place(2 + 2 * kNumberWidth, FormatNumber(x));
   return line;
 }
 

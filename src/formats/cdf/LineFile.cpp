@@ -21,6 +21,7 @@ void LineFile::Create(const std::string& path) {
   m_path = path;
   m_file = std::fopen(path.c_str(), "wb");
   if (!m_file) fail("cannot create the file");
+  std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);  // a line per vertex: fewer, larger writes
 }
 
 void LineFile::WriteLine(std::string_view line) {

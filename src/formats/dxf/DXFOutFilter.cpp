@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "formats/dxf/DxfVocabulary.h"
 #include "util/Error.h"
@@ -261,7 +262,8 @@ void DXFOutFilter::Merge(const std::string& target, const std::string& first, co
   };
   std::FILE* out = std::fopen(target.c_str(), "wb");
   if (!out) file_error("Cannot create the file", target);
-  char block[1000];
+  // Large blocks: the parts are most of the output, and the copy is one more pass over it.
+  std::vector<char> block(1 << 20);
   for (const std::string* part : {&first, &second}) {
     std::FILE* in = std::fopen(part->c_str(), "rb");
     if (!in) {
@@ -270,8 +272,8 @@ void DXFOutFilter::Merge(const std::string& target, const std::string& first, co
     }
     std::size_t got = 0;
     bool write_failed = false;
-    while (!write_failed && (got = std::fread(block, 1, sizeof block, in)) > 0)
-      write_failed = std::fwrite(block, 1, got, out) != got;
+    while (!write_failed && (got = std::fread(block.data(), 1, block.size(), in)) > 0)
+      write_failed = std::fwrite(block.data(), 1, got, out) != got;
     const bool read_failed = std::ferror(in) != 0;
     std::fclose(in);
     if (read_failed || write_failed) {

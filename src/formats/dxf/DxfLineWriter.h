@@ -26,12 +26,15 @@ class DxfLineWriter {
   void Text(int code, std::string_view value);
 
  private:
-  void put(std::string_view bytes);
+  void need_open();
+  // Hands the gathered lines to the file; false when the write failed.
+  bool flush();
   [[noreturn]] void fail(const char* what);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
-  std::string m_scratch;
+  // Lines gathered for the file: one write per block instead of one per group.
+  std::string m_pending;
 };
 
 }  // namespace quillon::detail
