@@ -67,7 +67,7 @@ void DXFInFilter::scan_layers() {
   if (!in.Open(m_filename))
     throw QuillonError(err::FileAccess, "DXFInFilter", "Cannot open the file", ErrorLocation{m_filename});
   const char* reading = "before its ENTITIES section or LAYER table";
-  std::string line;
+  std::string_view line;
   // Header pass: the names after "  2" lines of the LAYER table, up to its ENDTAB.
   for (;;) {
     in.Require(line, reading);
@@ -78,7 +78,7 @@ void DXFInFilter::scan_layers() {
         if (line == "ENDTAB") break;
         if (line == "  2") {
           in.Require(line, "inside the LAYER table");
-          add_layer(line, seen);
+          add_layer(std::string(line), seen);
         }
       }
       break;
@@ -99,7 +99,7 @@ void DXFInFilter::scan_layers() {
       }
       window->SetValue(position);
     }
-    if (TrimSpaces(line) == "8" && in.Next(line)) add_layer(line, seen);
+    if (TrimSpaces(line) == "8" && in.Next(line)) add_layer(std::string(line), seen);
     m_services.ProcessEvents();
   }
 }
@@ -117,13 +117,13 @@ std::string_view DXFInFilter::next_code(const char* kind) {
   return TrimSpaces(m_line);
 }
 
-const std::string& DXFInFilter::next_value(const char* kind) {
+std::string_view DXFInFilter::next_value(const char* kind) {
   m_in.Require(m_value, kind);
   return m_value;
 }
 
 double DXFInFilter::strict_value(const char* kind) {
-  const std::string& value = next_value(kind);
+  const std::string_view value = next_value(kind);  // read before Here() names its line
   return ParseStrict(value, m_in.Here());
 }
 
@@ -143,11 +143,11 @@ void DXFInFilter::read_groups(const char* kind, OnGroup on_group) {
 
 bool DXFInFilter::common_group(int code, tEntity& e, const char* kind) {
   if (code == group::LineStyle) {
-    e.LineStyle = next_value(kind);
+    e.LineStyle.assign(next_value(kind));
     return true;
   }
   if (code == group::Layer) {
-    e.Layer = std::string(TrimSpaces(next_value(kind)));
+    e.Layer.assign(TrimSpaces(next_value(kind)));
     return true;
   }
   return false;
@@ -200,7 +200,7 @@ void DXFInFilter::read_insert(tEntity& e) {
   e.bType = kind::Points;
   read_groups(kind, [&](int code) {
     if (code == group::Name) {
-      e.Text = std::string(TrimSpaces(next_value(kind)));
+      e.Text.assign(TrimSpaces(next_value(kind)));
       return true;
     }
     return point_group(code, e, kind, ColourRule::None);
@@ -231,7 +231,7 @@ void DXFInFilter::read_text(tEntity& e) {
   read_groups(kind, [&](int code) {
     switch (code) {
       case group::Text:
-        e.Text = next_value(kind);
+        e.Text.assign(next_value(kind));
         return true;
       case group::X2: case group::Y2: case group::Z2: {
         // The alignment point replaces the insertion point (or is the first, when none came).
@@ -354,7 +354,7 @@ void DXFInFilter::GetNextEntity(tEntity& entity) {
   if (!m_started) {
     for (;;) {
       m_in.Require(m_line, "without an ENTITIES section");
-      if (AsciiUpper(m_line) == "ENTITIES") break;
+      if (IEquals(m_line, "ENTITIES")) break;
     }
     m_started = true;
   } else {
@@ -374,7 +374,7 @@ void DXFInFilter::GetNextEntity(tEntity& entity) {
     m_services.ProcessEvents();
     if ((m_line == "  0" && entity.PointCount() > 0) || m_in.AtEnd()) break;
   }
-  m_pending = m_line;
+  if (m_line.data() != m_pending.data()) m_pending.assign(m_line);
   entity.CDFCode = CodeForLayer(m_layers, m_codes, entity.Layer);
   entity.RGB = m_colours.Colour(entity.Colour);
 }

@@ -72,8 +72,8 @@ class DXFInFilter : public Reader {
   void read_groups(const char* kind, OnGroup on_group);
   // The next line as a group code (trimmed), left in m_line.
   std::string_view next_code(const char* kind);
-  // The next line as a value, in m_value.
-  const std::string& next_value(const char* kind);
+  // The next line as a value, in m_value (valid until the next read).
+  std::string_view next_value(const char* kind);
   // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
   bool common_group(int code, tEntity& e, const char* kind);
   // How a kind takes group 62: not at all (INSERT), as read, or modulo 255.
@@ -93,9 +93,9 @@ class DXFInFilter : public Reader {
   bool m_layered = true;
   bool m_started = false;  // the ENTITIES line has been found
   detail::DxfLineSource m_in;
-  std::string m_pending;
-  std::string m_line;   // the current line
-  std::string m_value;  // the last value line
+  std::string m_pending;     // a copy, as it must outlive the reads that follow
+  std::string_view m_line;   // the current line, a view into the line source's buffer
+  std::string_view m_value;  // the last value line, likewise
 };
 
 }  // namespace quillon

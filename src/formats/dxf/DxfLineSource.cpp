@@ -17,18 +17,18 @@ void DxfLineSource::Close() {
   m_at_end = true;
 }
 
-bool DxfLineSource::Next(std::string& line) {
-  std::string_view view;
-  if (!m_reader.ReadLine(view)) {
+bool DxfLineSource::Next(std::string_view& line) {
+  // Asking first keeps the reader from touching its buffer at the end, so the last line handed
+  // out stays readable.
+  if (m_reader.AtEnd() || !m_reader.ReadLine(line)) {
     m_at_end = true;
     return false;
   }
-  line.assign(view.data(), view.size());
   m_at_end = m_reader.AtEnd();
   return true;
 }
 
-void DxfLineSource::Require(std::string& line, const char* reading) {
+void DxfLineSource::Require(std::string_view& line, const char* reading) {
   if (!Next(line)) RaiseError(err::InputPastEndOfFile, Here(), std::string("the file ends ") + reading);
 }
 

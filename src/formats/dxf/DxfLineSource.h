@@ -2,6 +2,7 @@
 // The reader's tokenizer: the lines of a DXF file, with their numbers and byte positions.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "util/Error.h"
 #include "util/TextLineReader.h"
@@ -15,11 +16,12 @@ class DxfLineSource {
   void Close();
   bool IsOpen() const { return m_reader.IsOpen(); }
 
-  // The next line into line; false (line unchanged) at the end of the file.
-  bool Next(std::string& line);
+  // The next line into line, a view into the reader's buffer that stays valid until the next
+  // read; false at the end of the file, where line and the bytes it shows are left untouched.
+  bool Next(std::string_view& line);
   // The next line into line; at the end of the file raises error 62 naming the file, its last
   // line and what was being read.
-  void Require(std::string& line, const char* reading);
+  void Require(std::string_view& line, const char* reading);
 
   // Every byte consumed.
   bool AtEnd() const { return m_at_end; }
