@@ -30,18 +30,17 @@ std::string RightAligned(std::string_view text, std::size_t width) {
   return std::string(width - cut.size(), ' ') + std::string(cut);
 }
 
-std::string CoordinateLine(char pen, double y, double x) {
+void CoordinateLine(std::string& line, char pen, double y, double x) {
   // One line per vertex: built in place, its two fields right-aligned as RightAligned does.
-  std::string line(2 + 2 * kNumberWidth, ' ');
+  line.assign(2 + 2 * kNumberWidth, ' ');
   line[0] = 'C';
   line[1] = pen;
   const auto place = [&line](std::size_t field_end, const std::string& number) {
-    const std::string_view cut = std::string_view(number).substr(0, kNumberWidth);
-    line.replace(field_end - cut.size(), cut.size(), cut);
+    const std::size_t size = number.size() < kNumberWidth ? number.size() : kNumberWidth;
+    line.replace(field_end - size, size, number.data(), size);
   };
   place(2 + kNumberWidth, FormatNumber(y));
   place(2 + 2 * kNumberWidth, FormatNumber(x));
-  return line;
 }
 
 }  // namespace quillon::cdf

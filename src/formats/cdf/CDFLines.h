@@ -51,7 +51,8 @@ std::string_view Field(std::string_view line, std::size_t column, std::size_t wi
 std::string LeftAligned(std::string_view text, std::size_t width);
 std::string RightAligned(std::string_view text, std::size_t width);
 
-// "C" + pen + Y + X, right-aligned, without trailing spaces.
-std::string CoordinateLine(char pen, double y, double x);
+// "C" + pen + Y + X, right-aligned, without trailing spaces, into line (a buffer the caller
+// reuses from line to line).
+void CoordinateLine(std::string& line, char pen, double y, double x);
 
 }  // namespace quillon::cdf

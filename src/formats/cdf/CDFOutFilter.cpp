@@ -58,9 +58,13 @@ void CDFOutFilter::WriteEntity(tEntity& entity) {
 
 void CDFOutFilter::write_figure(const tEntity& entity, const std::string& header) {
   m_out.WriteLine(header);
-  m_out.WriteLine(cdf::CoordinateLine(cdf::kPenUp, entity.Y(0), entity.x(0)));
+  cdf::CoordinateLine(m_coordinates, cdf::kPenUp, entity.Y(0), entity.x(0));
+  m_out.WriteLine(m_coordinates);
   const std::int32_t last = entity.PointCount();
-  for (std::int32_t i = 1; i <= last; ++i) m_out.WriteLine(cdf::CoordinateLine(cdf::kPenDown, entity.Y(i), entity.x(i)));
+  for (std::int32_t i = 1; i <= last; ++i) {
+    cdf::CoordinateLine(m_coordinates, cdf::kPenDown, entity.Y(i), entity.x(i));
+    m_out.WriteLine(m_coordinates);
+  }
 }
 
 void CDFOutFilter::write_text(const tEntity& entity, const std::string& header) {

@@ -91,8 +91,11 @@ std::uint32_t get_u32le(std::string_view b, std::size_t at) {
 std::uint32_t swap32(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
+// Fields are appended whole, not byte by byte: one size check per field.
 void put_u32le(std::string& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  const char bytes[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  b.append(bytes, 4);
 }
 }  // namespace
 
@@ -127,8 +130,9 @@ void PutBE32(std::string& bytes, std::int32_t value) {
 
 void PutDouble(std::string& bytes, double value) {
   const auto v = std::bit_cast<std::uint64_t>(value);
-  put_u32le(bytes, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
-  put_u32le(bytes, static_cast<std::uint32_t>(v >> 32));
+  char out[8];
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  bytes.append(out, 8);
 }
 
 }  // namespace quillon::detail
