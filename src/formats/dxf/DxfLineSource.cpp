@@ -18,9 +18,9 @@ void DxfLineSource::Close() {
 }
 
 bool DxfLineSource::Next(std::string_view& line) {
-  // Asking first keeps the reader from touching its buffer at the end, so the last line handed
-  // out stays readable.
-  if (m_reader.AtEnd() || !m_reader.ReadLine(line)) {
+  // At the end the reader is not asked again, so its buffer and the last line handed out stay
+  // untouched. m_at_end is what the reader said after the previous read.
+  if (m_at_end || !m_reader.ReadLine(line)) {
     m_at_end = true;
     return false;
   }
