@@ -57,7 +57,7 @@ std::string pick_field(const std::vector<std::string>& names, const std::string&
 
 HeadlessServices::HeadlessServices(const CliOptions& options, std::ostream& err, ProgressBar& bar,
                                    std::string settings_folder)
-    : m_options(options), m_err(err), m_bar(bar), m_store(std::move(settings_folder)) {
+    : StoredSettingsServices(std::move(settings_folder)), m_options(options), m_err(err), m_bar(bar) {
   if (!options.colour_table.empty())
     m_program_folder = std::make_unique<ProgramFolderView>(Services::ProgramFolder(), options.colour_table);
 }
@@ -132,21 +132,6 @@ bool HeadlessServices::OfferLineEndRepair() const {
 
 std::string HeadlessServices::ProgramFolder() const {
   return m_program_folder ? m_program_folder->path() : Services::ProgramFolder();
-}
-
-std::string HeadlessServices::GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                                         const std::string& fallback) {
-  return m_store.get(app, section, key, fallback);
-}
-
-void HeadlessServices::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                                   const std::string& value) {
-  m_store.save(app, section, key, value);
-}
-
-std::vector<std::pair<std::string, std::string>> HeadlessServices::GetAllSettings(const std::string& app,
-                                                                                  const std::string& section) {
-  return m_store.all(app, section);
 }
 
 PointEntities HeadlessServices::AskPointEntities() {

@@ -10,11 +10,11 @@
 #include "cli/ProgramFolderView.h"
 #include "cli/ProgressBar.h"
 #include "core/Services.h"
-#include "settings/QtSettingsStore.h"
+#include "settings/StoredSettingsServices.h"
 
 namespace quillon::cli {
 
-class HeadlessServices : public Services {
+class HeadlessServices : public StoredSettingsServices {
  public:
   // settings_folder: where the settings INI files live; empty for the user's configuration folder.
   HeadlessServices(const CliOptions& options, std::ostream& err, ProgressBar& bar, std::string settings_folder = {});
@@ -27,13 +27,6 @@ class HeadlessServices : public Services {
   std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
   bool OfferLineEndRepair() const override;
   std::string ProgramFolder() const override;
-
-  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                         const std::string& fallback) override;
-  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
-                                                                  const std::string& section) override;
 
   PointEntities AskPointEntities() override;
   int AskShapeType() override;
@@ -48,7 +41,6 @@ class HeadlessServices : public Services {
   const CliOptions& m_options;
   std::ostream& m_err;
   ProgressBar& m_bar;
-  QtSettingsStore m_store;
   std::unique_ptr<ProgramFolderView> m_program_folder;
   std::set<std::string> m_prompted;  // each prompt is answered once: a wrong answer is not repeated
 };

@@ -135,21 +135,6 @@ std::string QtServices::ProgramFolder() const {
   return Services::ProgramFolder();
 }
 
-std::string QtServices::GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                                   const std::string& fallback) {
-  return m_settings.get(app, section, key, fallback);
-}
-
-void QtServices::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                             const std::string& value) {
-  m_settings.save(app, section, key, value);
-}
-
-std::vector<std::pair<std::string, std::string>> QtServices::GetAllSettings(const std::string& app,
-                                                                            const std::string& section) {
-  return m_settings.all(app, section);
-}
-
 PointEntities QtServices::AskPointEntities() {
   frmPoint dialog(m_owner);
   ExecDialog(dialog);

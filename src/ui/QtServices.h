@@ -5,13 +5,13 @@
 #include <QWidget>
 
 #include "core/Services.h"
-#include "settings/QtSettingsStore.h"
+#include "settings/StoredSettingsServices.h"
 
 class QDialog;
 
 namespace quillon {
 
-class QtServices : public Services {
+class QtServices : public StoredSettingsServices {
  public:
   /// Message boxes and dialogs are owned by this window (the main window) while it exists.
   void SetOwner(QWidget* owner) { m_owner = owner; }
@@ -31,13 +31,6 @@ class QtServices : public Services {
   void UnloadAllForms() override;
   std::string ProgramFolder() const override;
 
-  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                         const std::string& fallback = {}) override;
-  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
-                   const std::string& value) override;
-  std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
-                                                                  const std::string& section) override;
-
   PointEntities AskPointEntities() override;
   int AskShapeType() override;
   void ChooseAttributeFields(FieldSelection& selection) override;
@@ -45,7 +38,6 @@ class QtServices : public Services {
 
  private:
   QPointer<QWidget> m_owner;
-  QtSettingsStore m_settings;  // the same files quillon-cli reads and writes
 };
 
 }  // namespace quillon
