@@ -24,7 +24,19 @@ namespace {
 using detail::DxfKind;
 namespace group = detail::group;
 
-std::string upper_trimmed(std::string_view line) { return AsciiUpper(std::string(TrimSpaces(line))); }
+// Whether a trimmed line is the record name word (upper case), in any letter case. The length is
+// tested first: most lines are short numbers and never need the comparison.
+bool is_word(std::string_view trimmed, std::string_view word) {
+  return trimmed.size() == word.size() && IEquals(trimmed, word);
+}
+
+// The line without its leading and trailing spaces; inline, as every group code line comes here.
+inline std::string_view trim_line(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && text[first] == ' ') ++first;
+  while (last > first && text[last - 1] == ' ') --last;
+  return text.substr(first, last - first);
+}
 
 // Flags (group 70) are read leniently; only their low bit is used.
 bool low_bit(double value) {
@@ -114,7 +126,7 @@ double DXFInFilter::Progress() const {
 
 std::string_view DXFInFilter::next_code(const char* kind) {
   m_in.Require(m_line, kind);
-  return TrimSpaces(m_line);
+  return trim_line(m_line);
 }
 
 std::string_view DXFInFilter::next_value(const char* kind) {
@@ -289,12 +301,13 @@ void DXFInFilter::read_polyline(tEntity& e) {
         in_vertex = true;
         continue;
       }
-      const std::string word = upper_trimmed(line);
-      if (word == "VERTEX") {
-        in_vertex = true;
-        continue;
+      if (code < 0) {
+        if (is_word(line, "VERTEX")) {
+          in_vertex = true;
+          continue;
+        }
+        if (is_word(line, "SEQEND")) return;
       }
-      if (word == "SEQEND") return;
       switch (code) {
         case group::Colour:
           e.Colour = detail::DxfColourByte(ParseLenient(next_value(kind)), true);
@@ -328,7 +341,7 @@ void DXFInFilter::read_polyline(tEntity& e) {
       default:
         if (code >= group::MeshFirst && code <= group::MeshLast) {
           if (ParseLenient(next_value(kind)) < 0) remove_faces = true;
-        } else if (code < 0 && upper_trimmed(line) == "SEQEND") {
+        } else if (code < 0 && is_word(line, "SEQEND")) {
           // A POLYLINE without vertices: SEQEND follows its header's code 0 directly.
           return;
         }
