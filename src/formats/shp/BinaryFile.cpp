@@ -129,9 +129,8 @@ void PutBE32(std::string& bytes, std::int32_t value) {
 }
 
 void PutDouble(std::string& bytes, double value) {
-  const auto v = std::bit_cast<std::uint64_t>(value);
   char out[8];
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  StoreDouble(out, value);
   bytes.append(out, 8);
 }
 

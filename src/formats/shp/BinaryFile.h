@@ -1,5 +1,6 @@
 #pragma once
 // A file read and written at byte positions, as the dBASE and Shapefile formats are laid out.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -54,5 +55,10 @@ void PutLE32(std::string& bytes, std::int32_t value);
 void PutLE16(std::string& bytes, std::int16_t value);
 void PutBE32(std::string& bytes, std::int32_t value);
 void PutDouble(std::string& bytes, double value);
+// Stores a double little-endian at out (eight bytes), for runs of coordinates written in place.
+inline void StoreDouble(char* out, double value) {
+  const auto v = std::bit_cast<std::uint64_t>(value);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
 
 }  // namespace quillon::detail

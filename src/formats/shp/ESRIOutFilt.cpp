@@ -208,9 +208,13 @@ void ESRIOutFilt::write_polyline(tEntity& entity) {
   detail::PutLE32(m_bytes, 1);
   detail::PutLE32(m_bytes, n);
   detail::PutLE32(m_bytes, 0);
-  for (std::int32_t i = 0; i < n; ++i) {
-    detail::PutDouble(m_bytes, entity.x(i));
-    detail::PutDouble(m_bytes, entity.Y(i));
+  // The points are stored in place: one resize for the record instead of two appends a point.
+  const std::size_t points_at = m_bytes.size();
+  m_bytes.resize(points_at + 16 * static_cast<std::size_t>(n));
+  char* out = m_bytes.data() + points_at;
+  for (std::int32_t i = 0; i < n; ++i, out += 16) {
+    detail::StoreDouble(out, entity.x(i));
+    detail::StoreDouble(out + 8, entity.Y(i));
   }
   m_main.Append(m_bytes);
   m_bytes.clear();
