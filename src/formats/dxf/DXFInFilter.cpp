@@ -24,10 +24,10 @@ namespace {
 using detail::DxfKind;
 namespace group = detail::group;
 
-// Whether a trimmed line is the record name word (upper case), in any letter case. The length is
-// tested first: most lines are short numbers and never need the comparison.
+// Whether a trimmed line is the record name word (upper case), in any letter case. The length and
+// the usual upper-case spelling are tested first, so most lines never need the letter-case compare.
 bool is_word(std::string_view trimmed, std::string_view word) {
-  return trimmed.size() == word.size() && IEquals(trimmed, word);
+  return trimmed.size() == word.size() && (trimmed == word || IEquals(trimmed, word));
 }
 
 // The line without its leading and trailing spaces; inline, as every group code line comes here.
