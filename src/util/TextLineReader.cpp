@@ -11,7 +11,7 @@ constexpr std::size_t kBlock = 1 << 16;
 // The index of the first CR or LF in text[0, size), or size. Eight bytes are tested at a time: a
 // byte equal to the one looked for leaves a zero byte in the XOR, and the lowest zero byte is the
 // lowest high bit of (v - 0x01..) & ~v & 0x80.. (borrows only run upwards, so it is exact).
-std::size_t find_line_end(const char* text, std::size_t size) {
+[[gnu::always_inline]] inline std::size_t find_line_end(const char* text, std::size_t size) {
   std::size_t pos = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
@@ -87,6 +87,20 @@ bool TextLineReader::AtEnd() {
 }
 
 bool TextLineReader::ReadLine(std::string_view& line) {
+  // The common case first: the whole line and the byte after its line end are in the buffer.
+  if (m_begin < m_end) {
+    const char* start = m_buffer.data() + m_begin;
+    const std::size_t avail = m_end - m_begin;
+    const std::size_t pos = find_line_end(start, avail);
+    if (pos + 1 < avail) {
+      const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
+      line = std::string_view(start, pos);
+      m_begin += pos + ending;
+      m_consumed += static_cast<std::int64_t>(pos + ending);
+      ++m_line_number;
+      return true;
+    }
+  }
   if (!m_file) return false;
   m_long_line.clear();
   bool gathered = false;  // part of the line already sits in m_long_line
