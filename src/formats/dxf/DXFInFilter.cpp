@@ -159,7 +159,9 @@ bool DXFInFilter::common_group(int code, tEntity& e, const char* kind) {
     return true;
   }
   if (code == group::Layer) {
-    e.Layer.assign(TrimSpaces(next_value(kind)));
+    // Every vertex repeats its polyline's layer: the name is copied only when it differs.
+    const std::string_view layer = trim_line(next_value(kind));
+    if (e.Layer != layer) e.Layer.assign(layer);
     return true;
   }
   return false;
