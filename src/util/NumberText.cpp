@@ -75,7 +75,7 @@ struct PlainDigits {
   }
 };
 
-PlainDigits read_plain_digits(const char*& from, const char* end) {
+[[gnu::always_inline]] inline PlainDigits read_plain_digits(const char*& from, const char* end) {
   // Locals in the loops: through the reference, the position would be stored at every digit.
   const char* p = from;
   std::uint64_t mantissa = 0;
