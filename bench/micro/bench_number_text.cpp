@@ -47,6 +47,18 @@ void BM_FormatDouble(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
+// As the writers use it: written in place, no string made.
+void BM_FormatDoubleInPlace(benchmark::State& state) {
+  const auto values = coordinates();
+  char buf[quillon::kNumberTextCapacity];
+  for (auto _ : state)
+    for (double v : values) {
+      benchmark::DoNotOptimize(quillon::FormatNumberTo(buf, v));
+      benchmark::ClobberMemory();
+    }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
 void BM_FormatComputed(benchmark::State& state) {
   const auto values = computed_coordinates();
   for (auto _ : state)
@@ -66,5 +78,6 @@ void BM_FormatFloat(benchmark::State& state) {
 BENCHMARK(BM_ParseLenient);
 BENCHMARK(BM_ParseStrict);
 BENCHMARK(BM_FormatDouble);
+BENCHMARK(BM_FormatDoubleInPlace);
 BENCHMARK(BM_FormatComputed);
 BENCHMARK(BM_FormatFloat);

@@ -13,45 +13,52 @@ namespace {
 // m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
 // shortest form and, having fewer than 15 digits, its general form too. One test at four decimals
 // covers every d, as m / 10^d is the same number as m * 10^(4 - d) / 10^4. Returns the length
-// written to buf, or 0 when the value needs the general path.
-std::size_t few_decimals(double value, char (&buf)[32]) {
+// written to out, or 0 when the value needs the general path.
+std::size_t few_decimals(double value, char* out) {
   if (!(value > -1e9 && value < 1e9)) return 0;
   constexpr double kScale = 10000;
-  const double scaled = std::nearbyint(value * kScale);
-  // Both sides are correctly rounded: the division gives what reading the decimal would.
-  if (scaled / kScale != value) return 0;
-  const auto magnitude = static_cast<std::uint64_t>(scaled < 0 ? -scaled : scaled);
+  const bool negative = value < 0;
+  const double size = negative ? -value : value;
+  // The product lies within a thousandth of m, so adding a half and truncating gives m: two
+  // instructions, where rounding to nearest saves and restores the FPU state. The division is
+  // correctly rounded: it gives what reading the decimal would.
+  const auto magnitude = static_cast<std::int64_t>(size * kScale + 0.5);  // signed: one instruction back
+  if (static_cast<double>(magnitude) / kScale != size) return 0;
   auto fraction = static_cast<unsigned>(magnitude % 10000);
   int decimals = fraction == 0 ? 0 : 4;
   for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
-  char* out = buf;
-  if (value < 0) *out++ = '-';
-  out = std::to_chars(out, buf + sizeof buf, magnitude / 10000).ptr;
+  char* p = out;
+  if (negative) *p++ = '-';
+  p = std::to_chars(p, out + kNumberTextCapacity, static_cast<std::uint64_t>(magnitude) / 10000).ptr;
   if (decimals > 0) {
-    *out++ = '.';
-    for (int k = decimals - 1; k >= 0; --k, fraction /= 10) out[k] = static_cast<char>('0' + fraction % 10);
-    out += decimals;
+    *p++ = '.';
+    for (int k = decimals - 1; k >= 0; --k, fraction /= 10) p[k] = static_cast<char>('0' + fraction % 10);
+    p += decimals;
   }
-  return static_cast<std::size_t>(out - buf);
+  return static_cast<std::size_t>(p - out);
+}
+
+std::size_t copy_text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
 }
 
 // The general form: to_chars' general format at that precision is exactly the form wanted (15 or 7
 // significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
 // an upper-case E.
-std::string general_form(double value, int significant) {
-  if (value == 0) return "0";
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+std::size_t general_form(double value, int significant, char* out) {
+  if (value == 0) return copy_text(out, "0");
+  if (std::isnan(value)) return copy_text(out, "NaN");
+  if (std::isinf(value)) return copy_text(out, value < 0 ? "-Inf" : "Inf");
 
-  char buf[32];
   if (significant == 15) {
-    const std::size_t size = few_decimals(value, buf);
-    if (size != 0) return std::string(buf, size);
+    const std::size_t size = few_decimals(value, out);
+    if (size != 0) return size;
   }
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significant);
-  const auto size = static_cast<std::size_t>(res.ptr - buf);
-  if (char* e = static_cast<char*>(std::memchr(buf, 'e', size))) *e = 'E';
-  return std::string(buf, size);
+  const auto res = std::to_chars(out, out + kNumberTextCapacity, value, std::chars_format::general, significant);
+  const auto size = static_cast<std::size_t>(res.ptr - out);
+  if (char* e = static_cast<char*>(std::memchr(out, 'e', size))) *e = 'E';
+  return size;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -190,8 +197,17 @@ StrictResult parse_strict(std::string_view text, double& value) {
 
 }  // namespace
 
-std::string FormatNumber(double value) { return general_form(value, 15); }
-std::string FormatNumber(float value) { return general_form(static_cast<double>(value), 7); }
+std::size_t FormatNumberTo(char* out, double value) { return general_form(value, 15, out); }
+
+std::string FormatNumber(double value) {
+  char buf[kNumberTextCapacity];
+  return std::string(buf, general_form(value, 15, buf));
+}
+
+std::string FormatNumber(float value) {
+  char buf[kNumberTextCapacity];
+  return std::string(buf, general_form(static_cast<double>(value), 7, buf));
+}
 std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
 
 double ParseLenient(std::string_view text) {

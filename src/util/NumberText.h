@@ -1,5 +1,6 @@
 #pragma once
 // Number text in files: always "." as decimal point, never through the C locale.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@ namespace quillon {
 // The general text form of a double: up to 15 significant digits, no trailing zeros, an exponent
 // ("1.5E+15", "1E-05") only for magnitudes of 1e15 and above or below 1e-4 (0.0001 stays plain).
 std::string FormatNumber(double value);
+// The same written to out, which has room for kNumberTextCapacity characters; returns the length.
+// For writers that build their lines in place.
+inline constexpr std::size_t kNumberTextCapacity = 32;
+std::size_t FormatNumberTo(char* out, double value);
 // The general form of a 32-bit float: up to 7 significant digits.
 std::string FormatNumber(float value);
 std::string FormatInteger(std::int64_t value);

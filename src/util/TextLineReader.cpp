@@ -1,31 +1,11 @@
 #include "util/TextLineReader.h"
 
-#include <bit>
 #include <cstring>
 
 namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
-
-// The index of the first CR or LF in text[0, size), or size. Eight bytes are tested at a time: a
-// byte equal to the one looked for leaves a zero byte in the XOR, and the lowest zero byte is the
-// lowest high bit of (v - 0x01..) & ~v & 0x80.. (borrows only run upwards, so it is exact).
-[[gnu::always_inline]] inline std::size_t find_line_end(const char* text, std::size_t size) {
-  std::size_t pos = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    for (; pos + 8 <= size; pos += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text + pos, 8);
-      const std::uint64_t lf = word ^ (ones * '\n'), cr = word ^ (ones * '\r');
-      const std::uint64_t hits = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-      if (hits) return pos + static_cast<std::size_t>(std::countr_zero(hits) / 8);
-    }
-  }
-  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
-  return pos;
-}
 }
 
 TextLineReader::~TextLineReader() { Close(); }
@@ -40,7 +20,7 @@ bool TextLineReader::Open(const std::string& path) {
     std::fseek(m_file, 0, SEEK_SET);
   }
   if (m_length < 0) m_length = 0;
-  m_buffer.resize(kBlock);
+  m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
   m_eof = false;
   m_consumed = 0;
@@ -62,8 +42,8 @@ bool TextLineReader::fill() {
     m_end -= m_begin;
     m_begin = 0;
   }
-  if (m_end == m_buffer.size()) return false;
-  const std::size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  if (m_end == kBlock) return false;
+  const std::size_t got = std::fread(m_buffer.data() + m_end, 1, kBlock - m_end, m_file);
   if (got == 0) {
     m_eof = true;
     return false;
@@ -86,21 +66,7 @@ bool TextLineReader::AtEnd() {
   return false;
 }
 
-bool TextLineReader::ReadLine(std::string_view& line) {
-  // The common case first: the whole line and the byte after its line end are in the buffer.
-  if (m_begin < m_end) {
-    const char* start = m_buffer.data() + m_begin;
-    const std::size_t avail = m_end - m_begin;
-    const std::size_t pos = find_line_end(start, avail);
-    if (pos + 1 < avail) {
-      const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
-      line = std::string_view(start, pos);
-      m_begin += pos + ending;
-      m_consumed += static_cast<std::int64_t>(pos + ending);
-      ++m_line_number;
-      return true;
-    }
-  }
+bool TextLineReader::read_line_at_block_end(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
   bool gathered = false;  // part of the line already sits in m_long_line
@@ -114,7 +80,7 @@ bool TextLineReader::ReadLine(std::string_view& line) {
     }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
-    const std::size_t pos = find_line_end(start, avail);
+    const std::size_t pos = detail::FindLineEnd(start, avail);
     if (pos == avail) {
       // No line end in the buffer: keep the piece and read on, so a line may be longer than a block.
       m_long_line.append(start, avail);

@@ -8,7 +8,39 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
+
+namespace detail {
+
+// Bytes the line reader's buffer holds beyond its block, so the search may load 16 bytes at once.
+inline constexpr std::size_t kLineSearchPadding = 16;
+
+// The index of the first CR or LF in text[0, size), or size. May read up to 15 bytes past size,
+// which the buffer's padding allows.
+[[gnu::always_inline]] inline std::size_t FindLineEnd(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (std::size_t pos = 0; pos < size; pos += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    if (hits != 0) {
+      const std::size_t hit = pos + static_cast<std::size_t>(__builtin_ctz(hits));
+      return hit < size ? hit : size;
+    }
+  }
+  return size;
+#else
+  std::size_t pos = 0;
+  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
+  return pos;
+#endif
+}
+
+}  // namespace detail
 
 class TextLineReader {
  public:
@@ -23,7 +55,20 @@ class TextLineReader {
   bool IsOpen() const { return m_file != nullptr; }
 
   // The next line without its line end, valid until the next ReadLine; false at the end of the file.
-  bool ReadLine(std::string_view& line);
+  // Inline for the common case, where the whole line and the byte after its line end are in the
+  // buffer, as every line of a file passes here.
+  bool ReadLine(std::string_view& line) {
+    const char* start = m_buffer.data() + m_begin;
+    const std::size_t avail = m_end - m_begin;
+    const std::size_t pos = detail::FindLineEnd(start, avail);
+    if (pos + 1 >= avail) return read_line_at_block_end(line);
+    const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
+    line = std::string_view(start, pos);
+    m_begin += pos + ending;
+    m_consumed += static_cast<std::int64_t>(pos + ending);
+    ++m_line_number;
+    return true;
+  }
   // True when every byte has been consumed.
   bool AtEnd();
   // Bytes consumed so far (the end of the last line returned, line end included).
@@ -37,6 +82,8 @@ class TextLineReader {
 
  private:
   bool fill();
+  // A line that reaches the end of the buffered bytes: read on, across blocks if need be.
+  bool read_line_at_block_end(std::string_view& line);
 
   std::FILE* m_file = nullptr;
   std::string m_path;

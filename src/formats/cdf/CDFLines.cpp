@@ -1,5 +1,7 @@
 #include "formats/cdf/CDFLines.h"
 
+#include <cstring>
+
 #include "util/NumberText.h"
 
 namespace quillon::cdf {
@@ -30,17 +32,21 @@ std::string RightAligned(std::string_view text, std::size_t width) {
   return std::string(width - cut.size(), ' ') + std::string(cut);
 }
 
-void CoordinateLine(std::string& line, char pen, double y, double x) {
-  // One line per vertex: built in place, its two fields right-aligned as RightAligned does.
-  line.assign(2 + 2 * kNumberWidth, ' ');
-  line[0] = 'C';
-  line[1] = pen;
-  const auto place = [&line](std::size_t field_end, const std::string& number) {
-    const std::size_t size = number.size() < kNumberWidth ? number.size() : kNumberWidth;
-    line.replace(field_end - size, size, number.data(), size);
+char* CoordinateLine(char* out, char pen, double y, double x) {
+  // One line per vertex: built in place, each field right-aligned as RightAligned does (a number
+  // longer than the field keeps its first characters).
+  std::memset(out, ' ', kCoordinateLineWidth);
+  out[0] = 'C';
+  out[1] = pen;
+  char number[kNumberTextCapacity];
+  const auto place = [out, &number](std::size_t field_end, double value) {
+    std::size_t size = FormatNumberTo(number, value);
+    if (size > kNumberWidth) size = kNumberWidth;
+    std::memcpy(out + field_end - size, number, size);
   };
-  place(2 + kNumberWidth, FormatNumber(y));
-  place(2 + 2 * kNumberWidth, FormatNumber(x));
+  place(2 + kNumberWidth, y);
+  place(kCoordinateLineWidth, x);
+  return out + kCoordinateLineWidth;
 }
 
 }  // namespace quillon::cdf

@@ -51,8 +51,8 @@ std::string_view Field(std::string_view line, std::size_t column, std::size_t wi
 std::string LeftAligned(std::string_view text, std::size_t width);
 std::string RightAligned(std::string_view text, std::size_t width);
 
-// "C" + pen + Y + X, right-aligned, without trailing spaces, into line (a buffer the caller
-// reuses from line to line).
-void CoordinateLine(std::string& line, char pen, double y, double x);
+// "C" + pen + Y + X, right-aligned, written from out on; returns the end of the line.
+inline constexpr std::size_t kCoordinateLineWidth = 2 + 2 * kNumberWidth;
+char* CoordinateLine(char* out, char pen, double y, double x);
 
 }  // namespace quillon::cdf

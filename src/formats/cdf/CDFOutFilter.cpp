@@ -58,12 +58,11 @@ void CDFOutFilter::WriteEntity(tEntity& entity) {
 
 void CDFOutFilter::write_figure(const tEntity& entity, const std::string& header) {
   m_out.WriteLine(header);
-  cdf::CoordinateLine(m_coordinates, cdf::kPenUp, entity.Y(0), entity.x(0));
-  m_out.WriteLine(m_coordinates);
+  // The pen-up line goes out even for a figure without vertices.
   const std::int32_t last = entity.PointCount();
-  for (std::int32_t i = 1; i <= last; ++i) {
-    cdf::CoordinateLine(m_coordinates, cdf::kPenDown, entity.Y(i), entity.x(i));
-    m_out.WriteLine(m_coordinates);
+  for (std::int32_t i = 0; i == 0 || i <= last; ++i) {
+    char* line = m_out.BeginLine(cdf::kCoordinateLineWidth);
+    m_out.EndLine(cdf::CoordinateLine(line, i == 0 ? cdf::kPenUp : cdf::kPenDown, entity.Y(i), entity.x(i)));
   }
 }
 

@@ -45,7 +45,6 @@ class CDFOutFilter : public Writer {
   cdf::LineFile m_points;
   std::optional<PointEntities> m_point_choice;  // asked at the first point entity
   std::int64_t m_point_number = 0;
-  std::string m_coordinates;  // the coordinate line being written, reused from vertex to vertex
 };
 
 }  // namespace quillon

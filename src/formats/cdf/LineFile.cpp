@@ -7,6 +7,10 @@
 
 namespace quillon::cdf {
 
+namespace {
+constexpr std::size_t kBlock = 1 << 16;
+}
+
 LineFile::~LineFile() {
   if (m_file) std::fclose(m_file);
 }
@@ -19,21 +23,40 @@ void LineFile::fail(const char* what) {
 void LineFile::Create(const std::string& path) {
   if (m_file) Close();
   m_path = path;
+  m_used = 0;
   m_file = std::fopen(path.c_str(), "wb");
   if (!m_file) fail("cannot create the file");
-  std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);  // a line per vertex: fewer, larger writes
+  // The buffer here does the gathering; the stream passes each block straight on.
+  std::setvbuf(m_file, nullptr, _IONBF, 0);
+  m_buffer.resize(kBlock);
+}
+
+bool LineFile::flush() {
+  if (m_used == 0) return true;
+  const bool complete = std::fwrite(m_buffer.data(), 1, m_used, m_file) == m_used;
+  m_used = 0;
+  return complete;
+}
+
+void LineFile::make_room(std::size_t size) {
+  if (!m_file) RaiseError(err::FileAccess, {m_path}, "the file is not open");
+  if (!flush()) fail("cannot write");
+  if (m_buffer.size() < size) m_buffer.resize(size);
 }
 
 void LineFile::WriteLine(std::string_view line) {
-  if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fwrite("\r\n", 1, 2, m_file) != 2)
-    fail("cannot write");
+  char* out = BeginLine(line.size());
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  EndLine(out + line.size());
 }
 
 void LineFile::Close() {
   if (!m_file) return;
+  const bool flushed = flush();
   std::FILE* file = m_file;
   m_file = nullptr;
-  const bool failed = std::ferror(file) != 0;
+  m_buffer = {};  // a line begun after closing raises instead of going nowhere
+  const bool failed = !flushed || std::ferror(file) != 0;
   if (std::fclose(file) != 0 || failed) fail("cannot complete the file");
 }
 
