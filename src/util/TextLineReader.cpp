@@ -1,11 +1,72 @@
 #include "util/TextLineReader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
+// Bytes looked at for line ends at a time: a few lines ahead, not a whole block, so that a file
+// read only at its start is not searched to the block's end.
+constexpr std::size_t kIndexStretch = 4096;
+}  // namespace
+
+namespace detail {
+
+void IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::vector<std::uint32_t>& ends) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (std::size_t pos = from; pos < to; pos += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
+    auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    if (to - pos < 16) hits &= (1u << (to - pos)) - 1;
+    for (; hits != 0; hits &= hits - 1) ends.push_back(static_cast<std::uint32_t>(pos + static_cast<std::size_t>(__builtin_ctz(hits))));
+  }
+#else
+  for (std::size_t pos = from; pos < to; ++pos)
+    if (buffer[pos] == '\n' || buffer[pos] == '\r') ends.push_back(static_cast<std::uint32_t>(pos));
+#endif
+}
+
+}  // namespace detail
+
+namespace {
+
+// The index of the first CR or LF in text[0, size), or size. May read up to 15 bytes past size.
+std::size_t find_line_end(const char* text, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (std::size_t pos = 0; pos < size; pos += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    if (hits != 0) return std::min(size, pos + static_cast<std::size_t>(__builtin_ctz(hits)));
+  }
+  return size;
+#else
+  std::size_t pos = 0;
+  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
+  return pos;
+#endif
+}
+
+}  // namespace
+
+bool TextLineReader::index_ahead() {
+  m_ends.clear();
+  m_next_end = 0;
+  std::size_t from = std::max(m_indexed, m_begin);
+  while (m_ends.empty() && from < m_end) {
+    const std::size_t to = std::min(m_end, from + kIndexStretch);
+    detail::IndexLineEnds(m_buffer.data(), from, to, m_ends);
+    from = to;
+  }
+  m_indexed = from;
+  return !m_ends.empty();
 }
 
 TextLineReader::~TextLineReader() { Close(); }
@@ -22,6 +83,8 @@ bool TextLineReader::Open(const std::string& path) {
   if (m_length < 0) m_length = 0;
   m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
+  forget_line_ends();
+  m_ends.reserve(kIndexStretch);
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;
@@ -32,6 +95,7 @@ void TextLineReader::Close() {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
   m_begin = m_end = 0;
+  forget_line_ends();
   m_eof = true;
 }
 
@@ -67,6 +131,13 @@ bool TextLineReader::AtEnd() {
 }
 
 bool TextLineReader::read_line_at_block_end(std::string_view& line) {
+  // What happens here moves or consumes bytes past the line ends found so far.
+  const bool read = read_line_across_blocks(line);
+  forget_line_ends();
+  return read;
+}
+
+bool TextLineReader::read_line_across_blocks(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
   bool gathered = false;  // part of the line already sits in m_long_line
@@ -80,7 +151,7 @@ bool TextLineReader::read_line_at_block_end(std::string_view& line) {
     }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
-    const std::size_t pos = detail::FindLineEnd(start, avail);
+    const std::size_t pos = find_line_end(start, avail);
     if (pos == avail) {
       // No line end in the buffer: keep the piece and read on, so a line may be longer than a block.
       m_long_line.append(start, avail);

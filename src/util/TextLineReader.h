@@ -8,10 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace quillon {
 
 namespace detail {
@@ -19,26 +15,9 @@ namespace detail {
 // Bytes the line reader's buffer holds beyond its block, so the search may load 16 bytes at once.
 inline constexpr std::size_t kLineSearchPadding = 16;
 
-// The index of the first CR or LF in text[0, size), or size. May read up to 15 bytes past size,
-// which the buffer's padding allows.
-[[gnu::always_inline]] inline std::size_t FindLineEnd(const char* text, std::size_t size) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (std::size_t pos = 0; pos < size; pos += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-    if (hits != 0) {
-      const std::size_t hit = pos + static_cast<std::size_t>(__builtin_ctz(hits));
-      return hit < size ? hit : size;
-    }
-  }
-  return size;
-#else
-  std::size_t pos = 0;
-  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
-  return pos;
-#endif
-}
+// Appends to ends the offset of every CR and LF in buffer[from, to). May read up to 15 bytes past
+// to, which the buffer's padding allows.
+void IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::vector<std::uint32_t>& ends);
 
 }  // namespace detail
 
@@ -56,16 +35,22 @@ class TextLineReader {
 
   // The next line without its line end, valid until the next ReadLine; false at the end of the file.
   // Inline for the common case, where the whole line and the byte after its line end are in the
-  // buffer, as every line of a file passes here.
+  // buffer, as every line of a file passes here. The line ends ahead are found a stretch at a
+  // time, which costs less than a search per line when lines are short.
   bool ReadLine(std::string_view& line) {
-    const char* start = m_buffer.data() + m_begin;
-    const std::size_t avail = m_end - m_begin;
-    const std::size_t pos = detail::FindLineEnd(start, avail);
-    if (pos + 1 >= avail) return read_line_at_block_end(line);
-    const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
-    line = std::string_view(start, pos);
-    m_begin += pos + ending;
-    m_consumed += static_cast<std::int64_t>(pos + ending);
+    if (m_next_end == m_ends.size() && !index_ahead()) return read_line_at_block_end(line);
+    const std::size_t end = m_ends[m_next_end++];
+    if (end + 1 >= m_end) return read_line_at_block_end(line);
+    const char* buffer = m_buffer.data();
+    std::size_t next = end + 1;
+    if (buffer[end] == '\r' && buffer[next] == '\n') {
+      // The LF of a CR LF is the next line end found; it ends no line of its own.
+      if (m_next_end < m_ends.size() && m_ends[m_next_end] == next) ++m_next_end;
+      ++next;
+    }
+    line = std::string_view(buffer + m_begin, end - m_begin);
+    m_consumed += static_cast<std::int64_t>(next - m_begin);
+    m_begin = next;
     ++m_line_number;
     return true;
   }
@@ -82,8 +67,18 @@ class TextLineReader {
 
  private:
   bool fill();
+  // Finds the line ends in the next stretch of buffered bytes not yet looked at; false when no
+  // line end is left in the buffer.
+  bool index_ahead();
+  // Forgets the line ends found, as the bytes moved or were consumed past them.
+  void forget_line_ends() {
+    m_ends.clear();
+    m_next_end = 0;
+    m_indexed = 0;
+  }
   // A line that reaches the end of the buffered bytes: read on, across blocks if need be.
   bool read_line_at_block_end(std::string_view& line);
+  bool read_line_across_blocks(std::string_view& line);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
@@ -95,6 +90,9 @@ class TextLineReader {
   std::int64_t m_line_number = 0;
   std::int64_t m_length = 0;
   std::string m_long_line;  // a line that did not fit the buffer
+  std::vector<std::uint32_t> m_ends;  // buffer offsets of CR and LF bytes found, from m_begin on
+  std::size_t m_next_end = 0;         // the first entry of m_ends not yet used
+  std::size_t m_indexed = 0;          // the buffer offset up to which line ends were looked for
 };
 
 }  // namespace quillon

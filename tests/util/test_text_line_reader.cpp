@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,44 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LineOfThreeBlocks", std::string(3 * kBlock + 5, 'l') + "\nnext\n",
                  {std::string(3 * kBlock + 5, 'l'), "next"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the reader must give: lines split at CR LF, LF and CR, each with the position after its end.
+std::vector<std::string> reference_lines(const std::string& bytes, std::vector<std::int64_t>& positions) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    lines.push_back(bytes.substr(start, end - start));
+    if (end < bytes.size()) end += (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
+    positions.push_back(static_cast<std::int64_t>(end));
+    start = end;
+  }
+  return lines;
+}
+
+// Files of short and long lines with every mix of line ends, so that line ends fall on every
+// offset of the blocks and of the stretches searched ahead.
+TEST(TextLineReader, AgreesWithASimpleSplitOnMixedFiles) {
+  TempDir dir;
+  std::mt19937 rng(1218);
+  const char* const endings[] = {"\r\n", "\n", "\r", "\r\r", "\n\r"};
+  for (int file = 0; file < 24; ++file) {
+    std::string bytes;
+    const std::size_t size = 1000 + rng() % (3 * kBlock);
+    while (bytes.size() < size) {
+      const std::size_t length = rng() % 8 == 0 ? rng() % 5000 : rng() % 20;
+      bytes.append(length, static_cast<char>('a' + rng() % 26));
+      bytes += endings[rng() % 5];
+    }
+    if (file % 2) bytes.resize(bytes.size() - 1);  // some files end inside a line end or a line
+    std::vector<std::int64_t> expected_positions, positions;
+    const std::vector<std::string> expected = reference_lines(bytes, expected_positions);
+    const std::vector<std::string> lines = read_all(dir.write("mixed.txt", bytes), &positions);
+    ASSERT_EQ(lines, expected) << "file " << file;
+    ASSERT_EQ(positions, expected_positions) << "file " << file;
+  }
+}
 
 TEST(TextLineReader, PositionCountsLineEndsAcrossBlocks) {
   TempDir dir;

@@ -49,8 +49,10 @@ Collection AscInFilter::ScanLayers() {
 
   std::string_view line;
   while (scan.NextRecord(line)) {
-    const std::size_t comma = line.rfind(',');
-    const std::string_view last = comma == std::string_view::npos ? line : line.substr(comma + 1);
+    // The field after the last comma, found by a plain loop (most lines are short).
+    std::size_t from = line.size();
+    while (from > 0 && line[from - 1] != ',') --from;
+    const std::string_view last = line.substr(from);
     if (window) {
       const double position = scan.Loc() * 128;
       if (maximum < position) {
@@ -163,6 +165,14 @@ void AscInFilter::read_block(tEntity& entity) {
     }
     any_line = true;
     asc::SplitFields(line, ',', m_fields);
+    if (line.starts_with("XY,")) {
+      // A vertex line as most files hold it: its keyword is XY whatever its words, and nothing
+      // needs rewriting.
+      need_fields(asc::kXYFields, asc::kXY);
+      entity.set_x(entity.XCount() + 1, lenient(m_fields[1]));
+      entity.set_Y(entity.YCount() + 1, lenient(m_fields[2]));
+      continue;
+    }
     asc::SplitFields(line, ' ', m_words);
     if (m_words.size() < 3) m_words = m_fields;
     // "XY 1.5, 2.5": a space in place of the first comma. The words stay those of the line as read.
