@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -280,4 +281,18 @@ TEST_F(DxfWriter, MergeJoinsTwoFilesOverAnyTarget) {
   EXPECT_EQ(test::ReadFileBytes(target), first + second);
   DXFOutFilter::Merge(target, b, a);  // over an existing target
   EXPECT_EQ(test::ReadFileBytes(target), second + first);
+}
+
+// Parts on one file system and the target on another, where the kernel may refuse to copy
+// between them and the bytes go through the process instead; parts larger than a copy block.
+TEST_F(DxfWriter, MergeJoinsFilesAcrossFileSystems) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  std::string first(3'000'000, 'a'), second(1'500'001, 'b');
+  for (std::size_t i = 0; i < first.size(); i += 4099) first[i] = static_cast<char>('0' + i % 10);
+  const std::string a = dir.write("a", first), b = dir.write("b", second);
+  const std::string elsewhere = "/dev/shm/quillon-merge-" + std::to_string(::getpid()) + ".dxf";
+  DXFOutFilter::Merge(elsewhere, a, b);
+  const std::string merged = test::ReadFileBytes(elsewhere);
+  std::filesystem::remove(elsewhere);
+  EXPECT_TRUE(merged == first + second) << "merged " << merged.size() << " bytes";
 }

@@ -1,5 +1,7 @@
 #include "formats/asc/AscOutFilter.h"
 
+#include <cstring>
+
 #include "formats/asc/AscFormat.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
@@ -63,14 +65,20 @@ void AscOutFilter::write_header() {
 void AscOutFilter::write_line_block(const tEntity& entity) {
   put_line(std::string(asc::kLine) + ", , , , ," + NearestColourName(entity.RGB));
   const std::int32_t last = entity.XCount();
-  std::string line;
+  // A line per vertex, built on the stack with the numbers written in place.
+  char line[asc::kXY.size() + 4 + 2 * kNumberTextCapacity];
   for (std::int32_t i = 0; i <= last; ++i) {
-    line.assign(asc::kXY);
-    line += ", ";
-    line += FormatNumber(entity.x(i));
-    line += ", ";
-    line += FormatNumber(entity.Y(i));
-    put_line(line);
+    char* p = line;
+    const auto put = [&p](std::string_view text) {
+      std::memcpy(p, text.data(), text.size());
+      p += text.size();
+    };
+    put(asc::kXY);
+    put(", ");
+    p += FormatNumberTo(p, entity.x(i));
+    put(", ");
+    p += FormatNumberTo(p, entity.Y(i));
+    put_line(std::string_view(line, static_cast<std::size_t>(p - line)));
   }
 }
 
@@ -81,7 +89,7 @@ void AscOutFilter::write_text(const tEntity& entity) {
            "," + JustLetters(entity.TextJust) + ",," + NearestColourName(entity.RGB));
 }
 
-void AscOutFilter::put_line(const std::string& line) {
+void AscOutFilter::put_line(std::string_view line) {
   if (!m_file) return;
   m_buffer += line;
   m_buffer += "\r\n";

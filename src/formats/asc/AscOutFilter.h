@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "core/ArcExpansion.h"
 #include "core/Services.h"
@@ -38,7 +39,7 @@ class AscOutFilter : public Writer {
   void write_header();
   void write_line_block(const tEntity& entity);
   void write_text(const tEntity& entity);
-  void put_line(const std::string& line);
+  void put_line(std::string_view line);
   // Hands the buffer to the file; false when the file took less than all of it.
   bool flush();
   void close_quietly();

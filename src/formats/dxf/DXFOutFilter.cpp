@@ -1,5 +1,6 @@
 #include "formats/dxf/DXFOutFilter.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,35 +254,83 @@ void DXFOutFilter::WriteHead() {
   for (const auto& line : kHeadEnd) h.Group(line.code, line.value);
 }
 
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int value) : fd(value) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close(); }
+  // False when closing reports an error (a write that failed late).
+  bool close() {
+    const int was = fd;
+    fd = -1;
+    return was < 0 || ::close(was) == 0;
+  }
+};
+
+[[noreturn]] void file_error(const char* what, const std::string& path) {
+  throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
+}
+
+enum class CopyResult { Done, ReadFailed, WriteFailed };
+
+// Appends the rest of in to out. The kernel copies between the two files where it can, which
+// spares two passes through this process; else, or when it refuses at the start, large blocks
+// go through a buffer.
+CopyResult append_file(int in, int out) {
+  bool kernel_copy = true;
+  bool copied_any = false;
+  std::vector<char> block;
+  for (;;) {
+    if (kernel_copy) {
+      const ssize_t got = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      if (got > 0) {
+        copied_any = true;
+        continue;
+      }
+      if (got == 0) return CopyResult::Done;
+      if (errno == EINTR) continue;
+      // Not offered for these files (another file system, an old kernel): copy by hand. Once
+      // bytes went, a failure is a real one; which side failed is not told, so the target is named.
+      if (copied_any || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
+        return CopyResult::WriteFailed;
+      kernel_copy = false;
+    }
+    if (block.empty()) block.resize(1 << 20);
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CopyResult::ReadFailed;
+    if (got == 0) return CopyResult::Done;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::write(out, block.data() + put, static_cast<std::size_t>(got - put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return CopyResult::WriteFailed;
+      put += n;
+    }
+  }
+}
+
+}  // namespace
+
 void DXFOutFilter::Merge(const std::string& target, const std::string& first, const std::string& second) {
   // An old target file is made anew; a folder or a device of that name is never removed.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
-  auto file_error = [](const char* what, const std::string& path) {
-    throw QuillonError(err::FileAccess, "DXFOutFilter", what, ErrorLocation{path});
-  };
-  std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (!out) file_error("Cannot create the file", target);
-  // Large blocks: the parts are most of the output, and the copy is one more pass over it.
-  std::vector<char> block(1 << 20);
+  Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.fd < 0) file_error("Cannot create the file", target);
   for (const std::string* part : {&first, &second}) {
-    std::FILE* in = std::fopen(part->c_str(), "rb");
-    if (!in) {
-      std::fclose(out);
-      file_error("Cannot open the file", *part);
-    }
-    std::size_t got = 0;
-    bool write_failed = false;
-    while (!write_failed && (got = std::fread(block.data(), 1, block.size(), in)) > 0)
-      write_failed = std::fwrite(block.data(), 1, got, out) != got;
-    const bool read_failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (read_failed || write_failed) {
-      std::fclose(out);
-      file_error(read_failed ? "Cannot read the file" : "Cannot write the file", read_failed ? *part : target);
+    const Descriptor in(::open(part->c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) file_error("Cannot open the file", *part);
+    switch (append_file(in.fd, out.fd)) {
+      case CopyResult::Done: break;
+      case CopyResult::ReadFailed: file_error("Cannot read the file", *part);
+      case CopyResult::WriteFailed: file_error("Cannot write the file", target);
     }
   }
-  if (std::fclose(out) != 0) file_error("Cannot write the file", target);
+  if (!out.close()) file_error("Cannot write the file", target);
 }
 
 void DXFOutFilter::finish() {
