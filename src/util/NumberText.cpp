@@ -198,6 +198,7 @@ StrictResult parse_strict(std::string_view text, double& value) {
 }  // namespace
 
 std::size_t FormatNumberTo(char* out, double value) { return general_form(value, 15, out); }
+std::size_t FormatNumberTo(char* out, float value) { return general_form(static_cast<double>(value), 7, out); }
 
 std::string FormatNumber(double value) {
   char buf[kNumberTextCapacity];

@@ -17,6 +17,7 @@ std::string FormatNumber(double value);
 // For writers that build their lines in place.
 inline constexpr std::size_t kNumberTextCapacity = 32;
 std::size_t FormatNumberTo(char* out, double value);
+std::size_t FormatNumberTo(char* out, float value);
 // The general form of a 32-bit float: up to 7 significant digits.
 std::string FormatNumber(float value);
 std::string FormatInteger(std::int64_t value);

@@ -162,9 +162,9 @@ void DXFOutFilter::write_common(const tEntity& e) {
 }
 
 void DXFOutFilter::write_point_groups(int x_code, double x, double y, float z) {
-  m_body.Group(x_code, FormatNumber(x));
-  m_body.Group(x_code + 10, FormatNumber(y));
-  m_body.Group(x_code + 20, FormatNumber(z));
+  m_body.Number(x_code, x);
+  m_body.Number(x_code + 10, y);
+  m_body.Number(x_code + 20, z);
 }
 
 void DXFOutFilter::write_points(const tEntity& e) {

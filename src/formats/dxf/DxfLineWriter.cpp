@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/Error.h"
+#include "util/NumberText.h"
 
 namespace quillon::detail {
 
@@ -60,6 +61,16 @@ bool DxfLineWriter::flush() {
   const bool written = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
   m_pending.clear();
   return written;
+}
+
+void DxfLineWriter::Number(int code, double value) {
+  char text[kNumberTextCapacity];
+  Group(code, std::string_view(text, FormatNumberTo(text, value)));
+}
+
+void DxfLineWriter::Number(int code, float value) {
+  char text[kNumberTextCapacity];
+  Group(code, std::string_view(text, FormatNumberTo(text, value)));
 }
 
 void DxfLineWriter::Group(int code, std::string_view value) {

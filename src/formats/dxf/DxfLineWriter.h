@@ -21,6 +21,10 @@ class DxfLineWriter {
 
   // The group code right-aligned in three characters, then the value, as given.
   void Group(int code, std::string_view value);
+  // A number value in its general text form (15 significant digits for a double, 7 for a float),
+  // written without making a string.
+  void Number(int code, double value);
+  void Number(int code, float value);
   // A text value: a line break inside it would end the value line early and shift every line
   // after it, so CR and LF become spaces.
   void Text(int code, std::string_view value);
