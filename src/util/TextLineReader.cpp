@@ -1,6 +1,7 @@
 #include "util/TextLineReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -18,19 +19,39 @@ constexpr std::size_t kIndexStretch = 4096;
 
 namespace detail {
 
-void IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::vector<std::uint32_t>& ends) {
+std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::uint32_t* ends) {
+  std::size_t count = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (std::size_t pos = from; pos < to; pos += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos));
-    auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-    if (to - pos < 16) hits &= (1u << (to - pos)) - 1;
-    for (; hits != 0; hits &= hits - 1) ends.push_back(static_cast<std::uint32_t>(pos + static_cast<std::size_t>(__builtin_ctz(hits))));
+  std::uint64_t carried_cr = 0;  // a CR as the last byte of the 64 before
+  for (std::size_t pos = from; pos < to; pos += 64) {
+    std::uint64_t lfs = 0, crs = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos + 16 * part));
+      lfs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))) << (16 * part);
+      crs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)))) << (16 * part);
+    }
+    std::uint64_t hits = crs | (lfs & ~((crs << 1) | carried_cr));
+    carried_cr = crs >> 63;
+    if (to - pos < 64) hits &= (std::uint64_t{1} << (to - pos)) - 1;
+    // Eight entries a round whatever the count, so there is no branch per line end; the entries
+    // past the count are written over later or never read.
+    const auto found = static_cast<std::size_t>(std::popcount(hits));
+    for (std::size_t done = 0; done < found; done += 8) {
+      std::uint32_t* out = ends + count + done;
+      for (int k = 0; k < 8; ++k) {
+        out[k] = static_cast<std::uint32_t>(pos + static_cast<std::size_t>(std::countr_zero(hits)));
+        hits &= hits - 1;
+      }
+    }
+    count += found;
   }
 #else
   for (std::size_t pos = from; pos < to; ++pos)
-    if (buffer[pos] == '\n' || buffer[pos] == '\r') ends.push_back(static_cast<std::uint32_t>(pos));
+    if (buffer[pos] == '\r' || (buffer[pos] == '\n' && !(pos > from && buffer[pos - 1] == '\r')))
+      ends[count++] = static_cast<std::uint32_t>(pos);
 #endif
+  return count;
 }
 
 }  // namespace detail
@@ -57,16 +78,16 @@ std::size_t find_line_end(const char* text, std::size_t size) {
 }  // namespace
 
 bool TextLineReader::index_ahead() {
-  m_ends.clear();
+  m_end_count = 0;
   m_next_end = 0;
   std::size_t from = std::max(m_indexed, m_begin);
-  while (m_ends.empty() && from < m_end) {
+  while (m_end_count == 0 && from < m_end) {
     const std::size_t to = std::min(m_end, from + kIndexStretch);
-    detail::IndexLineEnds(m_buffer.data(), from, to, m_ends);
+    m_end_count = detail::IndexLineEnds(m_buffer.data(), from, to, m_ends.data());
     from = to;
   }
   m_indexed = from;
-  return !m_ends.empty();
+  return m_end_count != 0;
 }
 
 TextLineReader::~TextLineReader() { Close(); }
@@ -84,7 +105,7 @@ bool TextLineReader::Open(const std::string& path) {
   m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
   forget_line_ends();
-  m_ends.reserve(kIndexStretch);
+  m_ends.assign(kIndexStretch + detail::kLineEndSlack, 0);
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;

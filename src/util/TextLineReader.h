@@ -12,12 +12,16 @@ namespace quillon {
 
 namespace detail {
 
-// Bytes the line reader's buffer holds beyond its block, so the search may load 16 bytes at once.
-inline constexpr std::size_t kLineSearchPadding = 16;
+// Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once.
+inline constexpr std::size_t kLineSearchPadding = 64;
+// Entries the line-end list holds beyond the most line ends a stretch can have: it writes eight
+// at a time.
+inline constexpr std::size_t kLineEndSlack = 8;
 
-// Appends to ends the offset of every CR and LF in buffer[from, to). May read up to 15 bytes past
-// to, which the buffer's padding allows.
-void IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::vector<std::uint32_t>& ends);
+// Writes to ends the offset of every CR, and of every LF that does not follow a CR found here, in
+// buffer[from, to); returns how many. ends has room for to - from + kLineEndSlack entries. May
+// read up to 63 bytes past to, which the buffer's padding allows.
+std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::uint32_t* ends);
 
 }  // namespace detail
 
@@ -38,14 +42,14 @@ class TextLineReader {
   // buffer, as every line of a file passes here. The line ends ahead are found a stretch at a
   // time, which costs less than a search per line when lines are short.
   bool ReadLine(std::string_view& line) {
-    if (m_next_end == m_ends.size() && !index_ahead()) return read_line_at_block_end(line);
+    if (m_next_end == m_end_count && !index_ahead()) return read_line_at_block_end(line);
     const std::size_t end = m_ends[m_next_end++];
     if (end + 1 >= m_end) return read_line_at_block_end(line);
     const char* buffer = m_buffer.data();
     std::size_t next = end + 1;
     if (buffer[end] == '\r' && buffer[next] == '\n') {
-      // The LF of a CR LF is the next line end found; it ends no line of its own.
-      if (m_next_end < m_ends.size() && m_ends[m_next_end] == next) ++m_next_end;
+      // The LF of a CR LF ends no line of its own; it is listed when its CR was in the stretch before.
+      if (m_next_end < m_end_count && m_ends[m_next_end] == next) ++m_next_end;
       ++next;
     }
     line = std::string_view(buffer + m_begin, end - m_begin);
@@ -72,7 +76,7 @@ class TextLineReader {
   bool index_ahead();
   // Forgets the line ends found, as the bytes moved or were consumed past them.
   void forget_line_ends() {
-    m_ends.clear();
+    m_end_count = 0;
     m_next_end = 0;
     m_indexed = 0;
   }
@@ -90,7 +94,8 @@ class TextLineReader {
   std::int64_t m_line_number = 0;
   std::int64_t m_length = 0;
   std::string m_long_line;  // a line that did not fit the buffer
-  std::vector<std::uint32_t> m_ends;  // buffer offsets of CR and LF bytes found, from m_begin on
+  std::vector<std::uint32_t> m_ends;  // buffer offsets of the line ends found, from m_begin on
+  std::size_t m_end_count = 0;        // entries of m_ends in use
   std::size_t m_next_end = 0;         // the first entry of m_ends not yet used
   std::size_t m_indexed = 0;          // the buffer offset up to which line ends were looked for
 };
