@@ -1,5 +1,6 @@
 #include "util/NumberText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -82,18 +83,60 @@ struct PlainDigits {
   }
 };
 
+// How many of the eight bytes of word (the first in its lowest byte) are digits before the first
+// byte that is not. Each test works within its byte: (b | 0x80) - 0x30 never borrows and keeps its
+// high bit when b & 0x7F is at least '0'; (b & 0x7F) + 0x46 never carries and sets it when b & 0x7F
+// is above '9'; bytes from 0x80 on are no digits.
+[[gnu::always_inline]] inline int leading_digits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t below = ~((word | kHigh) - 0x3030303030303030ULL) & kHigh;
+  const std::uint64_t above = ((word & ~kHigh) + 0x4646464646464646ULL) & kHigh;
+  const std::uint64_t non_digits = below | above | (word & kHigh);
+  return non_digits == 0 ? 8 : std::countr_zero(non_digits) / 8;
+}
+
+// The value of the first count (1 to 8) digits of word: they are moved to the top, so that the
+// bytes below read as leading zeros, and the eight digits are combined in pairs, fours and the
+// whole by three multiplications.
+[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t word, int count) {
+  const std::uint64_t kept = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+  std::uint64_t v = ((word & kept) - (0x3030303030303030ULL & kept)) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+  v = (((v & kPairs) * (100 + (1000000ULL << 32))) + (((v >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
+  return v & 0xFFFFFFFFULL;
+}
+
+// Digits from p on, into mantissa (which wraps past 19 digits, as it then is not used): eight
+// bytes at a time while eight are left in the text, then one at a time.
+[[gnu::always_inline]] inline const char* read_digit_run(const char* p, const char* end, std::uint64_t& mantissa) {
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
+    const int count = leading_digits(word);
+    if (count == 0) return p;
+    mantissa = mantissa * kScale[count] + digits_value(word, count);
+    p += count;
+    if (count < 8) return p;
+  }
+  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  return p;
+}
+
 [[gnu::always_inline]] inline PlainDigits read_plain_digits(const char*& from, const char* end) {
   // Locals in the loops: through the reference, the position would be stored at every digit.
   const char* p = from;
   std::uint64_t mantissa = 0;
   const char* const whole = p;
-  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  p = read_digit_run(p, end, mantissa);
   PlainDigits d;
   d.whole = p - whole;
   if (p < end && *p == '.') {
     d.point = true;
     const char* const fraction = ++p;
-    while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    p = read_digit_run(p, end, mantissa);
     d.decimals = p - fraction;
   }
   d.mantissa = mantissa;

@@ -19,6 +19,17 @@ constexpr std::size_t kIndexStretch = 4096;
 
 namespace detail {
 
+namespace {
+// Set bits, by halves, nibbles and bytes: the baseline instruction set has no popcount
+// instruction, and the library call it would otherwise be costs more than this.
+std::size_t bit_count(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<std::size_t>((x * 0x0101010101010101ULL) >> 56);
+}
+}  // namespace
+
 std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::uint32_t* ends) {
   std::size_t count = 0;
 #if defined(__SSE2__)
@@ -36,7 +47,7 @@ std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, 
     if (to - pos < 64) hits &= (std::uint64_t{1} << (to - pos)) - 1;
     // Eight entries a round whatever the count, so there is no branch per line end; the entries
     // past the count are written over later or never read.
-    const auto found = static_cast<std::size_t>(std::popcount(hits));
+    const std::size_t found = bit_count(hits);
     for (std::size_t done = 0; done < found; done += 8) {
       std::uint32_t* out = ends + count + done;
       for (int k = 0; k < 8; ++k) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <iomanip>
 #include <ostream>
 
@@ -106,6 +107,34 @@ TEST_P(StrictNotNumbers, TypeMismatch) {
 INSTANTIATE_TEST_SUITE_P(Cases, StrictNotNumbers,
                          ::testing::Values("", "   ", "abc", "12abc", "1,5", "1 2", "inf", "-inf", "nan", "-", "+",
                                            ".", "0x10", "1e", "--1", "+-1", "1.2.3"));
+
+// Digit runs of every length up to 20, before and after the point, each followed by the bytes
+// next to the digits in ASCII, a byte above 0x7F or nothing: the reading agrees with from_chars.
+TEST(NumberText, DigitRunsOfEveryLengthAndNeighbour) {
+  const std::string tails[] = {"", "/", ":", " ", "x", "\x80", "\xff", std::string(1, '\0')};
+  for (int whole = 0; whole <= 20; ++whole) {
+    for (int decimals = -1; decimals <= 20; ++decimals) {  // -1: no point at all
+      if (whole == 0 && decimals <= 0) continue;
+      std::string number;
+      for (int i = 0; i < whole; ++i) number += static_cast<char>('1' + (i * 7) % 9);
+      if (decimals >= 0) number += '.';
+      for (int i = 0; i < decimals; ++i) number += static_cast<char>('0' + (i * 3 + 1) % 10);
+      double expected = 0;
+      ASSERT_EQ(std::from_chars(number.data(), number.data() + number.size(), expected).ec, std::errc{}) << number;
+      for (const std::string& tail : tails) {
+        const std::string text = number + tail;
+        ASSERT_EQ(ParseLenient(text), expected) << '"' << text << '"';
+        ASSERT_EQ(ParseLenient("-" + text), -expected) << '"' << text << '"';
+      }
+      // Strict reading wants a digit after a point.
+      if (decimals != 0) {
+        ASSERT_EQ(TryParseStrict(number), expected) << number;
+      }
+      ASSERT_FALSE(TryParseStrict(number + "/").has_value()) << number;
+      ASSERT_FALSE(TryParseStrict(number + ":").has_value()) << number;
+    }
+  }
+}
 
 TEST(StrictNumbers, TooLargeIsAnOverflow) {
   for (const char* text : {"1e400", "-1e400", "1D999"}) {
