@@ -25,16 +25,21 @@ std::size_t few_decimals(double value, char* out) {
   // correctly rounded: it gives what reading the decimal would.
   const auto magnitude = static_cast<std::int64_t>(size * kScale + 0.5);  // signed: one instruction back
   if (static_cast<double>(magnitude) / kScale != size) return 0;
-  auto fraction = static_cast<unsigned>(magnitude % 10000);
-  int decimals = fraction == 0 ? 0 : 4;
-  for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
   char* p = out;
   if (negative) *p++ = '-';
   p = std::to_chars(p, out + kNumberTextCapacity, static_cast<std::uint64_t>(magnitude) / 10000).ptr;
-  if (decimals > 0) {
-    *p++ = '.';
-    for (int k = decimals - 1; k >= 0; --k, fraction /= 10) p[k] = static_cast<char>('0' + fraction % 10);
-    p += decimals;
+  // The four decimals as two pairs of digits, then their trailing zeros cut.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto fraction = static_cast<unsigned>(magnitude % 10000);
+  if (fraction != 0) {
+    p[0] = '.';
+    std::memcpy(p + 1, kPairs + 2 * (fraction / 100), 2);
+    std::memcpy(p + 3, kPairs + 2 * (fraction % 100), 2);
+    p += 5;
+    while (p[-1] == '0') --p;
   }
   return static_cast<std::size_t>(p - out);
 }
