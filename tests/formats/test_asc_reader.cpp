@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/AscTestSupport.h"
+#include "formats/asc/AscFormat.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
 
@@ -42,6 +43,25 @@ struct PointLineCase {
 void PrintTo(const PointLineCase& c, std::ostream* os) { *os << c.name; }
 
 class AscPointLines : public ::testing::TestWithParam<PointLineCase> {};
+
+// Fields split at every separator, whatever the line's length and wherever the separators fall
+// (the splitter takes long lines sixteen bytes at a time): checked against a plain split.
+TEST(AscFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
+  std::vector<std::string_view> fields;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (std::size_t step = 1; step <= 17; ++step) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += (i % step == step - 1) ? ',' : static_cast<char>('a' + i % 26);
+      std::vector<std::string> expected(1);
+      for (const char c : line) {
+        if (c == ',') expected.emplace_back();
+        else expected.back() += c;
+      }
+      asc::SplitFields(line, ',', fields);
+      ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << '"' << line << '"';
+    }
+  }
+}
 
 TEST_P(AscPointLines, AreTheVertex) {
   const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", GetParam().line, "XY,3,4"}));

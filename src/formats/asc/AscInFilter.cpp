@@ -19,7 +19,8 @@ std::string upper(std::string_view text) { return AsciiUpper(std::string(text));
 // no colour of an earlier entity lingers in the reused record.
 std::int32_t rgb_of(std::string_view colour) { return std::max<std::int32_t>(0, ColourNameRGB(colour)); }
 
-double lenient(std::string_view field) { return ParseLenient(TrimSpaces(field)); }
+// Lenient reading passes over spaces wherever they are, so the field needs no trimming first.
+double lenient(std::string_view field) { return ParseLenient(field); }
 
 // Adds a recognised colour name unless the very same spelling is already there.
 void add_layer(Collection& layers, std::string_view field) {
