@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -180,6 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "0", " 11", "1", " 21", "1", " 31", "0", " 40", "0", "  1", "a b", " 50", "0", " 72", "0", " 73", "0"}},
         KindCase{"UnknownKindWritesNothing", [] { return MakeEntity(5, "X", {{1, 1, 0}}); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text longer than the writer's block and many groups after it: every line whole and in order.
+TEST_F(DxfWriter, ATextLongerThanABlockAndTheGroupsAroundIt) {
+  std::vector<tEntity> es;
+  auto text = MakeEntity(kind::Text, "T", {{1, 2, 0}});
+  text.Text = std::string(200'000, 'x') + "end";
+  es.push_back(text);
+  for (int i = 0; i < 3000; ++i) es.push_back(MakeEntity(kind::Points, "P", {{i * 1.5, -i * 0.25, 0}}));
+  const Lines body = body_of(write(es));  // every line ends with CR LF, or body_of fails
+  const auto at = std::find(body.begin(), body.end(), text.Text);
+  ASSERT_NE(at, body.end());
+  EXPECT_EQ(*(at - 1), "  1");
+  // The last point comes out after everything else, with its own coordinates.
+  ASSERT_GE(body.size(), 6u);
+  EXPECT_EQ(Lines(body.end() - 6, body.end()), (Lines{" 10", "4498.5", " 20", "-749.75", " 30", "0"}));
+}
 
 TEST_F(DxfWriter, UnknownKindStillCountsForLayersAndExtents) {
   const std::string bytes = write({MakeEntity(7, "X", {{3, 4, 5}})});

@@ -12,6 +12,8 @@ namespace quillon::detail {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
+// A group code line with its padding and CR LF: room for any int.
+constexpr std::size_t kLongestCodeLine = 16;
 }
 
 DxfLineWriter::~DxfLineWriter() {
@@ -25,13 +27,13 @@ void DxfLineWriter::Open(const std::string& path, const char* mode) {
     flush();
     std::fclose(m_file);
   }
-  m_pending.clear();
+  m_used = 0;
   m_path = path;
   errno = 0;
   m_file = std::fopen(path.c_str(), mode);
   if (!m_file) fail("Cannot open the file for writing");
   std::setvbuf(m_file, nullptr, _IOFBF, kBlock);
-  m_pending.reserve(kBlock + 4096);
+  if (m_pending.size() < kBlock + 4096) m_pending.resize(kBlock + 4096);
 }
 
 void DxfLineWriter::Close() {
@@ -57,9 +59,9 @@ void DxfLineWriter::need_open() {
 }
 
 bool DxfLineWriter::flush() {
-  if (m_pending.empty()) return true;
-  const bool written = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
-  m_pending.clear();
+  if (m_used == 0) return true;
+  const bool written = std::fwrite(m_pending.data(), 1, m_used, m_file) == m_used;
+  m_used = 0;
   return written;
 }
 
@@ -75,26 +77,26 @@ void DxfLineWriter::Number(int code, float value) {
 
 void DxfLineWriter::Group(int code, std::string_view value) {
   need_open();
-  // Both lines go out in one piece when the value is short, as nearly every value is.
-  char lines[64];
-  char* p = lines;
+  // Both lines are written straight into the gathered block; a value longer than a block makes
+  // room for itself.
+  const std::size_t needed = kLongestCodeLine + value.size() + 2;
+  if (m_pending.size() - m_used < needed) {
+    if (!flush()) fail("Cannot write the file");
+    if (m_pending.size() < needed) m_pending.resize(needed);
+  }
+  char* const start = m_pending.data() + m_used;
+  char* p = start;
   if (code < 100) *p++ = ' ';
   if (code < 10) *p++ = ' ';
-  p = std::to_chars(p, lines + 16, code).ptr;
+  p = std::to_chars(p, start + kLongestCodeLine - 2, code).ptr;
   *p++ = '\r';
   *p++ = '\n';
-  if (value.size() + 2 <= static_cast<std::size_t>(lines + sizeof lines - p)) {
-    if (!value.empty()) std::memcpy(p, value.data(), value.size());
-    p += value.size();
-    *p++ = '\r';
-    *p++ = '\n';
-    m_pending.append(lines, static_cast<std::size_t>(p - lines));
-  } else {
-    m_pending.append(lines, static_cast<std::size_t>(p - lines));
-    m_pending.append(value);
-    m_pending.append("\r\n", 2);
-  }
-  if (m_pending.size() >= kBlock && !flush()) fail("Cannot write the file");
+  if (!value.empty()) std::memcpy(p, value.data(), value.size());
+  p += value.size();
+  *p++ = '\r';
+  *p++ = '\n';
+  m_used += static_cast<std::size_t>(p - start);
+  if (m_used >= kBlock && !flush()) fail("Cannot write the file");
 }
 
 void DxfLineWriter::Text(int code, std::string_view value) {

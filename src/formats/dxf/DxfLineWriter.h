@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillon::detail {
 
@@ -38,7 +39,8 @@ class DxfLineWriter {
   std::FILE* m_file = nullptr;
   std::string m_path;
   // Lines gathered for the file: one write per block instead of one per group.
-  std::string m_pending;
+  std::vector<char> m_pending;
+  std::size_t m_used = 0;
 };
 
 }  // namespace quillon::detail
