@@ -64,7 +64,7 @@ class FakeReader : public Reader {
   }
   double Progress() const override { return m_items.empty() ? 100 : 100.0 * m_next / m_items.size(); }
   bool Eof() const override { return m_next >= m_items.size(); }
-  void set_Layered(bool layered) override { m_s.add(layered ? "reader.layered on" : "reader.layered off"); }
+  void set_Layered(bool layered) override { m_s.add(std::string("reader.layered ") + (layered ? "on" : "off")); }
   bool has_Layered() const override { return true; }
 
  private:
@@ -101,7 +101,7 @@ class FakeWriter : public Writer {
 class RecordingProgress : public LabelProgressWindow {
  public:
   RecordingProgress(Script& s, int cancel_after) : m_s(s), m_cancel_after(cancel_after) {}
-  void SetHourglass(bool on) override { m_s.add(on ? "progress.hourglass on" : "progress.hourglass off"); }
+  void SetHourglass(bool on) override { m_s.add(std::string("progress.hourglass ") + (on ? "on" : "off")); }
   void ShowNonModal() override {
     m_s.add("progress.show");
     m_visible = true;
