@@ -1,7 +1,6 @@
 #include "util/TextLineReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -12,57 +11,27 @@ namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
-// Bytes looked at for line ends at a time: a few lines ahead, not a whole block, so that a file
-// read only at its start is not searched to the block's end.
-constexpr std::size_t kIndexStretch = 4096;
 }  // namespace
 
 namespace detail {
 
-namespace {
-// Set bits, by halves, nibbles and bytes: the baseline instruction set has no popcount
-// instruction, and the library call it would otherwise be costs more than this.
-std::size_t bit_count(std::uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ULL;
-  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<std::size_t>((x * 0x0101010101010101ULL) >> 56);
-}
-}  // namespace
-
-std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::uint32_t* ends) {
-  std::size_t count = 0;
+std::uint64_t LineEndMask(const char* text, std::size_t valid) {
+  std::uint64_t lfs = 0, crs = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  std::uint64_t carried_cr = 0;  // a CR as the last byte of the 64 before
-  for (std::size_t pos = from; pos < to; pos += 64) {
-    std::uint64_t lfs = 0, crs = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + pos + 16 * part));
-      lfs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))) << (16 * part);
-      crs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)))) << (16 * part);
-    }
-    std::uint64_t hits = crs | (lfs & ~((crs << 1) | carried_cr));
-    carried_cr = crs >> 63;
-    if (to - pos < 64) hits &= (std::uint64_t{1} << (to - pos)) - 1;
-    // Eight entries a round whatever the count, so there is no branch per line end; the entries
-    // past the count are written over later or never read.
-    const std::size_t found = bit_count(hits);
-    for (std::size_t done = 0; done < found; done += 8) {
-      std::uint32_t* out = ends + count + done;
-      for (int k = 0; k < 8; ++k) {
-        out[k] = static_cast<std::uint32_t>(pos + static_cast<std::size_t>(std::countr_zero(hits)));
-        hits &= hits - 1;
-      }
-    }
-    count += found;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+    lfs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))) << (16 * part);
+    crs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)))) << (16 * part);
   }
 #else
-  for (std::size_t pos = from; pos < to; ++pos)
-    if (buffer[pos] == '\r' || (buffer[pos] == '\n' && !(pos > from && buffer[pos - 1] == '\r')))
-      ends[count++] = static_cast<std::uint32_t>(pos);
+  for (std::size_t i = 0; i < 64; ++i) {
+    lfs |= static_cast<std::uint64_t>(text[i] == '\n') << i;
+    crs |= static_cast<std::uint64_t>(text[i] == '\r') << i;
+  }
 #endif
-  return count;
+  const std::uint64_t ends = crs | (lfs & ~(crs << 1));
+  return valid >= 64 ? ends : ends & ((std::uint64_t{1} << valid) - 1);
 }
 
 }  // namespace detail
@@ -88,18 +57,6 @@ std::size_t find_line_end(const char* text, std::size_t size) {
 
 }  // namespace
 
-bool TextLineReader::index_ahead() {
-  m_end_count = 0;
-  m_next_end = 0;
-  std::size_t from = std::max(m_indexed, m_begin);
-  while (m_end_count == 0 && from < m_end) {
-    const std::size_t to = std::min(m_end, from + kIndexStretch);
-    m_end_count = detail::IndexLineEnds(m_buffer.data(), from, to, m_ends.data());
-    from = to;
-  }
-  m_indexed = from;
-  return m_end_count != 0;
-}
 
 TextLineReader::~TextLineReader() { Close(); }
 
@@ -116,7 +73,6 @@ bool TextLineReader::Open(const std::string& path) {
   m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
   forget_line_ends();
-  m_ends.assign(kIndexStretch + detail::kLineEndSlack, 0);
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;

@@ -14,14 +14,11 @@ namespace detail {
 
 // Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once.
 inline constexpr std::size_t kLineSearchPadding = 64;
-// Entries the line-end list holds beyond the most line ends a stretch can have: it writes eight
-// at a time.
-inline constexpr std::size_t kLineEndSlack = 8;
 
-// Writes to ends the offset of every CR, and of every LF that does not follow a CR found here, in
-// buffer[from, to); returns how many. ends has room for to - from + kLineEndSlack entries. May
-// read up to 63 bytes past to, which the buffer's padding allows.
-std::size_t IndexLineEnds(const char* buffer, std::size_t from, std::size_t to, std::uint32_t* ends);
+// One bit for each of the 64 bytes from text on that ends a line: every CR, and every LF that does
+// not follow a CR inside these bytes. Bits from valid on are clear. Reads all 64 bytes, which the
+// buffer's padding allows.
+std::uint64_t LineEndMask(const char* text, std::size_t valid);
 
 }  // namespace detail
 
@@ -39,19 +36,17 @@ class TextLineReader {
 
   // The next line without its line end, valid until the next ReadLine; false at the end of the file.
   // Inline for the common case, where the whole line and the byte after its line end are in the
-  // buffer, as every line of a file passes here. The line ends ahead are found a stretch at a
-  // time, which costs less than a search per line when lines are short.
+  // buffer, as every line of a file passes here. The line ends come from a bit mask of the 64
+  // bytes ahead, which costs less than a search per line when lines are short.
   bool ReadLine(std::string_view& line) {
-    if (m_next_end == m_end_count && !index_ahead()) return read_line_at_block_end(line);
-    const std::size_t end = m_ends[m_next_end++];
+    while (m_ends == 0)
+      if (!mask_ahead()) return read_line_at_block_end(line);
+    const std::size_t end = m_mask_base + static_cast<std::size_t>(__builtin_ctzll(m_ends));
+    m_ends &= m_ends - 1;
     if (end + 1 >= m_end) return read_line_at_block_end(line);
     const char* buffer = m_buffer.data();
-    std::size_t next = end + 1;
-    if (buffer[end] == '\r' && buffer[next] == '\n') {
-      // The LF of a CR LF ends no line of its own; it is listed when its CR was in the stretch before.
-      if (m_next_end < m_end_count && m_ends[m_next_end] == next) ++m_next_end;
-      ++next;
-    }
+    // The LF of a CR LF has no bit of its own, or falls before m_begin in the next mask.
+    const std::size_t next = (buffer[end] == '\r' && buffer[end + 1] == '\n') ? end + 2 : end + 1;
     line = std::string_view(buffer + m_begin, end - m_begin);
     m_consumed += static_cast<std::int64_t>(next - m_begin);
     m_begin = next;
@@ -71,14 +66,22 @@ class TextLineReader {
 
  private:
   bool fill();
-  // Finds the line ends in the next stretch of buffered bytes not yet looked at; false when no
-  // line end is left in the buffer.
-  bool index_ahead();
+  // The line-end mask of the next 64 buffered bytes not yet looked at (from m_begin at the
+  // least); false when every buffered byte has been looked at.
+  bool mask_ahead() {
+    const std::size_t base = m_masked_to > m_begin ? m_masked_to : m_begin;
+    if (base >= m_end) return false;
+    const std::size_t valid = m_end - base < 64 ? m_end - base : 64;
+    m_ends = detail::LineEndMask(m_buffer.data() + base, valid);
+    m_mask_base = base;
+    m_masked_to = base + valid;
+    return true;
+  }
   // Forgets the line ends found, as the bytes moved or were consumed past them.
   void forget_line_ends() {
-    m_end_count = 0;
-    m_next_end = 0;
-    m_indexed = 0;
+    m_ends = 0;
+    m_mask_base = 0;
+    m_masked_to = 0;
   }
   // A line that reaches the end of the buffered bytes: read on, across blocks if need be.
   bool read_line_at_block_end(std::string_view& line);
@@ -94,10 +97,9 @@ class TextLineReader {
   std::int64_t m_line_number = 0;
   std::int64_t m_length = 0;
   std::string m_long_line;  // a line that did not fit the buffer
-  std::vector<std::uint32_t> m_ends;  // buffer offsets of the line ends found, from m_begin on
-  std::size_t m_end_count = 0;        // entries of m_ends in use
-  std::size_t m_next_end = 0;         // the first entry of m_ends not yet used
-  std::size_t m_indexed = 0;          // the buffer offset up to which line ends were looked for
+  std::uint64_t m_ends = 0;     // line ends not yet used in the 64 bytes from m_mask_base, a bit each
+  std::size_t m_mask_base = 0;  // the buffer offset of the mask's first byte
+  std::size_t m_masked_to = 0;  // the buffer offset up to which line ends were looked for
 };
 
 }  // namespace quillon
