@@ -1,5 +1,6 @@
 #include "core/ConversionRun.h"
 
+#include <array>
 #include <exception>
 #include <memory>
 
@@ -13,20 +14,59 @@ std::string ExtentLabelText(double value) { return FormatNumber(value).substr(0,
 
 namespace {
 
-// Widens the four extent labels by the entity's vertices; the labels are the only record.
-void update_extents(ProgressWindow& progress, const tEntity& entity) {
-  double minX = ParseLenient(progress.MinX()), minY = ParseLenient(progress.MinY());
-  double maxX = ParseLenient(progress.MaxX()), maxY = ParseLenient(progress.MaxY());
-  const std::int32_t last = entity.PointCount();
-  for (std::int32_t i = 0; i <= last; ++i) {
-    const double x = entity.x(i), y = entity.Y(i);
-    if (x < minX) minX = x;
-    if (x > maxX) maxX = x;
-    if (y < minY) minY = y;
-    if (y > maxY) maxY = y;
+// The four extent labels as last read or written. The labels are the only record of the extents:
+// each entity widens the values read from them and writes them again. A label that still shows
+// the text last seen needs no reading again, and a value that did not change gives the same text,
+// so neither is made again.
+class ExtentLabels {
+ public:
+  void Update(ProgressWindow& progress, const tEntity& entity) {
+    double min_x = read(m_labels[0], progress.MinX()), min_y = read(m_labels[1], progress.MinY());
+    double max_x = read(m_labels[2], progress.MaxX()), max_y = read(m_labels[3], progress.MaxY());
+    const std::int32_t last = entity.PointCount();
+    for (std::int32_t i = 0; i <= last; ++i) {
+      const double x = entity.x(i), y = entity.Y(i);
+      if (x < min_x) min_x = x;
+      if (x > max_x) max_x = x;
+      if (y < min_y) min_y = y;
+      if (y > max_y) max_y = y;
+    }
+    progress.SetExtents(write(m_labels[0], min_x), write(m_labels[1], min_y), write(m_labels[2], max_x),
+                        write(m_labels[3], max_y));
   }
-  progress.SetExtents(ExtentLabelText(minX), ExtentLabelText(minY), ExtentLabelText(maxX), ExtentLabelText(maxY));
-}
+
+ private:
+  struct Label {
+    std::string text;     // what the label showed or was given last
+    double value = 0;     // text read as a number
+    bool known = false;   // text and value are set
+    double made_from = 0; // the value text was made from, when made_here
+    bool made_here = false;
+  };
+
+  static double read(Label& label, std::string shown) {
+    if (!label.known || shown != label.text) {
+      label.value = ParseLenient(shown);
+      label.text = std::move(shown);
+      label.known = true;
+      label.made_here = false;
+    }
+    return label.value;
+  }
+
+  static const std::string& write(Label& label, double value) {
+    if (!(label.made_here && value == label.made_from)) {
+      label.text = ExtentLabelText(value);
+      label.value = ParseLenient(label.text);
+      label.known = true;
+      label.made_from = value;
+      label.made_here = true;
+    }
+    return label.text;
+  }
+
+  std::array<Label, 4> m_labels;
+};
 
 std::size_t kind_slot(std::uint8_t bType) { return bType <= 6 ? bType : 7; }
 
@@ -56,6 +96,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
   std::unique_ptr<ProgressWindow> progress = m_hooks.CreateProgressWindow();
   LabelProgressWindow no_window;  // keeps the extents when no progress window is attached
   ProgressWindow& window = progress ? *progress : static_cast<ProgressWindow&>(no_window);
+  ExtentLabels extent_labels;
   window.SetHourglass(true);
 
   std::unique_ptr<Reader> reader;
@@ -165,7 +206,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       do {
         reader->GetNextEntity(entity);
         ++summary.calls;
-        update_extents(window, entity);
+        extent_labels.Update(window, entity);
         window.ShowNonModal();
         window.SetGauge(static_cast<float>(reader->Progress()));
         m_services.ProcessEvents();

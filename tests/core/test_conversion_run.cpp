@@ -399,6 +399,19 @@ TEST_F(ConversionRunTest, TheExtentLabels) {
   EXPECT_EQ(summary.max_x, "1234567.89");
 }
 
+// A label cut inside its exponent does not read back as the value written: the next entity takes
+// the value the label shows, and writes that value's own text.
+TEST_F(ConversionRunTest, ALabelCutInsideItsExponentIsReadAsItShows) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1.2345678e-05, 0}}), shape(kind::Points, {{5, 0}}),
+                             shape(kind::Points, {{6, 0}})};
+  run();
+  ASSERT_EQ(m_script.extents.size(), 3u);
+  EXPECT_EQ(m_script.extents[0][0], "1.2345678E");
+  EXPECT_EQ(m_script.extents[1][0], "1.2345678");
+  EXPECT_EQ(m_script.extents[1][2], "5");
+  EXPECT_EQ(m_script.extents[2], (std::array<std::string, 4>{"1.2345678", "0", "6", "0"}));
+}
+
 TEST_F(ConversionRunTest, AnEntityWithoutVerticesStillCutsTheLabels) {
   const RunSummary summary = run();  // one call, no vertices
   ASSERT_EQ(m_script.extents.size(), 1u);
