@@ -113,7 +113,18 @@ FileDialogResult QtServices::FileDialog(const FileDialogRequest& request) {
 
 void QtServices::Beep() { QApplication::beep(); }
 
-void QtServices::ProcessEvents() { QCoreApplication::processEvents(); }
+void QtServices::ProcessEvents() {
+  // Asking for input costs a poll of the window system's connection, about a microsecond, which
+  // a run of many small entities or a layer scan of millions of lines would pay for nothing; a
+  // click waits at most a millisecond for it.
+  constexpr qint64 kInputInterval = 1'000'000;  // nanoseconds
+  if (m_since_input.isValid() && m_since_input.nsecsElapsed() < kInputInterval) {
+    QCoreApplication::sendPostedEvents();
+    return;
+  }
+  QCoreApplication::processEvents();
+  m_since_input.start();
+}
 
 std::unique_ptr<ScanWindow> QtServices::ShowScanWindow(ScanKind kind) {
   std::unique_ptr<ScanDialog> window;

@@ -1,6 +1,7 @@
 #pragma once
 // The platform for the engine in the desktop program: Qt message boxes, prompts, file dialogs,
 // the beep, pending events, the scan windows, the settings store and the format dialogs.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ class QtServices : public StoredSettingsServices {
                                     const std::string& initial = {}) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   void Beep() override;
+  // Called after every entity and every scanned line: delivers the events posted so far, and asks
+  // the window system for new input (a system call each time) at most every millisecond.
   void ProcessEvents() override;
   std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
   void UnloadAllForms() override;
@@ -38,6 +41,7 @@ class QtServices : public StoredSettingsServices {
 
  private:
   QPointer<QWidget> m_owner;
+  QElapsedTimer m_since_input;  // since the window system was last asked for input
 };
 
 }  // namespace quillon

@@ -1,8 +1,10 @@
 // quillon_window_timing INPUT.dxf OUTPUT.shp: one DXF to Shapefile (polyline) conversion through the
 // main window, its progress window attached and events processed per entity as in the program,
 // timed from Apply to the progress window's Done. The dialogs are answered as quillon-cli's
-// "--shape-type polyline --match none" would: no layer matched, polylines. The code tables are
-// taken from the input's folder (as scripts/bench writes them). Not run by ctest; the settings go
+// "--shape-type polyline --match none" would: no layer matched, polylines. The layer dialog is
+// closed with Done, so the entities keep their empty codes where "--match none" gives the default
+// code: the .shp and .shx are the same as quillon-cli's, the code column of the .dbf is not. The
+// code tables are taken from the input's folder (as scripts/bench writes them). Not run by ctest; the settings go
 // to a temporary XDG_CONFIG_HOME.
 #include <QApplication>
 #include <QComboBox>
