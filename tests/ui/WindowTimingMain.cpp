@@ -4,8 +4,8 @@
 // "--shape-type polyline --match none" would: no layer matched, polylines. The layer dialog is
 // closed with Done, so the entities keep their empty codes where "--match none" gives the default
 // code: the .shp and .shx are the same as quillon-cli's, the code column of the .dbf is not. The
-// code tables are taken from the input's folder (as scripts/bench writes them). Not run by ctest; the settings go
-// to a temporary XDG_CONFIG_HOME.
+// code tables are taken from the input's folder (as scripts/bench writes them). Not run by ctest;
+// the settings go to a temporary XDG_CONFIG_HOME.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
