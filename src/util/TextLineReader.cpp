@@ -38,21 +38,14 @@ std::uint64_t LineEndMask(const char* text, std::size_t valid) {
 
 namespace {
 
-// The index of the first CR or LF in text[0, size), or size. May read up to 15 bytes past size.
+// The index of the first CR or LF in text[0, size), or size. May read up to 63 bytes past size.
 std::size_t find_line_end(const char* text, std::size_t size) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (std::size_t pos = 0; pos < size; pos += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
-    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-    if (hits != 0) return std::min(size, pos + static_cast<std::size_t>(__builtin_ctz(hits)));
+  for (std::size_t pos = 0; pos < size; pos += 64) {
+    // The first bit of a mask is the first CR or LF: an LF loses its bit only after a CR.
+    const std::uint64_t ends = detail::LineEndMask(text + pos, std::min<std::size_t>(64, size - pos));
+    if (ends != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
   return size;
-#else
-  std::size_t pos = 0;
-  while (pos < size && text[pos] != '\n' && text[pos] != '\r') ++pos;
-  return pos;
-#endif
 }
 
 }  // namespace
