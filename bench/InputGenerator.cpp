@@ -159,7 +159,7 @@ using namespace detail;
 
 InputGenerator::InputGenerator(std::string folder, std::uint64_t bytes) : m_folder(std::move(folder)), m_bytes(bytes) {}
 
-std::uint64_t InputGenerator::WriteDxf() {
+std::uint64_t InputGenerator::write_dxf() {
   Output out(path("map.dxf"));
   Random rnd(1);
   group(out, "  0", "SECTION");
@@ -300,7 +300,7 @@ void dbf_text(Output& out, std::string_view value, std::size_t width) {
 
 }  // namespace detail
 
-std::uint64_t InputGenerator::WriteShapefile() {
+std::uint64_t InputGenerator::write_shapefile() {
   Output shp(path("map.shp")), shx(path("map.shx")), dbf(path("map.dbf"));
   Random rnd(2);
   const double no_box[4] = {0, 0, 0, 0};
@@ -368,7 +368,7 @@ std::uint64_t InputGenerator::WriteShapefile() {
   return size;
 }
 
-std::uint64_t InputGenerator::WriteAscii() {
+std::uint64_t InputGenerator::write_ascii() {
   Output out(path("map.asc"));
   Random rnd(3);
   out.line("METAFILE,map,,0,0,0");
@@ -448,7 +448,7 @@ void cdf_field(std::string& line, std::string_view number, std::size_t width, bo
 
 }  // namespace detail
 
-std::uint64_t InputGenerator::WriteCdf() {
+std::uint64_t InputGenerator::write_cdf() {
   write_tables(path("$CDF.MAP"), path("$LNGSL.DAT"));
   Output out(path("map.cdf"));
   Random rnd(4);

@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
     const bool all = argc == 3;
     for (int i = 3; i < argc || all; ++i) {
       const std::string_view what = all ? "all" : argv[i];
-      if (what == "dxf" || what == "all") std::printf("map.dxf %llu\n", static_cast<unsigned long long>(gen.WriteDxf()));
-      if (what == "shp" || what == "all") std::printf("map.shp %llu\n", static_cast<unsigned long long>(gen.WriteShapefile()));
-      if (what == "asc" || what == "all") std::printf("map.asc %llu\n", static_cast<unsigned long long>(gen.WriteAscii()));
-      if (what == "cdf" || what == "all") std::printf("map.cdf %llu\n", static_cast<unsigned long long>(gen.WriteCdf()));
+      if (what == "dxf" || what == "all") std::printf("map.dxf %llu\n", static_cast<unsigned long long>(gen.write_dxf()));
+      if (what == "shp" || what == "all") std::printf("map.shp %llu\n", static_cast<unsigned long long>(gen.write_shapefile()));
+      if (what == "asc" || what == "all") std::printf("map.asc %llu\n", static_cast<unsigned long long>(gen.write_ascii()));
+      if (what == "cdf" || what == "all") std::printf("map.cdf %llu\n", static_cast<unsigned long long>(gen.write_cdf()));
       if (all) break;
     }
   } catch (const std::exception& e) {

@@ -22,7 +22,7 @@ class DiscardingWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void WriteEntity(tEntity&) override {}
+  void write(Entity&) override {}
 
  private:
   std::string m_name;
@@ -31,8 +31,8 @@ class DiscardingWriter : public Writer {
 // Keeps files as they are and answers every question with its default.
 class FuzzServices : public Services {
  public:
-  bool OfferLineEndRepair() const override { return false; }
-  MsgResult MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
+  bool offer_line_end_repair() const override { return false; }
+  MsgResult message_box(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
     return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : MsgResult::OK;
   }
 };
@@ -67,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     register_all_formats(*r);
     return r;
   }();
-  const FormatInfo* format = registry->ByShortName(QUILLON_FUZZ_FORMAT);
+  const FormatInfo* format = registry->by_short_name(QUILLON_FUZZ_FORMAT);
   if (!format || !format->make_reader) return 0;
 
   // One folder for the whole fuzzing process: creating it per input costs more than the reader.
   static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::path(TempFolder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
+    auto f = std::filesystem::path(temp_folder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inputs.input_path = input.string();
   inputs.input_format = format->list_text;
   try {
-    run.RunInto(inputs, writer);
+    run.run_into(inputs, writer);
   } catch (const QuillonError&) {
     // A clear error is the right answer to a broken file.
   }

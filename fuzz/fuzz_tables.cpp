@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "formats/shp/DBFInFilter.h"
-#include "tables/CDFMap.h"
-#include "tables/LNGSLMap.h"
+#include "formats/shp/DbfReader.h"
+#include "tables/CodeTable.h"
+#include "tables/StyleTable.h"
 #include "util/Error.h"
 #include "util/TempFile.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 std::string write_input(const std::uint8_t* data, std::size_t size, const char* name) {
   static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::path(quillon::TempFolder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
+    auto f = std::filesystem::path(quillon::temp_folder()) / ("quillon-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();
@@ -28,37 +28,37 @@ std::string write_input(const std::uint8_t* data, std::size_t size, const char* 
 }
 
 void read_dbf(const std::string& path) {
-  quillon::DBFInFilter table;
+  quillon::DbfReader table;
   table.set_filename(path);
-  const std::int32_t records = table.NumRecs();
-  const std::int32_t fields = table.NumFields();
-  for (std::int32_t f = 0; f <= fields; ++f) (void)table.GetFieldName(static_cast<std::int16_t>(f));
+  const std::int32_t records = table.record_count();
+  const std::int32_t fields = table.last_field();
+  for (std::int32_t f = 0; f <= fields; ++f) (void)table.get_field_name(static_cast<std::int16_t>(f));
   // Every value of the first records, and the pass one past the last.
   for (std::int32_t r = 0; r <= records && r < 64; ++r)
-    for (std::int32_t f = 0; f <= fields; ++f) (void)table.GetFieldData(f, r);
+    for (std::int32_t f = 0; f <= fields; ++f) (void)table.get_field_data(f, r);
 }
 
 void read_cdf_map(const std::string& path) {
-  quillon::CDFMap map;
-  map.Create(path);
-  const int count = map.Count();
+  quillon::CodeTable map;
+  map.create(path);
+  const int count = map.count();
   for (int i = 0; i <= count + 1 && i < 64; ++i) {
-    std::string code = map.Code(i);
-    (void)map.Description(i);
-    (void)map.SearchCode(code);
-    (void)map.SearchDesc(map.Description(i));
+    std::string code = map.code(i);
+    (void)map.description(i);
+    (void)map.search_code(code);
+    (void)map.search_desc(map.description(i));
   }
 }
 
 void read_lngsl(const std::string& path) {
-  quillon::LNGSLMap map;
-  map.Create(path);
-  const std::int32_t count = map.Count();
+  quillon::StyleTable map;
+  map.create(path);
+  const std::int32_t count = map.count();
   for (std::int32_t i = 0; i <= count + 1 && i < 64; ++i) {
-    const std::string description = map.Description(static_cast<std::int16_t>(i));
-    std::int32_t record = map.SearchDesc(description);
-    (void)map.LineColour(record);
-    (void)map.TextColour(record);
+    const std::string description = map.description(static_cast<std::int16_t>(i));
+    std::int32_t record = map.search_desc(description);
+    (void)map.line_colour(record);
+    (void)map.text_colour(record);
   }
 }
 

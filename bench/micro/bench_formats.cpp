@@ -27,7 +27,7 @@ const quillon::FormatRegistry& registry() {
 // A folder in the temporary folder, removed at the end of the program.
 class ScratchFolder {
  public:
-  ScratchFolder() : m_path(quillon::TempFolder() + "quillon-microbench-" + std::to_string(::getpid())) {
+  ScratchFolder() : m_path(quillon::temp_folder() + "quillon-microbench-" + std::to_string(::getpid())) {
     std::filesystem::create_directories(m_path);
   }
   ~ScratchFolder() {
@@ -46,24 +46,24 @@ ScratchFolder& scratch() {
 }
 
 void BM_ReadDxf(benchmark::State& state) {
-  const quillon::FormatInfo* format = registry().ByShortName("dxf");
+  const quillon::FormatInfo* format = registry().by_short_name("dxf");
   if (!format || !format->make_reader) {
     state.SkipWithError("no DXF reader registered");
     return;
   }
-  static const std::uint64_t bytes = quillon::bench::InputGenerator(scratch().path(), 8'000'000).WriteDxf();
+  static const std::uint64_t bytes = quillon::bench::InputGenerator(scratch().path(), 8'000'000).write_dxf();
   const std::string path = scratch().path() + "/map.dxf";
   quillon::Services services;
-  quillon::tEntity entity;
+  quillon::Entity entity;
   for (auto _ : state) {
     auto reader = format->make_reader(services);
     reader->set_filename(path);
     std::int64_t vertices = 0;
     do {
-      reader->GetNextEntity(entity);
-      vertices += entity.PointCount() + 1;
-      entity.Clear();
-    } while (!reader->Eof());
+      reader->next_entity(entity);
+      vertices += entity.last_vertex() + 1;
+      entity.clear();
+    } while (!reader->at_end());
     benchmark::DoNotOptimize(vertices);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -71,26 +71,26 @@ void BM_ReadDxf(benchmark::State& state) {
 
 // 2,000 polylines of 100 vertices each, through the writer named.
 void bench_writer(benchmark::State& state, const char* short_name, const char* extension) {
-  const quillon::FormatInfo* format = registry().ByShortName(short_name);
+  const quillon::FormatInfo* format = registry().by_short_name(short_name);
   if (!format || !format->make_writer) {
     state.SkipWithError("no writer registered");
     return;
   }
-  quillon::tEntity line;
-  line.bType = quillon::kind::Polyline;
-  line.Layer = "CONTOUR_10";
-  line.CDFCode = "1231000";
-  line.RGB = 255;
-  for (int i = 0; i < 100; ++i) line.AddPoint(500000.25 + i * 12.5, 6000000.75 - i * 7.25, 0);
+  quillon::Entity line;
+  line.kind = quillon::kind::Polyline;
+  line.layer = "CONTOUR_10";
+  line.code = "1231000";
+  line.rgb = 255;
+  for (int i = 0; i < 100; ++i) line.add_vertex(500000.25 + i * 12.5, 6000000.75 - i * 7.25, 0);
   const std::string path = scratch().path() + "/out" + extension;
   quillon::Services services;
-  quillon::tEntity entity;
+  quillon::Entity entity;
   for (auto _ : state) {
     auto writer = format->make_writer(services);
     writer->set_filename(path);
     for (int n = 0; n < 2000; ++n) {
       entity = line;
-      writer->WriteEntity(entity);
+      writer->write(entity);
     }
     writer->finish();
   }

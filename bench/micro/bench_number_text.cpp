@@ -29,21 +29,21 @@ std::vector<double> computed_coordinates() {
 void BM_ParseLenient(benchmark::State& state) {
   const auto texts = coordinate_texts();
   for (auto _ : state)
-    for (const auto& t : texts) benchmark::DoNotOptimize(quillon::ParseLenient(t));
+    for (const auto& t : texts) benchmark::DoNotOptimize(quillon::parse_lenient(t));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
 }
 
 void BM_ParseStrict(benchmark::State& state) {
   const auto texts = coordinate_texts();
   for (auto _ : state)
-    for (const auto& t : texts) benchmark::DoNotOptimize(quillon::ParseStrict(t));
+    for (const auto& t : texts) benchmark::DoNotOptimize(quillon::parse_strict(t));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
 }
 
 void BM_FormatDouble(benchmark::State& state) {
   const auto values = coordinates();
   for (auto _ : state)
-    for (double v : values) benchmark::DoNotOptimize(quillon::FormatNumber(v));
+    for (double v : values) benchmark::DoNotOptimize(quillon::format_number(v));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
@@ -53,7 +53,7 @@ void BM_FormatDoubleInPlace(benchmark::State& state) {
   char buf[quillon::kNumberTextCapacity];
   for (auto _ : state)
     for (double v : values) {
-      benchmark::DoNotOptimize(quillon::FormatNumberTo(buf, v));
+      benchmark::DoNotOptimize(quillon::format_number_to(buf, v));
       benchmark::ClobberMemory();
     }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
@@ -62,14 +62,14 @@ void BM_FormatDoubleInPlace(benchmark::State& state) {
 void BM_FormatComputed(benchmark::State& state) {
   const auto values = computed_coordinates();
   for (auto _ : state)
-    for (double v : values) benchmark::DoNotOptimize(quillon::FormatNumber(v));
+    for (double v : values) benchmark::DoNotOptimize(quillon::format_number(v));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 
 void BM_FormatFloat(benchmark::State& state) {
   const auto values = coordinates();
   for (auto _ : state)
-    for (double v : values) benchmark::DoNotOptimize(quillon::FormatNumber(static_cast<float>(v / 1000)));
+    for (double v : values) benchmark::DoNotOptimize(quillon::format_number(static_cast<float>(v / 1000)));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 

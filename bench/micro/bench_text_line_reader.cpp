@@ -36,10 +36,10 @@ void bench_read_lines(benchmark::State& state, const char* ending, bool long_lin
   }
   for (auto _ : state) {
     quillon::TextLineReader reader;
-    reader.Open(file.path());
+    reader.open(file.path());
     std::string_view line;
     std::size_t total = 0;
-    while (reader.ReadLine(line)) total += line.size();
+    while (reader.read_line(line)) total += line.size();
     benchmark::DoNotOptimize(total);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));

@@ -22,9 +22,9 @@ extern "C" void on_interrupt(int) {
 
 }  // namespace
 
-std::atomic<bool>& CancelFlag() { return g_cancel; }
+std::atomic<bool>& cancel_flag() { return g_cancel; }
 
-void InstallCancelHandler() {
+void install_cancel_handler() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);

@@ -6,9 +6,9 @@
 namespace quillon::cli {
 
 // The flag the SIGINT handler sets; a signal handler can reach nothing else.
-std::atomic<bool>& CancelFlag();
+std::atomic<bool>& cancel_flag();
 
 // Installs the SIGINT handler (once, from main).
-void InstallCancelHandler();
+void install_cancel_handler();
 
 }  // namespace quillon::cli

@@ -6,7 +6,7 @@
 
 namespace quillon::cli {
 
-std::optional<LineEndPolicy> LineEndPolicy::Parse(const std::string& text) {
+std::optional<LineEndPolicy> LineEndPolicy::parse(const std::string& text) {
   LineEndPolicy policy;
   if (text == "never") return policy;
   if (text == "overwrite") {
@@ -22,7 +22,7 @@ std::optional<LineEndPolicy> LineEndPolicy::Parse(const std::string& text) {
   return std::nullopt;
 }
 
-std::vector<MatchStep> CliOptions::MatchSteps(bool default_none) const {
+std::vector<MatchStep> CliOptions::match_steps(bool default_none) const {
   if (match.empty()) return default_none ? std::vector<MatchStep>{} : std::vector<MatchStep>{MatchStep::Remembered};
   struct Word {
     const char* text;
@@ -47,13 +47,13 @@ std::vector<MatchStep> CliOptions::MatchSteps(bool default_none) const {
   return steps;
 }
 
-LineEndPolicy CliOptions::LineEnds() const { return LineEndPolicy::Parse(fix_line_ends).value_or(LineEndPolicy{}); }
+LineEndPolicy CliOptions::LineEnds() const { return LineEndPolicy::parse(fix_line_ends).value_or(LineEndPolicy{}); }
 
 namespace {
 
 const CLI::Validator kLineEndPolicy(
     [](std::string& text) -> std::string {
-      return LineEndPolicy::Parse(text) ? std::string() : "expected never, overwrite or copy=PATH";
+      return LineEndPolicy::parse(text) ? std::string() : "expected never, overwrite or copy=PATH";
     },
     "");
 
@@ -62,7 +62,7 @@ CLI::Validator unnamed(CLI::Validator check) { return check.description(""); }
 
 }  // namespace
 
-void AddReaderOptions(CLI::App& command, CliOptions& o) {
+void add_reader_options(CLI::App& command, CliOptions& o) {
   command.add_option("--from", o.from)
       ->type_name("F")
       ->description("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text "
@@ -100,7 +100,7 @@ void AddReaderOptions(CLI::App& command, CliOptions& o) {
                     "file in place) or copy=PATH (write a repaired copy to PATH and read that)");
 }
 
-void AddWriterOptions(CLI::App& command, CliOptions& o) {
+void add_writer_options(CLI::App& command, CliOptions& o) {
   command.add_option("--to", o.to)
       ->type_name("F")
       ->description("output format: shp, dxf, asc, cdf, grd, or the window's list text (default: from the "
@@ -122,7 +122,7 @@ void AddWriterOptions(CLI::App& command, CliOptions& o) {
   command.add_option("--section", o.section)->type_name("F")->description("grid output: the section field of the table");
 }
 
-void AddOutputOptions(CLI::App& command, CliOptions& o) {
+void add_output_options(CLI::App& command, CliOptions& o) {
   auto* progress = command.add_flag("--progress", o.progress, "a progress bar on stderr (default: when stderr is a terminal)");
   command.add_flag("--no-progress", o.no_progress, "no progress bar")->excludes(progress);
   command.add_flag("--json", o.json, "one JSON summary on stdout");

@@ -17,7 +17,7 @@ struct LineEndPolicy {
   std::string copy_path;  // Copy: where the repaired version goes
 
   // "never", "overwrite" or "copy=PATH"; nullopt for anything else.
-  static std::optional<LineEndPolicy> Parse(const std::string& text);
+  static std::optional<LineEndPolicy> parse(const std::string& text);
 };
 
 // The layer matching steps of --match, applied in order.
@@ -40,16 +40,16 @@ struct CliOptions {
   bool json = false, entities = false, quiet = false;
 
   // The parsed --match steps; empty for "none". Throws UsageError for unknown words.
-  std::vector<MatchStep> MatchSteps(bool default_none) const;
+  std::vector<MatchStep> match_steps(bool default_none) const;
   // The parsed --fix-line-ends (validated when parsed).
   LineEndPolicy LineEnds() const;
 };
 
 // The options that answer the reader's questions (info and convert).
-void AddReaderOptions(CLI::App& command, CliOptions& options);
+void add_reader_options(CLI::App& command, CliOptions& options);
 // The options of convert alone: the output format and the writers' questions.
-void AddWriterOptions(CLI::App& command, CliOptions& options);
+void add_writer_options(CLI::App& command, CliOptions& options);
 // --progress, --no-progress, --json, -q.
-void AddOutputOptions(CLI::App& command, CliOptions& options);
+void add_output_options(CLI::App& command, CliOptions& options);
 
 }  // namespace quillon::cli

@@ -31,7 +31,7 @@ constexpr const char* kConvertFooter =
 
 }  // namespace
 
-int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context) {
+int run_command_line(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context) {
   CLI::App app("quillon-cli: converts map drawings between exploration formats, headless", "quillon-cli");
   app.footer(kFooter);
   app.require_subcommand(1);
@@ -43,9 +43,9 @@ int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& regi
 
   CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
   info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
-  AddReaderOptions(*info, options);
+  add_reader_options(*info, options);
   info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
-  AddOutputOptions(*info, options);
+  add_output_options(*info, options);
   info->footer(kInfoFooter);
 
   CLI::App* convert = app.add_subcommand("convert", "convert INPUT (or several Shapefiles) into OUTPUT");
@@ -53,9 +53,9 @@ int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& regi
       ->required()
       ->expected(2, -1)
       ->type_name("");
-  AddReaderOptions(*convert, options);
-  AddWriterOptions(*convert, options);
-  AddOutputOptions(*convert, options);
+  add_reader_options(*convert, options);
+  add_writer_options(*convert, options);
+  add_output_options(*convert, options);
   convert->footer(kConvertFooter);
 
   try {
@@ -66,9 +66,9 @@ int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& regi
   }
 
   try {
-    if (formats->parsed()) return FormatsCommand(registry, context);
-    if (info->parsed()) return InfoCommand(options, registry, context);
-    return ConvertCommand(options, registry, context);
+    if (formats->parsed()) return formats_command(registry, context);
+    if (info->parsed()) return info_command(options, registry, context);
+    return convert_command(options, registry, context);
   } catch (const UsageError& e) {
     context.err << "quillon-cli: " << e.what() << '\n';
     return exit_code::Usage;

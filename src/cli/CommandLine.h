@@ -6,6 +6,6 @@
 namespace quillon::cli {
 
 // Returns the exit code: 0 done, 1 conversion error, 2 usage error, 130 cancelled.
-int RunCommandLine(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context);
+int run_command_line(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context);
 
 }  // namespace quillon::cli

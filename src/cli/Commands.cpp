@@ -9,7 +9,7 @@
 #include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
-#include "formats/cdf/CDFFormats.h"
+#include "formats/cdf/register_cdf.h"
 #include "util/Error.h"
 #include "util/Paths.h"
 
@@ -30,7 +30,7 @@ int guarded(const CliContext& context, ProgressBar& bar, const std::string& inpu
     // One line, whatever the description holds.
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
-    bar.Clear();
+    bar.clear();
     context.err << "quillon-cli: " << text << '\n' << std::flush;
   };
   try {
@@ -50,14 +50,14 @@ int guarded(const CliContext& context, ProgressBar& bar, const std::string& inpu
 
 // The multiple-Shapefile selection: the folder without its closing separator, then the names.
 std::vector<std::string> selected_files(const std::vector<std::string>& inputs) {
-  const std::string folder = FolderPart(inputs.front());
+  const std::string folder = folder_part(inputs.front());
   std::vector<std::string> selection;
   std::string stem = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
   selection.push_back(stem.empty() ? std::string(".") : stem);
   for (const auto& input : inputs) {
-    if (FolderPart(input) != folder)
+    if (folder_part(input) != folder)
       throw UsageError("several inputs must lie in one folder (" + inputs.front() + ", " + input + ")");
-    selection.push_back(FileNamePart(input));
+    selection.push_back(file_name_part(input));
   }
   return selection;
 }
@@ -65,7 +65,7 @@ std::vector<std::string> selected_files(const std::vector<std::string>& inputs) 
 // The formats with the outside tables of --cdf-map and --lngsl: the CDF reader opens its own.
 FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
   FormatRegistry formats = registry;
-  const FormatInfo* cdf = formats.ByShortName("cdf");
+  const FormatInfo* cdf = formats.by_short_name("cdf");
   if (cdf && cdf->make_reader && (!options.cdf_map.empty() || !options.lngsl.empty()))
     register_cdf_formats(formats, options.cdf_map, options.lngsl);
   return formats;
@@ -78,7 +78,7 @@ void check_writer_answers(const CliOptions& options, const FormatInfo& to) {
 
 }  // namespace
 
-int FormatsCommand(const FormatRegistry& registry, const CliContext& context) {
+int formats_command(const FormatRegistry& registry, const CliContext& context) {
   context.out << "format    read  write  list text\n";
   for (const auto& f : registry.all()) {
     std::string line = f.short_name;
@@ -90,13 +90,13 @@ int FormatsCommand(const FormatRegistry& registry, const CliContext& context) {
   return exit_code::Done;
 }
 
-int InfoCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+int info_command(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
   const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::string& input = options.paths.front();
   return guarded(context, bar, input, [&] {
-    options.MatchSteps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
-    const FormatInfo& from = ChooseInputFormat(registry, options.from, {input});
+    options.match_steps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
+    const FormatInfo& from = choose_input_format(registry, options.from, {input});
     RunInputs inputs;
     inputs.input_path = input;
     inputs.input_format = from.list_text;
@@ -104,29 +104,29 @@ int InfoCommand(const CliOptions& options, const FormatRegistry& given, const Cl
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/true, /*remember=*/false);
-    hooks.SetSelectedFiles(inputs.selected_files);
+    hooks.set_selected_files(inputs.selected_files);
     NullWriter writer(options.entities ? &context.out : nullptr);
     ConversionRun run(registry, services, hooks);
-    const RunSummary summary = run.RunInto(inputs, writer);
+    const RunSummary summary = run.run_into(inputs, writer);
     if (!summary.checks_passed) return exit_code::ConversionError;
     if (options.json)
-      context.out << InfoJson(from, summary) << '\n';
+      context.out << info_json(from, summary) << '\n';
     else if (!options.entities)
-      context.out << InfoText(from, summary);
+      context.out << info_text(from, summary);
     context.out << std::flush;
     return summary.cancelled ? exit_code::Cancelled : exit_code::Done;
   });
 }
 
-int ConvertCommand(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
+int convert_command(const CliOptions& options, const FormatRegistry& given, const CliContext& context) {
   const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
   return guarded(context, bar, inputs.front(), [&] {
-    options.MatchSteps(/*default_none=*/false);
-    const FormatInfo& from = ChooseInputFormat(registry, options.from, inputs);
-    const FormatInfo& to = ChooseOutputFormat(registry, options.to, output);
+    options.match_steps(/*default_none=*/false);
+    const FormatInfo& from = choose_input_format(registry, options.from, inputs);
+    const FormatInfo& to = choose_output_format(registry, options.to, output);
     check_writer_answers(options, to);
     RunInputs run_inputs;
     run_inputs.input_path = inputs.front();
@@ -137,16 +137,16 @@ int ConvertCommand(const CliOptions& options, const FormatRegistry& given, const
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
-    hooks.SetSelectedFiles(run_inputs.selected_files);
+    hooks.set_selected_files(run_inputs.selected_files);
     ConversionRun run(registry, services, hooks);
     const auto start = std::chrono::steady_clock::now();
-    const RunSummary summary = run.Run(run_inputs);
+    const RunSummary summary = run.run(run_inputs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!summary.checks_passed) return exit_code::ConversionError;
     if (options.json)
-      context.out << ConvertJson(run_inputs, from, to, summary, seconds) << '\n';
+      context.out << convert_json(run_inputs, from, to, summary, seconds) << '\n';
     else if (!options.quiet)
-      context.out << ConvertText(run_inputs, summary, seconds);
+      context.out << convert_text(run_inputs, summary, seconds);
     context.out << std::flush;
     return summary.cancelled ? exit_code::Cancelled : exit_code::Done;
   });

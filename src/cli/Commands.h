@@ -7,10 +7,10 @@
 namespace quillon::cli {
 
 // Every format with what can be read and written.
-int FormatsCommand(const FormatRegistry& registry, const CliContext& context);
+int formats_command(const FormatRegistry& registry, const CliContext& context);
 // Layers, entity counts by kind, vertices and extents of an input; writes nothing.
-int InfoCommand(const CliOptions& options, const FormatRegistry& registry, const CliContext& context);
+int info_command(const CliOptions& options, const FormatRegistry& registry, const CliContext& context);
 // The conversion.
-int ConvertCommand(const CliOptions& options, const FormatRegistry& registry, const CliContext& context);
+int convert_command(const CliOptions& options, const FormatRegistry& registry, const CliContext& context);
 
 }  // namespace quillon::cli

@@ -9,17 +9,17 @@ namespace {
 
 const FormatInfo* by_name(const FormatRegistry& registry, const std::string& name) {
   for (const auto& f : registry.all())
-    if (IEquals(f.short_name, name)) return &f;
-  return registry.ByListText(name);
+    if (i_equals(f.short_name, name)) return &f;
+  return registry.by_list_text(name);
 }
 
 const FormatInfo* by_extension(const FormatRegistry& registry, const std::string& path, bool output) {
-  const std::string ext = ExtensionOf(path);
+  const std::string ext = extension_of(path);
   for (const auto& f : registry.all()) {
     if (f.multiple_input) continue;
     // The grid format has no reader and mol no writer: the extension names the format that can.
     if (output ? !f.window_output && !f.no_layers : !f.window_input) continue;
-    if (!ext.empty() && IEquals(f.extension, ext)) return &f;
+    if (!ext.empty() && i_equals(f.extension, ext)) return &f;
   }
   return nullptr;
 }
@@ -31,13 +31,13 @@ const FormatInfo& named(const FormatRegistry& registry, const std::string& name,
 
 }  // namespace
 
-const FormatInfo& ChooseInputFormat(const FormatRegistry& registry, const std::string& name,
+const FormatInfo& choose_input_format(const FormatRegistry& registry, const std::string& name,
                                     const std::vector<std::string>& inputs) {
   const FormatInfo* format = nullptr;
   if (!name.empty()) {
     format = &named(registry, name, "--from");
   } else if (inputs.size() > 1) {
-    format = registry.ByShortName("multishp");
+    format = registry.by_short_name("multishp");
   } else {
     format = by_extension(registry, inputs.front(), false);
     if (!format)
@@ -50,7 +50,7 @@ const FormatInfo& ChooseInputFormat(const FormatRegistry& registry, const std::s
   return *format;
 }
 
-const FormatInfo& ChooseOutputFormat(const FormatRegistry& registry, const std::string& name,
+const FormatInfo& choose_output_format(const FormatRegistry& registry, const std::string& name,
                                      const std::string& output) {
   const FormatInfo* format = nullptr;
   if (!name.empty()) {

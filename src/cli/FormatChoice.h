@@ -9,10 +9,10 @@
 namespace quillon::cli {
 
 // The input format with a reader; throws UsageError naming what is wrong.
-const FormatInfo& ChooseInputFormat(const FormatRegistry& registry, const std::string& name,
+const FormatInfo& choose_input_format(const FormatRegistry& registry, const std::string& name,
                                     const std::vector<std::string>& inputs);
 // The output format with a writer; throws UsageError naming what is wrong.
-const FormatInfo& ChooseOutputFormat(const FormatRegistry& registry, const std::string& name,
+const FormatInfo& choose_output_format(const FormatRegistry& registry, const std::string& name,
                                      const std::string& output);
 
 }  // namespace quillon::cli

@@ -3,16 +3,16 @@
 namespace quillon::cli {
 
 std::string HeadlessProgressWindow::extents_text() const {
-  return "x " + MinX() + ".." + MaxX() + " y " + MinY() + ".." + MaxY();
+  return "x " + min_x() + ".." + max_x() + " y " + min_y() + ".." + max_y();
 }
 
-void HeadlessProgressWindow::SetGauge(float value) {
-  if (m_bar.enabled()) m_bar.Draw("Converting", value, extents_text());
+void HeadlessProgressWindow::set_gauge(float value) {
+  if (m_bar.enabled()) m_bar.draw("Converting", value, extents_text());
 }
 
-void HeadlessProgressWindow::EndState() {
+void HeadlessProgressWindow::end_state() {
   // The summary that follows gives the final figures; the bar makes room for it.
-  if (m_shown) m_bar.Clear();
+  if (m_shown) m_bar.clear();
 }
 
 }  // namespace quillon::cli

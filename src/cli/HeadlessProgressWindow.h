@@ -12,10 +12,10 @@ class HeadlessProgressWindow : public LabelProgressWindow {
   // cancel: set once the user asked to stop (the SIGINT flag).
   HeadlessProgressWindow(ProgressBar& bar, const std::atomic<bool>& cancel) : m_bar(bar), m_cancel(cancel) {}
 
-  void ShowNonModal() override { m_shown = true; }
-  void SetGauge(float value) override;
-  bool Cancel() const override { return m_cancel.load(std::memory_order_relaxed); }
-  void EndState() override;
+  void show_non_modal() override { m_shown = true; }
+  void set_gauge(float value) override;
+  bool cancel() const override { return m_cancel.load(std::memory_order_relaxed); }
+  void end_state() override;
 
  private:
   std::string extents_text() const;

@@ -25,17 +25,17 @@ class HeadlessRunHooks : public RunHooks {
   ~HeadlessRunHooks() override;
 
   // The multiple-Shapefile selection: the folder, then the file names.
-  void SetSelectedFiles(const std::vector<std::string>& folder_then_names);
+  void set_selected_files(const std::vector<std::string>& folder_then_names);
 
-  std::unique_ptr<ProgressWindow> CreateProgressWindow() override;
-  void MatchLayers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override;
+  std::unique_ptr<ProgressWindow> create_progress_window() override;
+  void match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override;
   CodeAssignment* CodeTables() override { return &m_code_tables; }
-  void MultiplePrepare(Reader& reader) override { m_multiple.Prepare(reader); }
-  void MultipleStartFile(Reader& reader) override { m_multiple.StartFile(reader); }
-  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
-    return m_multiple.Advance(reader, file_index, input_path);
+  void multiple_prepare(Reader& reader) override { m_multiple.prepare(reader); }
+  void multiple_start_file(Reader& reader) override { m_multiple.start_file(reader); }
+  bool multiple_advance(Reader& reader, int file_index, std::string& input_path) override {
+    return m_multiple.advance(reader, file_index, input_path);
   }
-  void CloseFieldDialog() override { m_selection.Reset(); }
+  void close_field_dialog() override { m_selection.reset(); }
 
  private:
   // The --match steps over a set-up matching; Create's preselection is the "remembered" step.

@@ -1,5 +1,5 @@
 #pragma once
-// FrmScan ("Scanning...") and frmDBFScan ("Loading...") as a line on the progress bar.
+// LayerScanDialog ("Scanning...") and TableScanDialog ("Loading...") as a line on the progress bar.
 #include <string>
 
 #include "cli/ProgressBar.h"
@@ -10,10 +10,10 @@ namespace quillon::cli {
 class HeadlessScanWindow : public ScanWindow {
  public:
   HeadlessScanWindow(ProgressBar& bar, std::string caption) : m_bar(bar), m_caption(std::move(caption)) {}
-  ~HeadlessScanWindow() override { m_bar.Clear(); }
+  ~HeadlessScanWindow() override { m_bar.clear(); }
 
-  void SetMaximum(double maximum) override { m_maximum = maximum; }
-  void SetValue(double value) override;
+  void set_maximum(double maximum) override { m_maximum = maximum; }
+  void set_value(double value) override;
 
  private:
   ProgressBar& m_bar;

@@ -43,7 +43,7 @@ std::size_t field_index(const std::vector<std::string>& names, const std::string
   for (std::size_t i = 0; i < names.size(); ++i)
     if (names[i] == wanted) return i;
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (IEquals(TrimSpaces(names[i]), TrimSpaces(wanted))) return i;
+    if (i_equals(trim_spaces(names[i]), trim_spaces(wanted))) return i;
   std::string list;
   for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
   throw UsageError(std::string(option) + ": the table has no field \"" + wanted + "\" (fields: " + list + ")");
@@ -59,21 +59,21 @@ HeadlessServices::HeadlessServices(const CliOptions& options, std::ostream& err,
                                    std::string settings_folder)
     : StoredSettingsServices(std::move(settings_folder)), m_options(options), m_err(err), m_bar(bar) {
   if (!options.colour_table.empty())
-    m_program_folder = std::make_unique<ProgramFolderView>(Services::ProgramFolder(), options.colour_table);
+    m_program_folder = std::make_unique<ProgramFolderView>(Services::program_folder(), options.colour_table);
 }
 
 HeadlessServices::~HeadlessServices() = default;
 
-void HeadlessServices::Note(const std::string& text) {
+void HeadlessServices::note(const std::string& text) {
   if (m_options.quiet) return;
-  m_bar.Clear();
+  m_bar.clear();
   m_err << "quillon-cli: " << text << '\n' << std::flush;
 }
 
-MsgResult HeadlessServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+MsgResult HeadlessServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                        MsgButtons buttons) {
-  MsgResult answer = Services::MessageBox(title, text, icon, buttons);
-  if (text == UnixLineEndsMessage()) {
+  MsgResult answer = Services::message_box(title, text, icon, buttons);
+  if (text == unix_line_ends_message()) {
     switch (m_options.LineEnds().action) {
       case LineEndPolicy::Action::Overwrite: answer = MsgResult::Yes; break;
       case LineEndPolicy::Action::Copy: answer = MsgResult::No; break;
@@ -84,26 +84,26 @@ MsgResult HeadlessServices::MessageBox(const std::string& title, const std::stri
   if (has_choice(buttons)) line += std::string(" [answered ") + answer_text(answer) + "]";
   // Errors reach the user even with --quiet.
   if (icon == MsgIcon::Stop) {
-    m_bar.Clear();
+    m_bar.clear();
     m_err << "quillon-cli: " << line << '\n' << std::flush;
   } else {
-    Note(line);
+    note(line);
   }
   return answer;
 }
 
-std::optional<std::string> HeadlessServices::Prompt(const std::string& title, const std::string& text,
+std::optional<std::string> HeadlessServices::prompt(const std::string& title, const std::string& text,
                                                     const std::string& initial) {
   std::optional<std::string> answer;
   if (m_prompted.insert(title).second) {
     if (title.find("$CDF.MAP") != std::string::npos && !m_options.cdf_map.empty()) answer = m_options.cdf_map;
     if (title.find("$LNGSL.DAT") != std::string::npos && !m_options.lngsl.empty()) answer = m_options.lngsl;
   }
-  Note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
+  note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
   return answer;
 }
 
-FileDialogResult HeadlessServices::FileDialog(const FileDialogRequest& request) {
+FileDialogResult HeadlessServices::file_dialog(const FileDialogRequest& request) {
   FileDialogResult result;
   std::string path;
   switch (request.purpose) {
@@ -116,45 +116,45 @@ FileDialogResult HeadlessServices::FileDialog(const FileDialogRequest& request) 
     result.paths.push_back(path);
     result.filter_index = request.filter_index;
   } else {
-    Note(request.title + " [cancelled]");
+    note(request.title + " [cancelled]");
   }
   return result;
 }
 
-std::unique_ptr<ScanWindow> HeadlessServices::ShowScanWindow(ScanKind kind) {
+std::unique_ptr<ScanWindow> HeadlessServices::show_scan_window(ScanKind kind) {
   if (!m_bar.enabled()) return nullptr;
   return std::make_unique<HeadlessScanWindow>(m_bar, kind == ScanKind::Layers ? "Scanning" : "Loading");
 }
 
-bool HeadlessServices::OfferLineEndRepair() const {
+bool HeadlessServices::offer_line_end_repair() const {
   return m_options.LineEnds().action != LineEndPolicy::Action::Never;
 }
 
-std::string HeadlessServices::ProgramFolder() const {
-  return m_program_folder ? m_program_folder->path() : Services::ProgramFolder();
+std::string HeadlessServices::program_folder() const {
+  return m_program_folder ? m_program_folder->path() : Services::program_folder();
 }
 
-PointEntities HeadlessServices::AskPointEntities() {
+PointEntities HeadlessServices::ask_point_entities() {
   return m_options.points == "ignore" ? PointEntities::Ignore : PointEntities::WriteToPts;
 }
 
-int HeadlessServices::AskShapeType() { return m_options.shape_type == "point" ? 1 : 3; }
+int HeadlessServices::ask_shape_type() { return m_options.shape_type == "point" ? 1 : 3; }
 
-void HeadlessServices::ChooseAttributeFields(FieldSelection& selection) {
-  const std::vector<std::string>& names = selection.FieldNames();
+void HeadlessServices::choose_attribute_fields(FieldSelection& selection) {
+  const std::vector<std::string>& names = selection.field_names();
   if (!m_options.layer_field.empty())
-    selection.SetLayerIndex(static_cast<int>(field_index(names, m_options.layer_field, "--layer-field")));
-  else if (selection.LayerIndex() < 0 && !names.empty())
-    selection.SetLayerIndex(0);
-  if (!selection.SecondStage()) selection.Continue();
+    selection.set_layer_index(static_cast<int>(field_index(names, m_options.layer_field, "--layer-field")));
+  else if (selection.layer_index() < 0 && !names.empty())
+    selection.set_layer_index(0);
+  if (!selection.second_stage()) selection.advance();
   // The text choices are the field names, then "(None)".
   const std::size_t text = m_options.text_field == "none" ? names.size()
                                                           : field_index(names, m_options.text_field, "--text-field");
-  selection.SetTextIndex(static_cast<int>(text));
-  selection.Continue();
+  selection.set_text_index(static_cast<int>(text));
+  selection.advance();
 }
 
-TownshipRangeFields HeadlessServices::ChooseTownshipRangeFields(const std::vector<std::string>& field_names) {
+TownshipRangeFields HeadlessServices::choose_township_range_fields(const std::vector<std::string>& field_names) {
   TownshipRangeFields fields;
   fields.township = pick_field(field_names, m_options.township, "--township");
   fields.range = pick_field(field_names, m_options.range, "--range");

@@ -20,22 +20,22 @@ class HeadlessServices : public StoredSettingsServices {
   HeadlessServices(const CliOptions& options, std::ostream& err, ProgressBar& bar, std::string settings_folder = {});
   ~HeadlessServices() override;
 
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
-  std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial) override;
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
-  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
-  bool OfferLineEndRepair() const override;
-  std::string ProgramFolder() const override;
+  FileDialogResult file_dialog(const FileDialogRequest& request) override;
+  std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
+  bool offer_line_end_repair() const override;
+  std::string program_folder() const override;
 
-  PointEntities AskPointEntities() override;
-  int AskShapeType() override;
+  PointEntities ask_point_entities() override;
+  int ask_shape_type() override;
   // --layer-field (default: the first field) and --text-field (default: none).
-  void ChooseAttributeFields(FieldSelection& selection) override;
-  TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names) override;
+  void choose_attribute_fields(FieldSelection& selection) override;
+  TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names) override;
 
   // A line on stderr, the progress bar moved out of its way; nothing with --quiet.
-  void Note(const std::string& text);
+  void note(const std::string& text);
 
  private:
   const CliOptions& m_options;

@@ -5,7 +5,7 @@
 
 namespace quillon::cli {
 
-std::string JsonString(std::string_view bytes) {
+std::string json_string(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() + 2);
@@ -37,7 +37,7 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string JsonNumber(double value) {
+std::string json_number(double value) {
   if (!std::isfinite(value)) return "null";
   char buffer[400];  // the longest fixed form of a double below 1e16 with all its digits
   const double magnitude = std::fabs(value);
@@ -49,17 +49,17 @@ std::string JsonNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string JsonNumber(std::int64_t value) {
+std::string json_number(std::int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
-std::string JsonStringArray(const std::vector<std::string>& items) {
+std::string json_string_array(const std::vector<std::string>& items) {
   std::string out = "[";
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i) out += ", ";
-    out += JsonString(items[i]);
+    out += json_string(items[i]);
   }
   return out + "]";
 }
@@ -71,36 +71,36 @@ std::string number_array(std::int32_t last, Get get) {
   std::string out = "[";
   for (std::int32_t i = 0; i <= last; ++i) {
     if (i) out += ",";
-    out += JsonNumber(static_cast<double>(get(i)));
+    out += json_number(static_cast<double>(get(i)));
   }
   return out + "]";
 }
 
 }  // namespace
 
-std::string EntityJson(const tEntity& e) {
-  auto integer = [](auto v) { return JsonNumber(static_cast<std::int64_t>(v)); };
-  auto real = [](auto v) { return JsonNumber(static_cast<double>(v)); };
+std::string entity_json(const Entity& e) {
+  auto integer = [](auto v) { return json_number(static_cast<std::int64_t>(v)); };
+  auto real = [](auto v) { return json_number(static_cast<double>(v)); };
   std::string out;
-  out.reserve(256 + 24 * static_cast<std::size_t>(e.XCount() + 1) * 3);
-  out += "{\"kind\": " + integer(e.bType);
-  out += ", \"layer\": " + JsonString(e.Layer);
-  out += ", \"code\": " + JsonString(e.CDFCode);
-  out += ", \"colour\": " + integer(e.Colour);
-  out += ", \"rgb\": " + integer(e.RGB);
-  out += ", \"closed\": " + integer(e.Closed);
-  out += ", \"linestyle\": " + JsonString(e.LineStyle);
-  out += ", \"text\": " + JsonString(e.Text);
-  out += ", \"text_size\": " + integer(e.TextSize);
-  out += ", \"text_angle\": " + real(e.TextAng);
-  out += ", \"text_just\": " + integer(e.TextJust);
-  out += ", \"text_units\": " + JsonString(e.TextUnits);
-  out += ", \"radius\": " + real(e.Rad);
-  out += ", \"angle_start\": " + real(e.AngStart);
-  out += ", \"angle_end\": " + real(e.AngEnd);
-  out += ", \"x\": " + number_array(e.XCount(), [&](std::int32_t i) { return e.x(i); });
-  out += ", \"y\": " + number_array(e.YCount(), [&](std::int32_t i) { return e.Y(i); });
-  out += ", \"z\": " + number_array(e.ZCount(), [&](std::int32_t i) { return e.Z(i); });
+  out.reserve(256 + 24 * static_cast<std::size_t>(e.last_x() + 1) * 3);
+  out += "{\"kind\": " + integer(e.kind);
+  out += ", \"layer\": " + json_string(e.layer);
+  out += ", \"code\": " + json_string(e.code);
+  out += ", \"colour\": " + integer(e.colour_index);
+  out += ", \"rgb\": " + integer(e.rgb);
+  out += ", \"closed\": " + integer(e.closed);
+  out += ", \"linestyle\": " + json_string(e.line_style);
+  out += ", \"text\": " + json_string(e.text);
+  out += ", \"text_size\": " + integer(e.text_size);
+  out += ", \"text_angle\": " + real(e.text_angle);
+  out += ", \"text_just\": " + integer(e.justification);
+  out += ", \"text_units\": " + json_string(e.text_units);
+  out += ", \"radius\": " + real(e.radius);
+  out += ", \"angle_start\": " + real(e.start_angle);
+  out += ", \"angle_end\": " + real(e.end_angle);
+  out += ", \"x\": " + number_array(e.last_x(), [&](std::int32_t i) { return e.x(i); });
+  out += ", \"y\": " + number_array(e.last_y(), [&](std::int32_t i) { return e.y(i); });
+  out += ", \"z\": " + number_array(e.last_z(), [&](std::int32_t i) { return e.z(i); });
   out += "}";
   return out;
 }

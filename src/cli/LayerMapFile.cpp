@@ -37,14 +37,14 @@ bool next_field(const std::string& line, std::size_t& i, bool last, std::string&
   // The code or description takes the rest of the line, commas included.
   const std::size_t end = last ? line.size() : line.find(',', i);
   if (end == std::string::npos) return false;
-  field = std::string(TrimSpaces(std::string_view(line).substr(i, end - i)));
+  field = std::string(trim_spaces(std::string_view(line).substr(i, end - i)));
   i = last ? end : end + 1;
   return true;
 }
 
 }  // namespace
 
-std::vector<LayerMapEntry> ParseLayerMap(const std::string& text, const std::string& path) {
+std::vector<LayerMapEntry> parse_layer_map(const std::string& text, const std::string& path) {
   std::vector<LayerMapEntry> entries;
   std::size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a UTF-8 byte order mark
   std::int64_t line_number = 0;
@@ -53,7 +53,7 @@ std::vector<LayerMapEntry> ParseLayerMap(const std::string& text, const std::str
     const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
     pos = end == std::string::npos ? text.size() : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++line_number;
-    if (TrimSpaces(line).empty()) continue;
+    if (trim_spaces(line).empty()) continue;
     std::size_t i = 0;
     LayerMapEntry entry;
     entry.line = line_number;
@@ -66,11 +66,11 @@ std::vector<LayerMapEntry> ParseLayerMap(const std::string& text, const std::str
   return entries;
 }
 
-std::vector<LayerMapEntry> ReadLayerMap(const std::string& path) {
+std::vector<LayerMapEntry> read_layer_map(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw UsageError("--layer-map: cannot read " + path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseLayerMap(text, path);
+  return parse_layer_map(text, path);
 }
 
 }  // namespace quillon::cli

@@ -15,9 +15,9 @@ struct LayerMapEntry {
 };
 
 // Throws UsageError naming the file and line of a line that is not two fields.
-std::vector<LayerMapEntry> ReadLayerMap(const std::string& path);
+std::vector<LayerMapEntry> read_layer_map(const std::string& path);
 
 // The same over text already read; path names it in messages.
-std::vector<LayerMapEntry> ParseLayerMap(const std::string& text, const std::string& path);
+std::vector<LayerMapEntry> parse_layer_map(const std::string& text, const std::string& path);
 
 }  // namespace quillon::cli

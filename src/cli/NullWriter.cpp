@@ -4,8 +4,8 @@
 
 namespace quillon::cli {
 
-void NullWriter::WriteEntity(tEntity& entity) {
-  if (m_dump) *m_dump << EntityJson(entity) << '\n';
+void NullWriter::write(Entity& entity) {
+  if (m_dump) *m_dump << entity_json(entity) << '\n';
 }
 
 }  // namespace quillon::cli

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/UsageError.h"
-#include "tables/ColourTab.h"
+#include "tables/ColourTable.h"
 #include "util/Paths.h"
 #include "util/TempFile.h"
 
@@ -19,7 +19,7 @@ constexpr const char* kProgramFolderTables[] = {"$CDF.MAP", "$LNGSL.DAT"};
 }  // namespace
 
 ProgramFolderView::ProgramFolderView(const std::string& program_folder, const std::string& colour_table) {
-  std::string pattern = TempFolder() + "quillon-cli-XXXXXX";
+  std::string pattern = temp_folder() + "quillon-cli-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data())) throw UsageError("--colour-table: cannot make a temporary folder");
@@ -35,7 +35,7 @@ ProgramFolderView::ProgramFolderView(const std::string& program_folder, const st
   for (const auto& entry : fs::directory_iterator(program_folder, ec)) {
     const std::string name = entry.path().filename().string();
     for (const char* table : kProgramFolderTables)
-      if (IEquals(name, table)) fs::create_symlink(entry.path(), fs::path(m_path) / name, ec);
+      if (i_equals(name, table)) fs::create_symlink(entry.path(), fs::path(m_path) / name, ec);
   }
 }
 

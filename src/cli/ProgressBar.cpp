@@ -18,7 +18,7 @@ std::size_t terminal_width() {
 
 ProgressBar::ProgressBar(std::ostream& out, bool enabled) : m_out(out), m_enabled(enabled) {}
 
-void ProgressBar::Draw(std::string_view caption, double percent, std::string_view detail, bool force) {
+void ProgressBar::draw(std::string_view caption, double percent, std::string_view detail, bool force) {
   if (!m_enabled) return;
   const int whole = static_cast<int>(std::clamp(percent, 0.0, 100.0));
   const auto now = std::chrono::steady_clock::now();
@@ -47,14 +47,14 @@ void ProgressBar::Draw(std::string_view caption, double percent, std::string_vie
   m_drawn = true;
 }
 
-void ProgressBar::Finish() {
+void ProgressBar::finish() {
   if (!m_drawn) return;
   m_out << '\n' << std::flush;
   m_drawn = false;
   m_last_percent = -1;
 }
 
-void ProgressBar::Clear() {
+void ProgressBar::clear() {
   if (!m_drawn) return;
   m_out << "\r\x1b[K" << std::flush;
   m_drawn = false;

@@ -15,11 +15,11 @@ class ProgressBar {
   bool enabled() const { return m_enabled; }
   // Redraws the line when the whole percentage changed or a tenth of a second has passed, or
   // always when forced.
-  void Draw(std::string_view caption, double percent, std::string_view detail, bool force = false);
+  void draw(std::string_view caption, double percent, std::string_view detail, bool force = false);
   // Ends the drawn line, keeping it on the screen.
-  void Finish();
+  void finish();
   // Erases the drawn line.
-  void Clear();
+  void clear();
 
  private:
   std::ostream& m_out;

@@ -11,7 +11,7 @@ struct KindName {
   std::size_t slot;
   const char* name;
 };
-// The kind codes of tEntity in the order the summaries list them; code 5 is not used.
+// The kind codes of Entity in the order the summaries list them; code 5 is not used.
 constexpr KindName kKinds[] = {{0, "points"}, {1, "lines"}, {2, "polyline"}, {3, "text"}, {4, "circle"}, {6, "arc"}};
 constexpr std::size_t kOtherSlot = 7;
 
@@ -19,17 +19,17 @@ std::string kinds_json(const KindCounts& counts) {
   std::string out = "{";
   for (const auto& k : kKinds) {
     if (out.size() > 1) out += ", ";
-    out += JsonString(k.name) + ": " + JsonNumber(counts[k.slot]);
+    out += json_string(k.name) + ": " + json_number(counts[k.slot]);
   }
-  if (counts[kOtherSlot]) out += ", \"other\": " + JsonNumber(counts[kOtherSlot]);
+  if (counts[kOtherSlot]) out += ", \"other\": " + json_number(counts[kOtherSlot]);
   return out + "}";
 }
 
 std::string kinds_text(const KindCounts& counts) {
   std::string out;
   for (const auto& k : kKinds)
-    if (counts[k.slot]) out += (out.empty() ? "" : ", ") + std::string(k.name) + " " + FormatInteger(counts[k.slot]);
-  if (counts[kOtherSlot]) out += (out.empty() ? "" : ", ") + std::string("other ") + FormatInteger(counts[kOtherSlot]);
+    if (counts[k.slot]) out += (out.empty() ? "" : ", ") + std::string(k.name) + " " + format_integer(counts[k.slot]);
+  if (counts[kOtherSlot]) out += (out.empty() ? "" : ", ") + std::string("other ") + format_integer(counts[kOtherSlot]);
   return out;
 }
 
@@ -41,7 +41,7 @@ std::int64_t total(const KindCounts& counts) {
 
 // The labels hold the number text the progress window shows.
 std::string extents_json(const RunSummary& s) {
-  auto n = [](const std::string& label) { return JsonNumber(ParseLenient(label)); };
+  auto n = [](const std::string& label) { return json_number(parse_lenient(label)); };
   return "{\"minx\": " + n(s.min_x) + ", \"miny\": " + n(s.min_y) + ", \"maxx\": " + n(s.max_x) +
          ", \"maxy\": " + n(s.max_y) + "}";
 }
@@ -52,48 +52,48 @@ std::string extents_text(const RunSummary& s) {
 
 }  // namespace
 
-std::string InfoJson(const FormatInfo& format, const RunSummary& summary) {
-  return "{\"format\": " + JsonString(format.short_name) + ", \"layers\": " + JsonStringArray(summary.layers) +
-         ", \"entities\": " + kinds_json(summary.written) + ", \"vertices\": " + JsonNumber(summary.vertices) +
+std::string info_json(const FormatInfo& format, const RunSummary& summary) {
+  return "{\"format\": " + json_string(format.short_name) + ", \"layers\": " + json_string_array(summary.layers) +
+         ", \"entities\": " + kinds_json(summary.written) + ", \"vertices\": " + json_number(summary.vertices) +
          ", \"extents\": " + extents_json(summary) + "}";
 }
 
-std::string ConvertJson(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
+std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
                         const RunSummary& summary, double seconds) {
   const std::int64_t written = total(summary.written);
-  std::string out = "{\"input\": " + JsonString(inputs.input_path);
-  out += ", \"output\": " + JsonString(inputs.output_path);
-  out += ", \"from\": " + JsonString(from.short_name);
-  out += ", \"to\": " + JsonString(to.short_name);
-  out += ", \"files\": " + JsonNumber(static_cast<std::int64_t>(summary.files));
+  std::string out = "{\"input\": " + json_string(inputs.input_path);
+  out += ", \"output\": " + json_string(inputs.output_path);
+  out += ", \"from\": " + json_string(from.short_name);
+  out += ", \"to\": " + json_string(to.short_name);
+  out += ", \"files\": " + json_number(static_cast<std::int64_t>(summary.files));
   out += ", \"cancelled\": " + std::string(summary.cancelled ? "true" : "false");
-  out += ", \"entities\": {\"read\": " + JsonNumber(summary.calls) + ", \"written\": " + JsonNumber(written) +
-         ", \"skipped\": " + JsonNumber(summary.empty) + ", \"written_by_kind\": " + kinds_json(summary.written) + "}";
-  out += ", \"vertices\": " + JsonNumber(summary.vertices);
+  out += ", \"entities\": {\"read\": " + json_number(summary.calls) + ", \"written\": " + json_number(written) +
+         ", \"skipped\": " + json_number(summary.empty) + ", \"written_by_kind\": " + kinds_json(summary.written) + "}";
+  out += ", \"vertices\": " + json_number(summary.vertices);
   out += ", \"extents\": " + extents_json(summary);
-  out += ", \"layers\": " + JsonStringArray(summary.layers);
-  out += ", \"codes\": " + JsonStringArray(summary.codes);
-  out += ", \"seconds\": " + JsonNumber(seconds);
+  out += ", \"layers\": " + json_string_array(summary.layers);
+  out += ", \"codes\": " + json_string_array(summary.codes);
+  out += ", \"seconds\": " + json_number(seconds);
   return out + "}";
 }
 
-std::string InfoText(const FormatInfo& format, const RunSummary& summary) {
+std::string info_text(const FormatInfo& format, const RunSummary& summary) {
   std::string out = "format:   " + format.list_text + "\n";
-  out += "layers:   " + FormatInteger(static_cast<std::int64_t>(summary.layers.size())) + "\n";
+  out += "layers:   " + format_integer(static_cast<std::int64_t>(summary.layers.size())) + "\n";
   for (const auto& layer : summary.layers) out += "  " + layer + "\n";
   const std::string kinds = kinds_text(summary.written);
-  out += "entities: " + FormatInteger(total(summary.written)) + (kinds.empty() ? "" : " (" + kinds + ")") + "\n";
-  out += "vertices: " + FormatInteger(summary.vertices) + "\n";
+  out += "entities: " + format_integer(total(summary.written)) + (kinds.empty() ? "" : " (" + kinds + ")") + "\n";
+  out += "vertices: " + format_integer(summary.vertices) + "\n";
   out += "extents:  " + extents_text(summary) + "\n";
   return out;
 }
 
-std::string ConvertText(const RunInputs& inputs, const RunSummary& summary, double seconds) {
+std::string convert_text(const RunInputs& inputs, const RunSummary& summary, double seconds) {
   const std::string kinds = kinds_text(summary.written);
-  std::string out = (summary.cancelled ? "cancelled: " : "") + FormatInteger(total(summary.written)) +
+  std::string out = (summary.cancelled ? "cancelled: " : "") + format_integer(total(summary.written)) +
                     " entities written to " + inputs.output_path + (kinds.empty() ? "" : " (" + kinds + ")");
-  if (summary.empty) out += ", " + FormatInteger(summary.empty) + " empty";
-  out += " in " + FormatNumber(RoundHalfEven(seconds * 100) / 100) + " s\n";
+  if (summary.empty) out += ", " + format_integer(summary.empty) + " empty";
+  out += " in " + format_number(round_half_even(seconds * 100) / 100) + " s\n";
   out += "extents: " + extents_text(summary) + "\n";
   return out;
 }

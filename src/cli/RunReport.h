@@ -8,14 +8,14 @@
 namespace quillon::cli {
 
 // The summary of quillon-cli info --json.
-std::string InfoJson(const FormatInfo& format, const RunSummary& summary);
+std::string info_json(const FormatInfo& format, const RunSummary& summary);
 // The summary of quillon-cli convert --json.
-std::string ConvertJson(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
+std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
                         const RunSummary& summary, double seconds);
 
 // The text of quillon-cli info.
-std::string InfoText(const FormatInfo& format, const RunSummary& summary);
+std::string info_text(const FormatInfo& format, const RunSummary& summary);
 // The closing lines of quillon-cli convert.
-std::string ConvertText(const RunInputs& inputs, const RunSummary& summary, double seconds);
+std::string convert_text(const RunInputs& inputs, const RunSummary& summary, double seconds);
 
 }  // namespace quillon::cli

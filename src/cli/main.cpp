@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   quillon::FormatRegistry registry;
   quillon::register_all_formats(registry);
-  quillon::cli::InstallCancelHandler();
-  const quillon::cli::CliContext context{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, quillon::cli::CancelFlag(), {}};
-  return quillon::cli::RunCommandLine(argc, argv, registry, context);
+  quillon::cli::install_cancel_handler();
+  const quillon::cli::CliContext context{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, quillon::cli::cancel_flag(), {}};
+  return quillon::cli::run_command_line(argc, argv, registry, context);
 }

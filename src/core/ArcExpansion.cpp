@@ -8,10 +8,10 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 }
 
-void ArcExpander::AppendArc(tEntity& entity, double cx, double cy, double radius, double start, double end,
+void ArcExpander::append_arc(Entity& entity, double cx, double cy, double radius, double start, double end,
                             ArcStepping stepping) {
   if (!std::isfinite(start) || !std::isfinite(end)) {
-    entity.AddPoint(cx, cy, 0);
+    entity.add_vertex(cx, cy, 0);
     return;
   }
   // Angles beyond any real drawing come only from broken input. Stepping by ten degrees from there
@@ -26,51 +26,51 @@ void ArcExpander::AppendArc(tEntity& entity, double cx, double cy, double radius
     const double e = end * kPi / 180;
     const double step = 31.4159265358979 / 180;
     while (a <= e) {
-      entity.AddPoint(cx + radius * std::cos(a), cy + radius * std::sin(a), 0);
+      entity.add_vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), 0);
       a += step;
     }
-    entity.AddPoint(cx + radius * std::cos(e), cy + radius * std::sin(e), 0);
+    entity.add_vertex(cx + radius * std::cos(e), cy + radius * std::sin(e), 0);
   } else {
     for (double a = start; a <= end; a += 10)
-      entity.AddPoint(cx + radius * std::cos(a * kPi / 180), cy + radius * std::sin(a * kPi / 180), 0);
-    entity.AddPoint(cx + radius * std::cos(end * kPi / 180), cy + radius * std::sin(end * kPi / 180), 0);
+      entity.add_vertex(cx + radius * std::cos(a * kPi / 180), cy + radius * std::sin(a * kPi / 180), 0);
+    entity.add_vertex(cx + radius * std::cos(end * kPi / 180), cy + radius * std::sin(end * kPi / 180), 0);
   }
 }
 
-void ArcExpander::Expand(tEntity& entity) {
-  const double cx = entity.x(0), cy = entity.Y(0);
-  const double radius = entity.Rad;
-  double start = entity.AngStart, end = entity.AngEnd;
-  if (entity.bType == kind::Circle) {
+void ArcExpander::expand(Entity& entity) {
+  const double cx = entity.x(0), cy = entity.y(0);
+  const double radius = entity.radius;
+  double start = entity.start_angle, end = entity.end_angle;
+  if (entity.kind == kind::Circle) {
     start = 0;
     end = 360;
   }
   if (cx < -180 || cx > 180 || cy < -90 || cy > 90) m_not_geographic = true;
   const bool geographic = !m_not_geographic;
 
-  entity.Clear();
+  entity.clear();
   if (!geographic) {
-    AppendArc(entity, cx, cy, radius, start, end, m_stepping);
-    entity.bType = kind::Polyline;
+    append_arc(entity, cx, cy, radius, start, end, m_stepping);
+    entity.kind = kind::Polyline;
     return;
   }
 
-  if (m_utm.ScaleFactor == 0) m_utm.LoadPreset(cx);
+  if (m_utm.scale_factor == 0) m_utm.load_preset(cx);
   // The series hold near the central meridian only: each arc is drawn about its own centre's.
-  m_utm.CentMerid = cx;
-  m_utm.set_Lat(cy);
-  m_utm.set_Lon(cx);
-  const double easting = m_utm.x(), northing = m_utm.Y();
+  m_utm.central_meridian = cx;
+  m_utm.set_lat(cy);
+  m_utm.set_lon(cx);
+  const double easting = m_utm.x(), northing = m_utm.y();
   // Grid distances near the central meridian are the ground's times the scale factor.
-  AppendArc(entity, easting, northing, radius * m_utm.ScaleFactor, start, end, m_stepping);
-  const std::int32_t last = entity.XCount();
+  append_arc(entity, easting, northing, radius * m_utm.scale_factor, start, end, m_stepping);
+  const std::int32_t last = entity.last_x();
   for (std::int32_t i = 0; i <= last; ++i) {
     m_utm.set_x(entity.x(i));
-    m_utm.set_Y(entity.Y(i));
-    entity.set_x(i, m_utm.Lon());
-    entity.set_Y(i, m_utm.Lat());
+    m_utm.set_y(entity.y(i));
+    entity.set_x(i, m_utm.lon());
+    entity.set_y(i, m_utm.lat());
   }
-  entity.bType = kind::Polyline;
+  entity.kind = kind::Polyline;
 }
 
 }  // namespace quillon

@@ -1,7 +1,7 @@
 #pragma once
 // Turning circles and arcs into polylines, as the Landmark ASCII, CDF and Shapefile writers do.
 #include "core/Entity.h"
-#include "geo/UTM.h"
+#include "geo/TransverseMercator.h"
 
 namespace quillon {
 
@@ -15,28 +15,28 @@ enum class ArcStepping {
   Degrees,
 };
 
-// One per writer: it owns the writer's cUTM and the flag that switches the geographic treatment
+// One per writer: it owns the writer's TransverseMercator and the flag that switches the geographic treatment
 // off for the writer's life once a centre outside longitude/latitude ranges has been seen.
 class ArcExpander {
  public:
   explicit ArcExpander(ArcStepping stepping) : m_stepping(stepping) {}
 
-  // Expands a circle (bType 4) or arc (bType 6) around vertex 0 into a polyline (bType 2) through
+  // Expands a circle (kind 4) or arc (kind 6) around vertex 0 into a polyline (kind 2) through
   // Clear, so the values Clear resets are reset. A centre that looks geographic (x in -180..180,
   // y in -90..90) is projected with the writer's Transverse Mercator preset (central meridian at
   // the centre's longitude), the arc is drawn there with the radius in metres on the ground, and
   // every vertex is turned back into longitude and latitude.
-  void Expand(tEntity& entity);
+  void expand(Entity& entity);
 
   // Plain expansion around (cx, cy) in the entity's own units, appended to entity.
-  static void AppendArc(tEntity& entity, double cx, double cy, double radius, double start, double end,
+  static void append_arc(Entity& entity, double cx, double cy, double radius, double start, double end,
                         ArcStepping stepping);
 
-  const cUTM& utm() const { return m_utm; }
+  const TransverseMercator& utm() const { return m_utm; }
 
  private:
   ArcStepping m_stepping;
-  cUTM m_utm;
+  TransverseMercator m_utm;
   bool m_not_geographic = false;
 };
 

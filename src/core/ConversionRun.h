@@ -28,7 +28,7 @@ struct RunSummary {
   bool checks_passed = false;  // false: a path check failed and its message was shown
   bool cancelled = false;
   int files = 0;
-  std::int64_t calls = 0;     // GetNextEntity calls
+  std::int64_t calls = 0;     // next_entity calls
   KindCounts written{};       // entities handed to the writer, by kind
   std::int64_t empty = 0;     // calls that gave no vertex
   std::int64_t vertices = 0;  // vertices handed to the writer
@@ -50,11 +50,11 @@ class ConversionRun {
 
   // The whole run. Errors of readers and writers propagate to the caller after the run's end
   // steps (main window idle, writer finished, files released).
-  RunSummary Run(const RunInputs& inputs);
+  RunSummary run(const RunInputs& inputs);
 
   // The run into a writer the caller owns (quillon-cli info): the output path is not checked and
   // no writer is made; the writer is not finished.
-  RunSummary RunInto(const RunInputs& inputs, Writer& writer);
+  RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
  private:
   RunSummary run(const RunInputs& inputs, Writer* given_writer);
@@ -65,6 +65,6 @@ class ConversionRun {
 };
 
 // One extent label rewrite: the value's general text form cut to its first 10 characters.
-std::string ExtentLabelText(double value);
+std::string extent_label_text(double value);
 
 }  // namespace quillon

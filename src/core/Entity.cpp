@@ -4,8 +4,8 @@
 
 namespace quillon {
 
-void tEntity::set(std::vector<double>& v, std::int32_t i, double value) {
-  if (i < 0) RaiseError(err::SubscriptOutOfRange);
+void Entity::set(std::vector<double>& v, std::int32_t i, double value) {
+  if (i < 0) raise_error(err::SubscriptOutOfRange);
   const auto index = static_cast<std::size_t>(i);
   // Readers append one vertex after the other: the common case needs no zero filling.
   if (index == v.size()) {
@@ -16,29 +16,29 @@ void tEntity::set(std::vector<double>& v, std::int32_t i, double value) {
   v[index] = value;
 }
 
-void tEntity::set_x(std::int32_t i, double value) { set(m_x, i, value); }
-void tEntity::set_Y(std::int32_t i, double value) { set(m_y, i, value); }
-void tEntity::set_Z(std::int32_t i, float value) { set(m_z, i < 0 ? 0 : i, static_cast<double>(value)); }
+void Entity::set_x(std::int32_t i, double value) { set(m_x, i, value); }
+void Entity::set_y(std::int32_t i, double value) { set(m_y, i, value); }
+void Entity::set_z(std::int32_t i, float value) { set(m_z, i < 0 ? 0 : i, static_cast<double>(value)); }
 
-void tEntity::AddPoint(double sX, double sY, double sZ) {
+void Entity::add_vertex(double sX, double sY, double sZ) {
   m_x.push_back(sX);
   m_y.push_back(sY);
   m_z.push_back(static_cast<double>(static_cast<float>(sZ)));
 }
 
-void tEntity::RemoveLastVertex() {
+void Entity::remove_last_vertex() {
   for (auto* v : {&m_x, &m_y, &m_z})
     if (v->size() > 1) v->pop_back();
 }
 
-void tEntity::ResetToCentroid() {
+void Entity::reset_to_centroid() {
   // The box starts at 99,999,999, not 1e8: a vertex beyond it never takes part on that side.
   double minX = 99999999, minY = 99999999, maxX = -99999999, maxY = -99999999;
   float minZ = 99999999.0f, maxZ = -99999999.0f;
-  const std::int32_t last = PointCount();
+  const std::int32_t last = last_vertex();
   for (std::int32_t i = 0; i <= last; ++i) {
-    const double vx = x(i), vy = Y(i);
-    const float vz = Z(i);
+    const double vx = x(i), vy = y(i);
+    const float vz = z(i);
     if (vx == 0 && vy == 0 && vz == 0) continue;
     if (vx > maxX) maxX = vx;
     if (vx < minX) minX = vx;
@@ -47,42 +47,42 @@ void tEntity::ResetToCentroid() {
     if (vz > maxZ) maxZ = vz;
     if (vz < minZ) minZ = vz;
   }
-  Clear();
+  clear();
   // With no vertex taking part the untouched box gives (0, 0, 0).
-  AddPoint((minX + maxX) / 2, (minY + maxY) / 2, (static_cast<double>(minZ) + maxZ) / 2);
+  add_vertex((minX + maxX) / 2, (minY + maxY) / 2, (static_cast<double>(minZ) + maxZ) / 2);
 }
 
-void tEntity::Clear() {
+void Entity::clear() {
   m_x.clear();
   m_y.clear();
   m_z.clear();
-  bType = 0;
-  Colour = 0;
-  AngStart = 0;
-  AngEnd = 0;
-  TextAng = 0;
-  TextSize = 0;
-  Closed = 0;
+  kind = 0;
+  colour_index = 0;
+  start_angle = 0;
+  end_angle = 0;
+  text_angle = 0;
+  text_size = 0;
+  closed = 0;
 }
 
-void tEntity::reserve(std::size_t vertices) {
+void Entity::reserve(std::size_t vertices) {
   m_x.reserve(vertices);
   m_y.reserve(vertices);
   m_z.reserve(vertices);
 }
 
-void WidenExtents(const tEntity& entity, double& MinX, double& MinY, double& MinZ, double& MaxX, double& MaxY,
-                  double& MaxZ) {
-  const std::int32_t last = entity.PointCount();
+void widen_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x, double& max_y,
+                  double& max_z) {
+  const std::int32_t last = entity.last_vertex();
   for (std::int32_t i = 0; i <= last; ++i) {
-    const double x = entity.x(i), y = entity.Y(i);
-    const float z = entity.Z(i);
-    if (x < MinX) MinX = x;
-    if (x > MaxX) MaxX = x;
-    if (y < MinY) MinY = y;
-    if (y > MaxY) MaxY = y;
-    if (z < static_cast<float>(MinZ)) MinZ = z;
-    if (z > static_cast<float>(MaxZ)) MaxZ = z;
+    const double x = entity.x(i), y = entity.y(i);
+    const float z = entity.z(i);
+    if (x < min_x) min_x = x;
+    if (x > max_x) max_x = x;
+    if (y < min_y) min_y = y;
+    if (y > max_y) max_y = y;
+    if (z < static_cast<float>(min_z)) min_z = z;
+    if (z > static_cast<float>(max_z)) max_z = z;
   }
 }
 

@@ -25,33 +25,33 @@ FormatInfo* FormatRegistry::mutable_by_short_name(const std::string& short_name)
   throw std::logic_error("unknown format " + short_name);
 }
 
-void FormatRegistry::RegisterReader(const std::string& short_name, ReaderFactory factory) {
+void FormatRegistry::register_reader(const std::string& short_name, ReaderFactory factory) {
   mutable_by_short_name(short_name)->make_reader = std::move(factory);
 }
 
-void FormatRegistry::RegisterWriter(const std::string& short_name, WriterFactory factory) {
+void FormatRegistry::register_writer(const std::string& short_name, WriterFactory factory) {
   mutable_by_short_name(short_name)->make_writer = std::move(factory);
 }
 
-const FormatInfo* FormatRegistry::ByListText(const std::string& list_text) const {
+const FormatInfo* FormatRegistry::by_list_text(const std::string& list_text) const {
   for (const auto& f : m_formats)
     if (f.list_text == list_text) return &f;
   return nullptr;
 }
 
-const FormatInfo* FormatRegistry::ByShortName(const std::string& short_name) const {
+const FormatInfo* FormatRegistry::by_short_name(const std::string& short_name) const {
   for (const auto& f : m_formats)
     if (f.short_name == short_name) return &f;
   return nullptr;
 }
 
-const FormatInfo* FormatRegistry::Find(const std::string& name) const {
-  if (const auto* f = ByShortName(name)) return f;
-  return ByListText(name);
+const FormatInfo* FormatRegistry::find(const std::string& name) const {
+  if (const auto* f = by_short_name(name)) return f;
+  return by_list_text(name);
 }
 
-const FormatInfo* FormatRegistry::ByPathExtension(const std::string& path, bool for_output) const {
-  const std::string ext = AsciiLower(ExtensionOf(path));
+const FormatInfo* FormatRegistry::by_path_extension(const std::string& path, bool for_output) const {
+  const std::string ext = ascii_lower(extension_of(path));
   for (const auto& f : m_formats) {
     if (f.multiple_input) continue;
     if (for_output ? !f.make_writer : !f.make_reader) continue;
@@ -60,14 +60,14 @@ const FormatInfo* FormatRegistry::ByPathExtension(const std::string& path, bool 
   return nullptr;
 }
 
-std::vector<std::string> FormatRegistry::WindowInputList() const {
+std::vector<std::string> FormatRegistry::window_input_list() const {
   std::vector<std::string> list;
   for (const auto& f : m_formats)
     if (f.window_input) list.push_back(f.list_text);
   return list;
 }
 
-std::vector<std::string> FormatRegistry::WindowOutputList() const {
+std::vector<std::string> FormatRegistry::window_output_list() const {
   // The output list puts the formats in the order shp, dxf, asc, cdf: the input order without mol.
   std::vector<std::string> list;
   for (const auto& f : m_formats)

@@ -31,20 +31,20 @@ class FormatRegistry {
   // Knows every format by name from the start; readers and writers attach as they register.
   FormatRegistry();
 
-  void RegisterReader(const std::string& short_name, ReaderFactory factory);
-  void RegisterWriter(const std::string& short_name, WriterFactory factory);
+  void register_reader(const std::string& short_name, ReaderFactory factory);
+  void register_writer(const std::string& short_name, WriterFactory factory);
 
-  const FormatInfo* ByListText(const std::string& list_text) const;
-  const FormatInfo* ByShortName(const std::string& short_name) const;
+  const FormatInfo* by_list_text(const std::string& list_text) const;
+  const FormatInfo* by_short_name(const std::string& short_name) const;
   // A short name or a list text.
-  const FormatInfo* Find(const std::string& name) const;
+  const FormatInfo* find(const std::string& name) const;
   // The format whose extension the path has (any letter case); multiple input never.
-  const FormatInfo* ByPathExtension(const std::string& path, bool for_output) const;
+  const FormatInfo* by_path_extension(const std::string& path, bool for_output) const;
 
   const std::vector<FormatInfo>& all() const { return m_formats; }
   // The main window's two lists, in their order.
-  std::vector<std::string> WindowInputList() const;
-  std::vector<std::string> WindowOutputList() const;
+  std::vector<std::string> window_input_list() const;
+  std::vector<std::string> window_output_list() const;
 
  private:
   FormatInfo* mutable_by_short_name(const std::string& short_name);

@@ -1,5 +1,5 @@
 #pragma once
-// LayerMatching: what the "Layer Name Matching" dialog (frmLayers) does, without its window. It
+// LayerMatching: what the "Layer Name Matching" dialog (LayerMatchingDialog) does, without its window. It
 // pairs each layer name of a reader with a description of the entity-code table, by remembered
 // matches, Smart Assign, Assign Types or the user's choice, and on closing hands the codes back.
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "core/Collection.h"
 #include "core/Services.h"
-#include "tables/CDFMap.h"
+#include "tables/CodeTable.h"
 
 namespace quillon {
 
@@ -24,31 +24,31 @@ class LayerMatching {
   // more), each offered the descriptions of table in table order. heading, when not empty,
   // names the layer column. With app given, rows are preselected from the matches remembered in
   // its section "XRef", whose keys are wildcard patterns. False, and nothing done, without layers.
-  bool Create(Collection& layers, Collection& codes, const std::string& heading, const std::string& app,
-              CDFMap& table, Services& services);
+  bool create(Collection& layers, Collection& codes, const std::string& heading, const std::string& app,
+              CodeTable& table, Services& services);
 
-  const std::string& Heading() const { return m_heading; }
-  int RowCount() const { return static_cast<int>(m_rows.size()); }
+  const std::string& heading() const { return m_heading; }
+  int row_count() const { return static_cast<int>(m_rows.size()); }
   // Row 0 shows layer 1.
-  const std::string& RowLayer(int row) const;
+  const std::string& row_layer(int row) const;
   // The chosen description of a row; empty when none is chosen.
-  const std::string& RowDescription(int row) const;
-  void SetRowDescription(int row, const std::string& description);
+  const std::string& row_description(int row) const;
+  void set_row_description(int row, const std::string& description);
   // The choices every row offers: the table's descriptions, record 1 first.
-  const std::vector<std::string>& Descriptions() const { return m_descriptions; }
+  const std::vector<std::string>& descriptions() const { return m_descriptions; }
 
   // Guesses a description per row from the layer name; scores are kept between calls, so a
   // second call only replaces a choice by a better one.
-  void SmartAssign();
+  void smart_assign();
   // Every row without a choice takes the description of its own position in the list.
-  void AssignTypes();
+  void assign_types();
   // Writes one code per row into the codes collection and, when an application is known and
   // remembering is on, stores each layer's code in section "XRef".
-  void Close();
+  void close();
 
   // Sets the row of layer from a code or a description of the table (a mapping file); true when
   // the layer has a row and the text named a description or a code.
-  bool SetRowByCodeOrDescription(const std::string& layer, const std::string& code_or_description);
+  bool set_row_by_code_or_description(const std::string& layer, const std::string& code_or_description);
   // false: Close does not store the matches.
   void set_remember(bool remember) { m_remember = remember; }
 
@@ -67,7 +67,7 @@ class LayerMatching {
 
   Collection* m_layers = nullptr;
   Collection* m_codes = nullptr;
-  CDFMap* m_table = nullptr;
+  CodeTable* m_table = nullptr;
   Services* m_services = nullptr;
   std::string m_heading = kDefaultLayerHeading;
   std::string m_app;
@@ -81,11 +81,11 @@ class LayerMatching {
 // The name Smart Assign compares for a layer: a contour level in metres above or below sea level
 // ("100 METRES ABOVE MEAN SEA LEVEL") becomes its level in feet to the nearest hundred
 // ("Contour 300 Ft."); every other name is returned unchanged.
-std::string SmartAssignName(const std::string& layer);
+std::string smart_assign_name(const std::string& layer);
 
 // The score of description for name under Smart Assign's rules, given the row's present score:
 // 9999 for a whole-name match, a longer word-prefix length than present, or 0 when the
 // description does not take the row.
-int SmartAssignScore(const std::string& name, const std::string& description, int present);
+int smart_assign_score(const std::string& name, const std::string& description, int present);
 
 }  // namespace quillon

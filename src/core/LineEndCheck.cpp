@@ -10,7 +10,7 @@
 
 namespace quillon {
 
-std::string UnixLineEndsMessage() {
+std::string unix_line_ends_message() {
   const char* lines[] = {
       "This file appears to come from a UNIX",
       "based system. It does not have both the",
@@ -53,16 +53,16 @@ void move_repaired(const std::string& repaired, const std::string& target, bool 
 }
 }  // namespace
 
-std::string CheckUnixLineEnds(const std::string& path, Services& services) {
+std::string check_unix_line_ends(const std::string& path, Services& services) {
   // A file that cannot be read is a read error, not a question about its line ends.
-  if (!FileExists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
-  if (!services.OfferLineEndRepair() || HasDosLineEndAtStart(path)) return path;
+  if (!file_exists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
+  if (!services.offer_line_end_repair() || has_dos_line_end_at_start(path)) return path;
   const MsgResult answer =
-      services.MessageBox("Problem with Input", UnixLineEndsMessage(), MsgIcon::None, MsgButtons::YesNoCancel);
-  auto pump = [&services] { services.ProcessEvents(); };
+      services.message_box("Problem with Input", unix_line_ends_message(), MsgIcon::None, MsgButtons::YesNoCancel);
+  auto pump = [&services] { services.process_events(); };
   if (answer == MsgResult::Yes) {
     try {
-      const std::string repaired = ConvertToDos(path, pump);
+      const std::string repaired = convert_to_dos(path, pump);
       // The repaired file takes the original's permissions, made writable (the read-only
       // attribute is cleared), instead of the temporary file's owner-only ones.
       std::error_code ec;
@@ -83,19 +83,19 @@ std::string CheckUnixLineEnds(const std::string& path, Services& services) {
     request.save = true;
     request.title = "Select a Name for the new Version";
     request.filter = "All Files (*.*)|*.*";
-    request.initial_dir = FolderPart(path);
+    request.initial_dir = folder_part(path);
     std::string chosen;
     // The dialog comes back until a name is given; a front end that cannot ask gives up here.
     for (int attempt = 0; chosen.empty(); ++attempt) {
-      const FileDialogResult result = services.FileDialog(request);
+      const FileDialogResult result = services.file_dialog(request);
       if (result.accepted) chosen = result.path();
       if (chosen.empty() && attempt >= 1000) return {};
     }
-    if (FileExists(chosen)) {
+    if (file_exists(chosen)) {
       throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "File already exists", ErrorLocation{chosen});
     }
     try {
-      const std::string repaired = ConvertToDos(path, pump);
+      const std::string repaired = convert_to_dos(path, pump);
       move_repaired(repaired, chosen, false);
     } catch (const std::system_error& e) {
       raise_file_error(chosen, e);

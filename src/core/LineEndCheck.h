@@ -7,11 +7,11 @@
 namespace quillon {
 
 // The message box text of the line-end check, lines joined by CR LF.
-std::string UnixLineEndsMessage();
+std::string unix_line_ends_message();
 
 // Returns the path to read from: the path itself (it has CR LF, was repaired in place on Yes, or
 // the services read such files as they are), the repaired copy chosen by the user on No, or empty
 // text on Cancel.
-std::string CheckUnixLineEnds(const std::string& path, Services& services);
+std::string check_unix_line_ends(const std::string& path, Services& services);
 
 }  // namespace quillon

@@ -22,31 +22,31 @@ class Reader {
   virtual const std::string& filename() const = 0;
 
   // Layer names found in the input, 1-based; empty when the reader collects none.
-  Collection& Layers() { return m_layers; }
+  Collection& layers() { return m_layers; }
   // Parallel to Layers: item i is the entity code of layer i, filled by layer matching.
-  Collection& Codes() { return m_codes; }
+  Collection& codes() { return m_codes; }
 
   // Fills the cleared entity with the next feature. Called at least once per file; a call with
   // nothing left adds no vertices.
-  virtual void GetNextEntity(tEntity& entity) = 0;
+  virtual void next_entity(Entity& entity) = 0;
   // Share of the input consumed, 0 to 100.
-  virtual double Progress() const = 0;
+  virtual double progress() const = 0;
   // True once the input is exhausted (the contract's EOF; the name EOF is taken by <cstdio>).
-  virtual bool Eof() const = 0;
+  virtual bool at_end() const = 0;
 
   // The 1-based number of the input record the entity in hand came from; 0 when the reader does
   // not number its records (only the Shapefile reader does).
-  virtual std::int32_t CurrentRecord() const { return 0; }
+  virtual std::int32_t current_record() const { return 0; }
 
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.
-  virtual std::vector<std::string> InputFiles(const std::string& path) const { return {path}; }
+  virtual std::vector<std::string> input_files(const std::string& path) const { return {path}; }
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
-  virtual void set_Layered(bool layered) { (void)layered; }
-  virtual bool has_Layered() const { return false; }
+  virtual void set_layered(bool layered) { (void)layered; }
+  virtual bool has_layered() const { return false; }
   // Shapefile reader only: take layer (and text) fields from the field selection.
-  virtual void SetDBFObj(FieldSelection& selection) { (void)selection; }
+  virtual void set_field_selection(FieldSelection& selection) { (void)selection; }
 
  protected:
   Collection m_layers;

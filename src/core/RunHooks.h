@@ -12,26 +12,26 @@ namespace quillon {
 
 class Reader;
 
-// The progress window (frmProgress) as the run uses it.
+// The progress window (ProgressDialog) as the run uses it.
 class ProgressWindow {
  public:
   virtual ~ProgressWindow() = default;
-  virtual void SetHourglass(bool on) { (void)on; }
-  virtual void ShowNonModal() {}
+  virtual void set_hourglass(bool on) { (void)on; }
+  virtual void show_non_modal() {}
   // The four extent labels: the only record of the extents during a run.
-  virtual std::string MinX() const = 0;
-  virtual std::string MinY() const = 0;
-  virtual std::string MaxX() const = 0;
-  virtual std::string MaxY() const = 0;
-  virtual void SetExtents(const std::string& minX, const std::string& minY, const std::string& maxX,
+  virtual std::string min_x() const = 0;
+  virtual std::string min_y() const = 0;
+  virtual std::string max_x() const = 0;
+  virtual std::string max_y() const = 0;
+  virtual void set_extents(const std::string& minX, const std::string& minY, const std::string& maxX,
                           const std::string& maxY) = 0;
-  virtual void SetGauge(float value) { (void)value; }
+  virtual void set_gauge(float value) { (void)value; }
   // True only after the user confirmed a cancel.
-  virtual bool Cancel() const { return false; }
-  virtual void EndState() {}
-  virtual bool Visible() const { return false; }
-  virtual void Hide() {}
-  virtual void ShowModal() {}
+  virtual bool cancel() const { return false; }
+  virtual void end_state() {}
+  virtual bool visible() const { return false; }
+  virtual void hide_window() {}
+  virtual void show_modal() {}
 };
 
 // The starting texts of the extent labels.
@@ -43,28 +43,28 @@ inline constexpr const char* kStartMaxY = "-999999999999";
 // A progress window with labels and nothing else to show: the state every front end starts from.
 class LabelProgressWindow : public ProgressWindow {
  public:
-  std::string MinX() const override { return m_minX; }
-  std::string MinY() const override { return m_minY; }
-  std::string MaxX() const override { return m_maxX; }
-  std::string MaxY() const override { return m_maxY; }
-  void SetExtents(const std::string& minX, const std::string& minY, const std::string& maxX,
+  std::string min_x() const override { return m_min_x; }
+  std::string min_y() const override { return m_min_y; }
+  std::string max_x() const override { return m_max_x; }
+  std::string max_y() const override { return m_max_y; }
+  void set_extents(const std::string& minX, const std::string& minY, const std::string& maxX,
                   const std::string& maxY) override {
-    m_minX = minX;
-    m_minY = minY;
-    m_maxX = maxX;
-    m_maxY = maxY;
+    m_min_x = minX;
+    m_min_y = minY;
+    m_max_x = maxX;
+    m_max_y = maxY;
   }
-  void ResetExtents() { SetExtents(kStartMinX, kStartMinY, kStartMaxX, kStartMaxY); }
+  void reset_extents() { set_extents(kStartMinX, kStartMinY, kStartMaxX, kStartMaxY); }
 
  private:
-  std::string m_minX = kStartMinX, m_minY = kStartMinY, m_maxX = kStartMaxX, m_maxY = kStartMaxY;
+  std::string m_min_x = kStartMinX, m_min_y = kStartMinY, m_max_x = kStartMaxX, m_max_y = kStartMaxY;
 };
 
 // Layer, code and colour of an entity that arrives with a code and no layer (the code tables).
 class CodeAssignment {
  public:
   virtual ~CodeAssignment() = default;
-  virtual void Assign(tEntity& entity) = 0;
+  virtual void assign(Entity& entity) = 0;
 };
 
 class RunHooks {
@@ -72,15 +72,15 @@ class RunHooks {
   virtual ~RunHooks() = default;
 
   // Main window.
-  virtual void MainWindowBusy() {}
-  virtual void MainWindowIdle() {}
-  virtual void SetInputPath(const std::string& path) { (void)path; }
+  virtual void main_window_busy() {}
+  virtual void main_window_idle() {}
+  virtual void set_input_path(const std::string& path) { (void)path; }
 
   // Progress window: a new one for each run, or nullptr for none.
-  virtual std::unique_ptr<ProgressWindow> CreateProgressWindow() { return nullptr; }
+  virtual std::unique_ptr<ProgressWindow> create_progress_window() { return nullptr; }
 
   // Layer matching: fills codes, one per row (at most 50), in the order of layers.
-  virtual void MatchLayers(Collection& layers, Collection& codes, const std::string& heading,
+  virtual void match_layers(Collection& layers, Collection& codes, const std::string& heading,
                            const std::string& app) {
     (void)layers, (void)codes, (void)heading, (void)app;
   }
@@ -89,20 +89,20 @@ class RunHooks {
   virtual CodeAssignment* CodeTables() { return nullptr; }
 
   // The multiple-Shapefile steps.
-  virtual void MultiplePrepare(Reader& reader) { (void)reader; }
-  virtual void MultipleStartFile(Reader& reader) { (void)reader; }
+  virtual void multiple_prepare(Reader& reader) { (void)reader; }
+  virtual void multiple_start_file(Reader& reader) { (void)reader; }
   // Either returns false (the file loop ends) or sets input_path to the next file and the
   // reader's Layered to false and returns true.
-  virtual bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) {
+  virtual bool multiple_advance(Reader& reader, int file_index, std::string& input_path) {
     (void)reader, (void)file_index, (void)input_path;
     return false;
   }
 
   // The field selection dialog is closed at the end of every run.
-  virtual void CloseFieldDialog() {}
+  virtual void close_field_dialog() {}
 
   // Called with each entity just before it goes to the writer (a dump, a counter); not a window.
-  virtual void EntityWritten(const tEntity& entity) { (void)entity; }
+  virtual void entity_written(const Entity& entity) { (void)entity; }
 };
 
 }  // namespace quillon

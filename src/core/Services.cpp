@@ -4,7 +4,7 @@
 
 namespace quillon {
 
-MsgResult Services::MessageBox(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) {
+MsgResult Services::message_box(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) {
   switch (buttons) {
     case MsgButtons::OK: return MsgResult::OK;
     case MsgButtons::OKCancel: return MsgResult::Cancel;
@@ -14,13 +14,13 @@ MsgResult Services::MessageBox(const std::string&, const std::string&, MsgIcon, 
   return MsgResult::Cancel;
 }
 
-std::optional<std::string> Services::Prompt(const std::string&, const std::string&, const std::string&) {
+std::optional<std::string> Services::prompt(const std::string&, const std::string&, const std::string&) {
   return std::nullopt;
 }
 
-FileDialogResult Services::FileDialog(const FileDialogRequest&) { return {}; }
+FileDialogResult Services::file_dialog(const FileDialogRequest&) { return {}; }
 
-std::string Services::ProgramFolder() const {
+std::string Services::program_folder() const {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return ".";
@@ -31,14 +31,14 @@ static std::string section_key(const std::string& app, const std::string& sectio
   return app + '\x1f' + section;
 }
 
-std::string Services::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+std::string Services::get_setting(const std::string& app, const std::string& section, const std::string& key,
                                  const std::string& fallback) {
   for (const auto& [k, v] : m_settings[section_key(app, section)])
     if (k == key) return v;
   return fallback;
 }
 
-void Services::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+void Services::save_setting(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& value) {
   auto& pairs = m_settings[section_key(app, section)];
   for (auto& [k, v] : pairs)
@@ -49,11 +49,11 @@ void Services::SaveSetting(const std::string& app, const std::string& section, c
   pairs.emplace_back(key, value);
 }
 
-std::vector<std::pair<std::string, std::string>> Services::GetAllSettings(const std::string& app,
+std::vector<std::pair<std::string, std::string>> Services::get_all_settings(const std::string& app,
                                                                           const std::string& section) {
   return m_settings[section_key(app, section)];
 }
 
-TownshipRangeFields Services::ChooseTownshipRangeFields(const std::vector<std::string>&) { return {}; }
+TownshipRangeFields Services::choose_township_range_fields(const std::vector<std::string>&) { return {}; }
 
 }  // namespace quillon

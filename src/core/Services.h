@@ -43,20 +43,20 @@ struct FileDialogResult {
   std::string path() const { return paths.empty() ? std::string() : paths.front(); }
 };
 
-// FrmScan ("Scanning...") and frmDBFScan ("Loading..."): closed when destroyed.
+// LayerScanDialog ("Scanning...") and TableScanDialog ("Loading..."): closed when destroyed.
 class ScanWindow {
  public:
   virtual ~ScanWindow() = default;
-  virtual void SetMaximum(double maximum) { (void)maximum; }
-  virtual void SetValue(double value) { (void)value; }
+  virtual void set_maximum(double maximum) { (void)maximum; }
+  virtual void set_value(double value) { (void)value; }
 };
 
 enum class ScanKind { Layers, Database };
 
-// Where CDF point entities go (frmPoint).
+// Where CDF point entities go (PointOutputDialog).
 enum class PointEntities { WriteToPts, Ignore };
 
-// The three fields of the township/range writer's table (fTRDig).
+// The three fields of the township/range writer's table (GridFieldsDialog).
 struct TownshipRangeFields {
   std::string township;
   std::string range;
@@ -69,42 +69,42 @@ class Services {
 
   // A message box; returns the button pressed. The default answers as a closed box would:
   // Cancel where there is one, else No, else OK.
-  virtual MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+  virtual MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                MsgButtons buttons);
   // A modal text prompt; nullopt when cancelled.
-  virtual std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+  virtual std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                             const std::string& initial = {});
-  virtual FileDialogResult FileDialog(const FileDialogRequest& request);
-  virtual void Beep() {}
-  virtual void ProcessEvents() {}
+  virtual FileDialogResult file_dialog(const FileDialogRequest& request);
+  virtual void beep() {}
+  virtual void process_events() {}
   // Shows a scan window without waiting; nullptr is a window that is not shown.
-  virtual std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) {
+  virtual std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) {
     (void)kind;
     return nullptr;
   }
   // False when text files with bare line feeds are read as they are: the line-end check then
   // neither asks nor repairs (quillon-cli --fix-line-ends never).
-  virtual bool OfferLineEndRepair() const { return true; }
+  virtual bool offer_line_end_repair() const { return true; }
   // Closes every window of the program (the Shapefile reader's fatal error).
-  virtual void UnloadAllForms() {}
+  virtual void unload_all_forms() {}
   // The folder that holds the program, with no closing separator.
-  virtual std::string ProgramFolder() const;
+  virtual std::string program_folder() const;
 
   // Settings store: one value with a default, save one value, all pairs of a section.
-  virtual std::string GetSetting(const std::string& app, const std::string& section,
+  virtual std::string get_setting(const std::string& app, const std::string& section,
                                  const std::string& key, const std::string& fallback = {});
-  virtual void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+  virtual void save_setting(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& value);
-  virtual std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+  virtual std::vector<std::pair<std::string, std::string>> get_all_settings(const std::string& app,
                                                                           const std::string& section);
 
   // Format questions.
-  virtual PointEntities AskPointEntities() { return PointEntities::WriteToPts; }      // frmPoint
-  virtual int AskShapeType() { return 3; }  // frmESRIType: 1 "Points or Text", 3 "Polyline"
-  // fDBFSel shown modally over a filled selection; the choices are left in it.
-  virtual void ChooseAttributeFields(FieldSelection& selection) { (void)selection; }
-  // fTRDig: the township, range and section fields out of the table's field names.
-  virtual TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names);
+  virtual PointEntities ask_point_entities() { return PointEntities::WriteToPts; }      // PointOutputDialog
+  virtual int ask_shape_type() { return 3; }  // ShapeTypeDialog: 1 "Points or Text", 3 "Polyline"
+  // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.
+  virtual void choose_attribute_fields(FieldSelection& selection) { (void)selection; }
+  // GridFieldsDialog: the township, range and section fields out of the table's field names.
+  virtual TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names);
 
  private:
   // A settings store in memory, for a Services used without a front end.

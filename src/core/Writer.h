@@ -18,12 +18,12 @@ class Writer {
   virtual void set_filename(const std::string& path) = 0;
   virtual const std::string& filename() const = 0;
   // Every file that set_filename(path) creates or replaces (side files included).
-  virtual std::vector<std::string> OutputFiles(const std::string& path) const { return {path}; }
+  virtual std::vector<std::string> output_files(const std::string& path) const { return {path}; }
   // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
-  virtual void WriteEntity(tEntity& entity) = 0;
-  // The input record number of the entity that follows (Reader::CurrentRecord, 0 when unknown);
+  virtual void write(Entity& entity) = 0;
+  // The input record number of the entity that follows (Reader::current_record, 0 when unknown);
   // only the township/range writer uses it.
-  virtual void SetInputRecord(std::int32_t record) { (void)record; }
+  virtual void set_input_record(std::int32_t record) { (void)record; }
   // Completes the output: headers, counts, joined pieces. Called once; errors reach the caller.
   virtual void finish() {}
 };

@@ -74,11 +74,11 @@ QString to_qpath(const std::string& path) {
 }  // namespace detail
 
 QtSettingsStore::QtSettingsStore(std::string folder)
-    : m_folder(folder.empty() ? DefaultFolder() : std::move(folder)) {}
+    : m_folder(folder.empty() ? default_folder() : std::move(folder)) {}
 
 QtSettingsStore::~QtSettingsStore() = default;
 
-std::string QtSettingsStore::DefaultFolder() {
+std::string QtSettingsStore::default_folder() {
   // The XDG rule: only an absolute XDG_CONFIG_HOME counts.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
@@ -91,13 +91,13 @@ std::string QtSettingsStore::DefaultFolder() {
   return base + "/quillon";
 }
 
-std::string QtSettingsStore::FilePath(const std::string& app) const {
+std::string QtSettingsStore::file_path(const std::string& app) const {
   return m_folder + "/" + detail::file_safe(app) + ".ini";
 }
 
 std::string QtSettingsStore::get(const std::string& app, const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
-  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
   settings.beginGroup(detail::encode_name(section));
   const QString name = detail::encode_name(key);
   if (!settings.contains(name)) return fallback;
@@ -106,7 +106,7 @@ std::string QtSettingsStore::get(const std::string& app, const std::string& sect
 
 void QtSettingsStore::save(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& value) {
-  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
   settings.beginGroup(detail::encode_name(section));
   settings.setValue(detail::encode_name(key), detail::encode_value(value));
   settings.endGroup();
@@ -115,7 +115,7 @@ void QtSettingsStore::save(const std::string& app, const std::string& section, c
 
 std::vector<std::pair<std::string, std::string>> QtSettingsStore::all(const std::string& app,
                                                                       const std::string& section) const {
-  QSettings settings(detail::to_qpath(FilePath(app)), QSettings::IniFormat);
+  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
   settings.beginGroup(detail::encode_name(section));
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const QString& name : settings.childKeys())

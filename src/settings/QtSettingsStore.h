@@ -27,10 +27,10 @@ class QtSettingsStore {
   std::vector<std::pair<std::string, std::string>> all(const std::string& app, const std::string& section) const;
 
   // The INI file of an application.
-  std::string FilePath(const std::string& app) const;
+  std::string file_path(const std::string& app) const;
 
   // The default folder of the INI files.
-  static std::string DefaultFolder();
+  static std::string default_folder();
 
  private:
   std::string m_folder;

@@ -16,15 +16,15 @@ class StoredSettingsServices : public Services {
   // settings_folder: where the INI files live; empty for the user's configuration folder.
   explicit StoredSettingsServices(std::string settings_folder = {}) : m_store(std::move(settings_folder)) {}
 
-  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+  std::string get_setting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback = {}) override {
     return m_store.get(app, section, key, fallback);
   }
-  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+  void save_setting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override {
     m_store.save(app, section, key, value);
   }
-  std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+  std::vector<std::pair<std::string, std::string>> get_all_settings(const std::string& app,
                                                                   const std::string& section) override {
     return m_store.all(app, section);
   }

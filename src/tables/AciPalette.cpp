@@ -1,4 +1,4 @@
-#include "tables/ColourTab.h"
+#include "tables/ColourTable.h"
 
 namespace quillon {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tables/CDFMap.h"
-#include "tables/LNGSLMap.h"
+#include "tables/CodeTable.h"
+#include "tables/StyleTable.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -16,7 +16,7 @@ namespace {
 void put_field(std::string& record, std::size_t offset, std::size_t width, const std::string& text,
                const char* what) {
   if (text.size() > width)
-    RaiseError(err::Overflow, {}, std::string(what) + " \"" + text + "\" is longer than " + std::to_string(width));
+    raise_error(err::Overflow, {}, std::string(what) + " \"" + text + "\" is longer than " + std::to_string(width));
   record.replace(offset, text.size(), text);
 }
 
@@ -29,12 +29,12 @@ void put_int16(std::string& record, std::size_t offset, std::int16_t value) {
 void write_file(const std::string& path, const std::string& bytes) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   const bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if ((out && std::fclose(out) != 0) || !ok) RaiseError(err::FileAccess, {path}, "cannot write the table");
+  if ((out && std::fclose(out) != 0) || !ok) raise_error(err::FileAccess, {path}, "cannot write the table");
 }
 
 }  // namespace
 
-std::vector<CodeTableEntry> ParseCodeTableList(const std::string& text, const std::string& source) {
+std::vector<CodeTableEntry> parse_code_table_list(const std::string& text, const std::string& source) {
   std::vector<CodeTableEntry> entries;
   std::size_t start = 0;
   std::int64_t line_number = 0;
@@ -45,7 +45,7 @@ std::vector<CodeTableEntry> ParseCodeTableList(const std::string& text, const st
     start = end + 1;
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view trimmed = TrimSpaces(line);
+    const std::string_view trimmed = trim_spaces(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
 
     const ErrorLocation where{source, line_number};
@@ -53,26 +53,26 @@ std::vector<CodeTableEntry> ParseCodeTableList(const std::string& text, const st
     const std::size_t c2 = c1 == std::string::npos ? c1 : line.find(',', c1 + 1);
     const std::size_t c3 = c2 == std::string::npos ? c2 : line.find(',', c2 + 1);
     if (c3 == std::string::npos)
-      RaiseError(err::TypeMismatch, where, "expected code, line colour, text colour, description");
+      raise_error(err::TypeMismatch, where, "expected code, line colour, text colour, description");
     CodeTableEntry entry;
-    entry.code = std::string(TrimSpaces(std::string_view(line).substr(0, c1)));
-    entry.line_colour = RoundToInt16(ParseStrict(std::string_view(line).substr(c1 + 1, c2 - c1 - 1), where), where);
-    entry.text_colour = RoundToInt16(ParseStrict(std::string_view(line).substr(c2 + 1, c3 - c2 - 1), where), where);
-    entry.description = std::string(TrimSpaces(std::string_view(line).substr(c3 + 1)));
+    entry.code = std::string(trim_spaces(std::string_view(line).substr(0, c1)));
+    entry.line_colour = round_to_int16(parse_strict(std::string_view(line).substr(c1 + 1, c2 - c1 - 1), where), where);
+    entry.text_colour = round_to_int16(parse_strict(std::string_view(line).substr(c2 + 1, c3 - c2 - 1), where), where);
+    entry.description = std::string(trim_spaces(std::string_view(line).substr(c3 + 1)));
     entries.push_back(std::move(entry));
   }
   return entries;
 }
 
-std::string CDFMapBytes(const std::vector<CodeTableEntry>& entries) {
+std::string cdf_map_bytes(const std::vector<CodeTableEntry>& entries) {
   std::string bytes;
   for (const auto& e : entries) {
     // The uninterpreted bytes hold spaces, as the package's own files do.
-    std::string record(kCDFMapRecordSize, ' ');
+    std::string record(kCodeTableRecordSize, ' ');
     record.replace(2, 3, 3, '\0');
     record.replace(12, 4, 4, '\0');
     record.replace(24, 43, 43, '\0');
-    if (e.code.size() > 7) RaiseError(err::Overflow, {}, "code \"" + e.code + "\" is longer than 7");
+    if (e.code.size() > 7) raise_error(err::Overflow, {}, "code \"" + e.code + "\" is longer than 7");
     put_field(record, 2, 3, e.code.substr(0, std::min<std::size_t>(3, e.code.size())), "code");
     if (e.code.size() > 3) put_field(record, 12, 4, e.code.substr(3), "code");
     put_field(record, 24, 43, e.description, "description");
@@ -81,10 +81,10 @@ std::string CDFMapBytes(const std::vector<CodeTableEntry>& entries) {
   return bytes;
 }
 
-std::string LNGSLBytes(const std::vector<CodeTableEntry>& entries) {
+std::string lngsl_bytes(const std::vector<CodeTableEntry>& entries) {
   std::string bytes;
   for (const auto& e : entries) {
-    std::string record(kLNGSLRecordSize, '\0');
+    std::string record(kStyleTableRecordSize, '\0');
     put_field(record, 4, 40, e.description, "description");
     put_int16(record, 44, e.line_colour);
     put_int16(record, 76, e.text_colour);
@@ -93,10 +93,10 @@ std::string LNGSLBytes(const std::vector<CodeTableEntry>& entries) {
   return bytes;
 }
 
-void WriteCodeTables(const std::vector<CodeTableEntry>& entries, const std::string& cdf_map_path,
+void write_code_tables(const std::vector<CodeTableEntry>& entries, const std::string& cdf_map_path,
                      const std::string& lngsl_path) {
-  write_file(cdf_map_path, CDFMapBytes(entries));
-  write_file(lngsl_path, LNGSLBytes(entries));
+  write_file(cdf_map_path, cdf_map_bytes(entries));
+  write_file(lngsl_path, lngsl_bytes(entries));
 }
 
 }  // namespace quillon

@@ -18,14 +18,14 @@ struct CodeTableEntry {
 };
 
 // The entries of a list; a malformed line raises error 13 naming source and line.
-std::vector<CodeTableEntry> ParseCodeTableList(const std::string& text, const std::string& source);
+std::vector<CodeTableEntry> parse_code_table_list(const std::string& text, const std::string& source);
 
 // The bytes of the two table files. A field too long for its record raises error 6.
-std::string CDFMapBytes(const std::vector<CodeTableEntry>& entries);
-std::string LNGSLBytes(const std::vector<CodeTableEntry>& entries);
+std::string cdf_map_bytes(const std::vector<CodeTableEntry>& entries);
+std::string lngsl_bytes(const std::vector<CodeTableEntry>& entries);
 
 // Writes both files; a file that cannot be written raises the file-access error.
-void WriteCodeTables(const std::vector<CodeTableEntry>& entries, const std::string& cdf_map_path,
+void write_code_tables(const std::vector<CodeTableEntry>& entries, const std::string& cdf_map_path,
                      const std::string& lngsl_path);
 
 }  // namespace quillon

@@ -9,17 +9,17 @@
 
 namespace quillon {
 
-double ColourDistance(std::int32_t a, std::int32_t b) {
+double colour_distance(std::int32_t a, std::int32_t b) {
   const double ra = a & 0xFF, ga = (a & 0xFF00) / 256, ba = (a & 0xFF0000) / 65536;
   const double rb = b & 0xFF, gb = (b & 0xFF00) / 256, bb = (b & 0xFF0000) / 65536;
   return std::sqrt((ba - bb) * (ba - bb) + (ra - rb) * (ra - rb) + (ga - gb) * (ga - gb));
 }
 
-std::string NearestColourName(std::int32_t rgb) {
+std::string nearest_colour_name(std::int32_t rgb) {
   double best = 16581375;
   std::size_t best_index = 0;
   for (std::size_t i = 0; i < NamedColours.size(); ++i) {
-    const double d = ColourDistance(rgb, NamedColours[i].rgb());
+    const double d = colour_distance(rgb, NamedColours[i].rgb());
     if (d <= best) {
       best = d;
       best_index = i;
@@ -28,7 +28,7 @@ std::string NearestColourName(std::int32_t rgb) {
   return NamedColours[best_index].name;
 }
 
-bool IsColourName(std::string_view text) { return ColourNameRGB(text) >= 0; }
+bool is_colour_name(std::string_view text) { return colour_name_rgb(text) >= 0; }
 
 namespace {
 // No recognised name is longer than this, so a longer word needs no comparing.
@@ -45,9 +45,9 @@ constexpr auto kPaletteNames = [] {
 }();
 }  // namespace
 
-std::int32_t ColourNameRGB(std::string_view text) {
+std::int32_t colour_name_rgb(std::string_view text) {
   // Called for every line of a layer scan: the upper-cased word is built on the stack.
-  const std::string_view trimmed = TrimSpaces(text);
+  const std::string_view trimmed = trim_spaces(text);
   if (trimmed.size() > kLongestName) return -1;
   // Every name starts with a letter: a coordinate field is turned away at its first character.
   const char first = trimmed.empty() ? '\0' : trimmed.front();
@@ -65,7 +65,7 @@ std::int32_t ColourNameRGB(std::string_view text) {
   return -1;
 }
 
-std::string JustLetters(std::uint8_t code) {
+std::string just_letters(std::uint8_t code) {
   std::string letters = "LB";
   switch (code & 0xF0) {
     case 0x30: letters[1] = 'T'; break;
@@ -80,8 +80,8 @@ std::string JustLetters(std::uint8_t code) {
   return letters;
 }
 
-std::uint8_t ParseJust(std::string_view text) {
-  const std::string_view t = TrimSpaces(text);
+std::uint8_t parse_just(std::string_view text) {
+  const std::string_view t = trim_spaces(text);
   if (t.empty()) return 0;
   std::uint8_t code = 0;
   switch (t.front()) {

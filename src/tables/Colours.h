@@ -14,7 +14,7 @@ struct NamedColour {
   constexpr std::int32_t rgb() const { return red + 256 * green + 65536 * blue; }
 };
 
-// The 18 named colours in their fixed order; the order decides ties in NearestColourName.
+// The 18 named colours in their fixed order; the order decides ties in nearest_colour_name.
 // Several differ from web colour tables on purpose (PINK, SALMON, VIOLET, LIGHTYELLOW, MAROON).
 inline constexpr std::array<NamedColour, 18> NamedColours{{
     {"BLACK", 0, 0, 0},          {"BLUE", 0, 0, 255},          {"DARKGRAY", 60, 60, 60},
@@ -31,18 +31,18 @@ inline constexpr std::array<const char*, 20> RecognisedColourNames{
     "LIGHTBLUE", "MAROON", "PURPLE", "BROWN",  "LIGHTGRAY", "RED",    "PINK",
     "YELLOW", "ORANGE",  "SALMON", "VIOLET",   "LIGHTYELLOW", "WHITE"};
 
-double ColourDistance(std::int32_t a, std::int32_t b);
+double colour_distance(std::int32_t a, std::int32_t b);
 // The palette name nearest to rgb; on equal distance the later entry wins.
-std::string NearestColourName(std::int32_t rgb);
+std::string nearest_colour_name(std::int32_t rgb);
 // True when the text, trimmed of spaces and upper-cased, is one of the 20 recognised names.
-bool IsColourName(std::string_view text);
+bool is_colour_name(std::string_view text);
 // The RGB value a recognised colour name stands for: its palette entry, DARKBLUE 0,0,139 and
 // DARKGREEN 0,100,0; -1 when the text is no colour name.
-std::int32_t ColourNameRGB(std::string_view text);
+std::int32_t colour_name_rgb(std::string_view text);
 
 // Two letters, horizontal first ("LB", "CC", "RT").
-std::string JustLetters(std::uint8_t code);
+std::string just_letters(std::uint8_t code);
 // Vertical letter first, horizontal letter last: "BL" 0x10, "TR" 0x32, "CC" 0x21.
-std::uint8_t ParseJust(std::string_view text);
+std::uint8_t parse_just(std::string_view text);
 
 }  // namespace quillon

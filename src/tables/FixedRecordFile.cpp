@@ -10,7 +10,7 @@ FixedRecordFile::~FixedRecordFile() {
   if (m_file) std::fclose(m_file);
 }
 
-bool FixedRecordFile::Open(const std::string& path) {
+bool FixedRecordFile::open(const std::string& path) {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
   m_length = 0;
@@ -44,13 +44,13 @@ bool FixedRecordFile::Open(const std::string& path) {
   return true;
 }
 
-void FixedRecordFile::OpenOnce(const std::string& path) {
+void FixedRecordFile::open_once(const std::string& path) {
   if (m_tried) return;
   m_tried = true;
-  if (!path.empty()) Open(path);
+  if (!path.empty()) open(path);
 }
 
-std::int64_t FixedRecordFile::RoundedRecordCount(std::int64_t max) const {
+std::int64_t FixedRecordFile::rounded_record_count(std::int64_t max) const {
   if (!m_file) return 0;
   const auto size = static_cast<std::int64_t>(m_record_size);
   const std::int64_t whole = m_length / size;
@@ -59,26 +59,26 @@ std::int64_t FixedRecordFile::RoundedRecordCount(std::int64_t max) const {
   return rounded > max ? max : rounded;
 }
 
-const std::string& FixedRecordFile::Read(std::int64_t i) {
+const std::string& FixedRecordFile::read(std::int64_t i) {
   m_record.assign(m_record_size, '\0');
   const std::int64_t start = (i - 1) * static_cast<std::int64_t>(m_record_size);
-  if (!m_file || i < 1) RaiseError(err::FileAccess, {m_path, 0, -1, start < 0 ? -1 : start}, "no such record");
+  if (!m_file || i < 1) raise_error(err::FileAccess, {m_path, 0, -1, start < 0 ? -1 : start}, "no such record");
   if (start >= m_length) return m_record;
   if (m_cached) {
     const auto offset = static_cast<std::size_t>(start);
     m_bytes.copy(m_record.data(), m_record_size, offset);  // copies up to the end of the file
     return m_record;
   }
-  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0) RaiseError(err::FileAccess, {m_path, 0, -1, start});
+  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0) raise_error(err::FileAccess, {m_path, 0, -1, start});
   const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file);
   if (got < m_record_size && std::ferror(m_file)) {
     std::clearerr(m_file);
-    RaiseError(err::FileAccess, {m_path, 0, -1, start});
+    raise_error(err::FileAccess, {m_path, 0, -1, start});
   }
   return m_record;
 }
 
-std::string CutAtNul(const std::string& bytes, std::size_t offset, std::size_t width) {
+std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width) {
   std::string field = bytes.substr(offset, width);
   const auto nul = field.find('\0');
   if (nul != std::string::npos) field.resize(nul);

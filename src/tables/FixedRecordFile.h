@@ -15,20 +15,20 @@ class FixedRecordFile {
   FixedRecordFile& operator=(const FixedRecordFile&) = delete;
 
   // Opens path read-only; false when it cannot be opened (the file stays closed then).
-  bool Open(const std::string& path);
+  bool open(const std::string& path);
   // Opens path the first time only; an empty path or a failed open leaves no file behind.
-  void OpenOnce(const std::string& path);
-  // True once OpenOnce has run.
-  bool Tried() const { return m_tried; }
-  bool IsOpen() const { return m_file != nullptr; }
+  void open_once(const std::string& path);
+  // True once open_once has run.
+  bool tried() const { return m_tried; }
+  bool is_open() const { return m_file != nullptr; }
   const std::string& path() const { return m_path; }
-  std::int64_t FileLength() const { return m_length; }
+  std::int64_t file_length() const { return m_length; }
   // The file length in records, rounded to nearest (halves to even), at most max; 0 with no file.
-  std::int64_t RoundedRecordCount(std::int64_t max) const;
+  std::int64_t rounded_record_count(std::int64_t max) const;
 
   // The bytes of record i (1-based), NUL-padded to the record size. Raises the file-access
   // error naming the file and byte offset when the read fails.
-  const std::string& Read(std::int64_t i);
+  const std::string& read(std::int64_t i);
 
  private:
   std::size_t m_record_size;
@@ -44,6 +44,6 @@ class FixedRecordFile {
 };
 
 // The text of a fixed field cut at its first NUL byte; nothing else is trimmed.
-std::string CutAtNul(const std::string& bytes, std::size_t offset, std::size_t width);
+std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width);
 
 }  // namespace quillon

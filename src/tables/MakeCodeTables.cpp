@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
-    quillon::WriteCodeTables(quillon::ParseCodeTableList(text, argv[1]), argv[2], argv[3]);
+    quillon::write_code_tables(quillon::parse_code_table_list(text, argv[1]), argv[2], argv[3]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_code_tables: %s\n", e.what());
     return 1;

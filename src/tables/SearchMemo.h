@@ -12,13 +12,13 @@ namespace quillon {
 class SearchMemo {
  public:
   // The record number remembered for text, if any.
-  std::optional<std::int32_t> Find(const std::string& text) const {
+  std::optional<std::int32_t> find(const std::string& text) const {
     const auto it = m_answers.find(text);
     if (it == m_answers.end()) return std::nullopt;
     return it->second;
   }
   // Remembers the answer for text; past kCapacity texts (a file of ever new codes) nothing more.
-  void Remember(const std::string& text, std::int32_t record) {
+  void remember(const std::string& text, std::int32_t record) {
     if (m_answers.size() < kCapacity) m_answers.emplace(text, record);
   }
 

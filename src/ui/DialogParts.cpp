@@ -9,7 +9,7 @@
 
 namespace quillon::detail {
 
-QLabel* BoldLabel(const QString& text, QWidget* parent) {
+QLabel* bold_label(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont bold = label->font();
   bold.setBold(true);
@@ -17,34 +17,34 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLabel* WrappedLabel(const QString& text, int characters, QWidget* parent) {
+QLabel* wrapped_label(const QString& text, int characters, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setMinimumWidth(label->fontMetrics().averageCharWidth() * characters);
   return label;
 }
 
-QGroupBox* OptionFrame(QWidget* parent, std::initializer_list<QRadioButton*> options) {
+QGroupBox* option_frame(QWidget* parent, std::initializer_list<QRadioButton*> options) {
   auto* frame = new QGroupBox(parent);
   auto* layout = new QVBoxLayout(frame);
   for (QRadioButton* option : options) layout->addWidget(option);
   return frame;
 }
 
-QRadioButton* NamedOption(const QString& text, const char* name, QWidget* parent) {
+QRadioButton* named_option(const QString& text, const char* name, QWidget* parent) {
   auto* option = new QRadioButton(text, parent);
   option->setObjectName(name);
   return option;
 }
 
-QPushButton* DefaultButton(const QString& text, const char* name, QWidget* parent) {
+QPushButton* default_button(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setDefault(true);
   return button;
 }
 
-QHBoxLayout* RightAligned(QPushButton* button) {
+QHBoxLayout* right_aligned(QPushButton* button) {
   auto* row = new QHBoxLayout;
   row->addStretch();
   row->addWidget(button);

@@ -13,16 +13,16 @@ class QWidget;
 namespace quillon::detail {
 
 /// A title line in bold.
-QLabel* BoldLabel(const QString& text, QWidget* parent);
+QLabel* bold_label(const QString& text, QWidget* parent);
 /// A paragraph that wraps at about the given number of characters.
-QLabel* WrappedLabel(const QString& text, int characters, QWidget* parent);
+QLabel* wrapped_label(const QString& text, int characters, QWidget* parent);
 /// A frame holding mutually exclusive options, one above the other.
-QGroupBox* OptionFrame(QWidget* parent, std::initializer_list<QRadioButton*> options);
+QGroupBox* option_frame(QWidget* parent, std::initializer_list<QRadioButton*> options);
 /// An option button with its control name.
-QRadioButton* NamedOption(const QString& text, const char* name, QWidget* parent);
+QRadioButton* named_option(const QString& text, const char* name, QWidget* parent);
 /// The dialog's default button with its control name.
-QPushButton* DefaultButton(const QString& text, const char* name, QWidget* parent);
+QPushButton* default_button(const QString& text, const char* name, QWidget* parent);
 /// A row that holds one button at its right end.
-QHBoxLayout* RightAligned(QPushButton* button);
+QHBoxLayout* right_aligned(QPushButton* button);
 
 }  // namespace quillon::detail

@@ -32,35 +32,35 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-std::string ListItemPattern(const std::string& item) { return before_closing_bracket(item, 5); }
+std::string list_item_pattern(const std::string& item) { return before_closing_bracket(item, 5); }
 
-std::string ListItemExtension(const std::string& item) { return before_closing_bracket(item, 4); }
+std::string list_item_extension(const std::string& item) { return before_closing_bracket(item, 4); }
 
-std::string BrowseFilter(const std::vector<std::string>& items) {
+std::string browse_filter(const std::vector<std::string>& items) {
   std::string filter;
-  for (const auto& item : items) filter += item + "|" + ListItemPattern(item) + "|";
+  for (const auto& item : items) filter += item + "|" + list_item_pattern(item) + "|";
   return filter + "All Files (*.*)|*.*|";
 }
 
-std::string SuggestedName(const std::string& own_path, const std::string& other_path,
+std::string suggested_name(const std::string& own_path, const std::string& other_path,
                           const std::string& selected_item) {
   if (!own_path.empty()) return own_path;
   if (other_path.empty()) return {};
-  std::string name = StripExtension(other_path);
-  if (!selected_item.empty()) name += ListItemExtension(selected_item);
+  std::string name = strip_extension(other_path);
+  if (!selected_item.empty()) name += list_item_extension(selected_item);
   return name;
 }
 
-std::vector<std::string> SelectedFilesFromPaths(const std::vector<std::string>& paths) {
+std::vector<std::string> selected_files_from_paths(const std::vector<std::string>& paths) {
   if (paths.size() <= 1) return paths;
-  std::string folder = FolderPart(paths.front());
+  std::string folder = folder_part(paths.front());
   if (!folder.empty() && is_separator(folder.back()) && folder.size() > 1) folder.pop_back();
   std::vector<std::string> selected{folder};
-  for (const auto& p : paths) selected.push_back(FileNamePart(p));
+  for (const auto& p : paths) selected.push_back(file_name_part(p));
   return selected;
 }
 
-QStringList QtNameFilters(const std::string& filter) {
+QStringList qt_name_filters(const std::string& filter) {
   const std::vector<std::string> parts = split_bars(filter);
   QStringList filters;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
@@ -73,7 +73,7 @@ QStringList QtNameFilters(const std::string& filter) {
     for (char& c : patterns)
       if (c == ';') c = ' ';
     if (patterns == "*.*") patterns = "*";
-    filters << DisplayText(name) + " (" + DisplayText(patterns) + ")";
+    filters << display_text(name) + " (" + display_text(patterns) + ")";
   }
   return filters;
 }

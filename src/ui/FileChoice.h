@@ -7,24 +7,24 @@
 namespace quillon {
 
 /// The pattern of a format list item: the five characters before its closing bracket ("*.dxf").
-std::string ListItemPattern(const std::string& item);
+std::string list_item_pattern(const std::string& item);
 /// Its extension: the point and three letters inside the brackets (".dxf").
-std::string ListItemExtension(const std::string& item);
+std::string list_item_extension(const std::string& item);
 
 /// The filter of a browse dialog: every list item with its pattern, then "All Files (*.*)".
-std::string BrowseFilter(const std::vector<std::string>& items);
+std::string browse_filter(const std::vector<std::string>& items);
 
 /// The name a browse dialog suggests: the field's own text; else, when the other path is given,
 /// that path without its extension followed by the selected format's extension.
-std::string SuggestedName(const std::string& own_path, const std::string& other_path,
+std::string suggested_name(const std::string& own_path, const std::string& other_path,
                           const std::string& selected_item);
 
 /// The selected files of a multiple selection: one path alone, or the folder (without a closing
 /// separator) followed by the file names.
-std::vector<std::string> SelectedFilesFromPaths(const std::vector<std::string>& paths);
+std::vector<std::string> selected_files_from_paths(const std::vector<std::string>& paths);
 
 /// "Description|pattern|..." as Qt name filters, one per pair, in order. On this platform "*.*"
 /// would hide names without a point, so it becomes "*".
-QStringList QtNameFilters(const std::string& filter);
+QStringList qt_name_filters(const std::string& filter);
 
 }  // namespace quillon

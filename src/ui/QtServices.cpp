@@ -9,14 +9,14 @@
 #include <QPushButton>
 
 #include "ui/FileChoice.h"
-#include "ui/FrmScan.h"
+#include "ui/LayerScanDialog.h"
 #include "ui/TextDisplay.h"
-#include "ui/fDBFSel.h"
-#include "ui/fTRDig.h"
-#include "ui/frmDBFScan.h"
-#include "ui/frmESRIType.h"
-#include "ui/frmPoint.h"
-#include "ui/frmProgress.h"
+#include "ui/FieldSelectionDialog.h"
+#include "ui/GridFieldsDialog.h"
+#include "ui/TableScanDialog.h"
+#include "ui/ShapeTypeDialog.h"
+#include "ui/PointOutputDialog.h"
+#include "ui/ProgressDialog.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -36,11 +36,11 @@ QMessageBox::Icon qt_icon(MsgIcon icon) {
 
 }  // namespace
 
-int QtServices::ExecDialog(QDialog& dialog) { return dialog.exec(); }
+int QtServices::exec_dialog(QDialog& dialog) { return dialog.exec(); }
 
-MsgResult QtServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+MsgResult QtServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons) {
-  QMessageBox box(qt_icon(icon), DisplayText(title), DisplayText(text), QMessageBox::NoButton, m_owner);
+  QMessageBox box(qt_icon(icon), display_text(title), display_text(text), QMessageBox::NoButton, m_owner);
   box.setTextFormat(Qt::PlainText);
   // The escape button is the answer of a closed box, as the engine expects it.
   switch (buttons) {
@@ -69,51 +69,51 @@ MsgResult QtServices::MessageBox(const std::string& title, const std::string& te
     case QMessageBox::Cancel: return MsgResult::Cancel;
     default: break;
   }
-  return Services::MessageBox(title, text, icon, buttons);
+  return Services::message_box(title, text, icon, buttons);
 }
 
-std::optional<std::string> QtServices::Prompt(const std::string& title, const std::string& text,
+std::optional<std::string> QtServices::prompt(const std::string& title, const std::string& text,
                                               const std::string& initial) {
   bool ok = false;
-  const QString answer = QInputDialog::getText(m_owner, DisplayText(title), DisplayText(text), QLineEdit::Normal,
-                                               PathText(initial), &ok);
+  const QString answer = QInputDialog::getText(m_owner, display_text(title), display_text(text), QLineEdit::Normal,
+                                               path_text(initial), &ok);
   if (!ok) return std::nullopt;
-  return PathBytes(answer);
+  return path_bytes(answer);
 }
 
-FileDialogResult QtServices::FileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(m_owner, DisplayText(request.title));
+FileDialogResult QtServices::file_dialog(const FileDialogRequest& request) {
+  QFileDialog dialog(m_owner, display_text(request.title));
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile
                                   : (request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-  const QStringList filters = QtNameFilters(request.filter);
+  const QStringList filters = qt_name_filters(request.filter);
   dialog.setNameFilters(filters);
   if (request.filter_index >= 1 && request.filter_index <= filters.size())
     dialog.selectNameFilter(filters[request.filter_index - 1]);
 
   // The suggestion may be a folder (the multiple selection starts there) or a path whose folder
   // may be written with either separator.
-  const QString suggested = PathText(request.suggested_name);
+  const QString suggested = path_text(request.suggested_name);
   if (!suggested.isEmpty() && QFileInfo(suggested).isDir()) {
     dialog.setDirectory(suggested);
   } else {
-    const std::string folder = FolderPart(request.suggested_name);
-    if (!folder.empty() && QFileInfo(PathText(folder)).isDir()) dialog.setDirectory(PathText(folder));
-    else if (!request.initial_dir.empty()) dialog.setDirectory(PathText(request.initial_dir));
-    if (!request.suggested_name.empty()) dialog.selectFile(PathText(FileNamePart(request.suggested_name)));
+    const std::string folder = folder_part(request.suggested_name);
+    if (!folder.empty() && QFileInfo(path_text(folder)).isDir()) dialog.setDirectory(path_text(folder));
+    else if (!request.initial_dir.empty()) dialog.setDirectory(path_text(request.initial_dir));
+    if (!request.suggested_name.empty()) dialog.selectFile(path_text(file_name_part(request.suggested_name)));
   }
 
   FileDialogResult result;
   if (dialog.exec() != QDialog::Accepted) return result;
   result.accepted = true;
-  for (const QString& path : dialog.selectedFiles()) result.paths.push_back(PathBytes(path));
+  for (const QString& path : dialog.selectedFiles()) result.paths.push_back(path_bytes(path));
   result.filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return result;
 }
 
-void QtServices::Beep() { QApplication::beep(); }
+void QtServices::beep() { QApplication::beep(); }
 
-void QtServices::ProcessEvents() {
+void QtServices::process_events() {
   // Asking for input costs a poll of the window system's connection, about a microsecond, which
   // a run of many small entities or a layer scan of millions of lines would pay for nothing; a
   // click waits at most a millisecond for it.
@@ -126,47 +126,47 @@ void QtServices::ProcessEvents() {
   m_since_input.start();
 }
 
-std::unique_ptr<ScanWindow> QtServices::ShowScanWindow(ScanKind kind) {
+std::unique_ptr<ScanWindow> QtServices::show_scan_window(ScanKind kind) {
   std::unique_ptr<ScanDialog> window;
-  if (kind == ScanKind::Database) window = std::make_unique<frmDBFScan>(m_owner);
-  else window = std::make_unique<FrmScan>(m_owner);
+  if (kind == ScanKind::Database) window = std::make_unique<TableScanDialog>(m_owner);
+  else window = std::make_unique<LayerScanDialog>(m_owner);
   window->show();
   return window;
 }
 
-void QtServices::UnloadAllForms() {
+void QtServices::unload_all_forms() {
   // A progress window asks the user before it lets a run go; here nobody asked for it to close.
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* progress = qobject_cast<frmProgress*>(window)) progress->Hide();
+    if (auto* progress = qobject_cast<ProgressDialog*>(window)) progress->hide_window();
   QApplication::closeAllWindows();
 }
 
-std::string QtServices::ProgramFolder() const {
-  if (QCoreApplication::instance()) return PathBytes(QCoreApplication::applicationDirPath());
-  return Services::ProgramFolder();
+std::string QtServices::program_folder() const {
+  if (QCoreApplication::instance()) return path_bytes(QCoreApplication::applicationDirPath());
+  return Services::program_folder();
 }
 
-PointEntities QtServices::AskPointEntities() {
-  frmPoint dialog(m_owner);
-  ExecDialog(dialog);
-  return dialog.Choice();
+PointEntities QtServices::ask_point_entities() {
+  PointOutputDialog dialog(m_owner);
+  exec_dialog(dialog);
+  return dialog.choice();
 }
 
-int QtServices::AskShapeType() {
-  frmESRIType dialog(m_owner);
-  ExecDialog(dialog);
-  return dialog.ShapeType();
+int QtServices::ask_shape_type() {
+  ShapeTypeDialog dialog(m_owner);
+  exec_dialog(dialog);
+  return dialog.shape_type();
 }
 
-void QtServices::ChooseAttributeFields(FieldSelection& selection) {
-  fDBFSel dialog(selection, m_owner);
-  ExecDialog(dialog);
+void QtServices::choose_attribute_fields(FieldSelection& selection) {
+  FieldSelectionDialog dialog(selection, m_owner);
+  exec_dialog(dialog);
 }
 
-TownshipRangeFields QtServices::ChooseTownshipRangeFields(const std::vector<std::string>& field_names) {
-  fTRDig dialog(field_names, m_owner);
-  ExecDialog(dialog);
-  return dialog.Fields();
+TownshipRangeFields QtServices::choose_township_range_fields(const std::vector<std::string>& field_names) {
+  GridFieldsDialog dialog(field_names, m_owner);
+  exec_dialog(dialog);
+  return dialog.fields();
 }
 
 }  // namespace quillon

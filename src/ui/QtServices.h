@@ -15,29 +15,29 @@ namespace quillon {
 class QtServices : public StoredSettingsServices {
  public:
   /// Message boxes and dialogs are owned by this window (the main window) while it exists.
-  void SetOwner(QWidget* owner) { m_owner = owner; }
-  QWidget* Owner() const { return m_owner; }
+  void set_owner(QWidget* owner) { m_owner = owner; }
+  QWidget* owner() const { return m_owner; }
 
   /// Shows one of the program's dialogs modally and returns its result. Tests answer here.
-  virtual int ExecDialog(QDialog& dialog);
+  virtual int exec_dialog(QDialog& dialog);
 
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                        MsgButtons buttons) override;
-  std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+  std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial = {}) override;
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
-  void Beep() override;
+  FileDialogResult file_dialog(const FileDialogRequest& request) override;
+  void beep() override;
   // Called after every entity and every scanned line: delivers the events posted so far, and asks
   // the window system for new input (a system call each time) at most every millisecond.
-  void ProcessEvents() override;
-  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
-  void UnloadAllForms() override;
-  std::string ProgramFolder() const override;
+  void process_events() override;
+  std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
+  void unload_all_forms() override;
+  std::string program_folder() const override;
 
-  PointEntities AskPointEntities() override;
-  int AskShapeType() override;
-  void ChooseAttributeFields(FieldSelection& selection) override;
-  TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& field_names) override;
+  PointEntities ask_point_entities() override;
+  int ask_shape_type() override;
+  void choose_attribute_fields(FieldSelection& selection) override;
+  TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names) override;
 
  private:
   QPointer<QWidget> m_owner;

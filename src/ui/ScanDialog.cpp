@@ -33,12 +33,12 @@ ScanDialog::ScanDialog(const QString& caption, const QString& text, QWidget* own
 
 ScanDialog::~ScanDialog() = default;
 
-void ScanDialog::SetMaximum(double maximum) {
+void ScanDialog::set_maximum(double maximum) {
   m_maximum = maximum;
   show_value(true);
 }
 
-void ScanDialog::SetValue(double value) {
+void ScanDialog::set_value(double value) {
   m_value = value;
   show_value(false);
 }

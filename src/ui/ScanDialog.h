@@ -1,6 +1,6 @@
 #pragma once
 // A small window with a caption, a line of text and a progress bar, shown while a file or a table
-// is scanned; closed when destroyed. FrmScan and frmDBFScan are its two faces.
+// is scanned; closed when destroyed. LayerScanDialog and TableScanDialog are its two faces.
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -17,8 +17,8 @@ class ScanDialog : public QDialog, public ScanWindow {
   ScanDialog(const QString& caption, const QString& text, QWidget* owner);
   ~ScanDialog() override;
 
-  void SetMaximum(double maximum) override;
-  void SetValue(double value) override;
+  void set_maximum(double maximum) override;
+  void set_value(double value) override;
 
  protected:
   QLabel* m_text;

@@ -5,7 +5,7 @@
 
 namespace quillon {
 
-QString DisplayText(const std::string& bytes) {
+QString display_text(const std::string& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QString text = utf8.decode(view);
@@ -13,8 +13,8 @@ QString DisplayText(const std::string& bytes) {
   return QString::fromLatin1(view);
 }
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string path_bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString path_text(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 }  // namespace quillon

@@ -7,11 +7,11 @@
 namespace quillon {
 
 /// The text of file bytes as the windows show it (UTF-8 when valid, else Latin-1).
-QString DisplayText(const std::string& bytes);
+QString display_text(const std::string& bytes);
 
 /// A path typed or chosen in a window, as the engine's byte string.
-std::string PathBytes(const QString& path);
+std::string path_bytes(const QString& path);
 /// An engine path as a window shows it.
-QString PathText(const std::string& path);
+QString path_text(const std::string& path);
 
 }  // namespace quillon

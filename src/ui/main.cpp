@@ -5,7 +5,7 @@
 #include "core/FormatRegistry.h"
 #include "formats/register_all.h"
 #include "ui/QtServices.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   quillon::FormatRegistry formats;
   quillon::register_all_formats(formats);
   quillon::QtServices services;
-  quillon::frmMain window(formats, services);
+  quillon::MainWindow window(formats, services);
   window.show();
   return QApplication::exec();
 }

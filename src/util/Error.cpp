@@ -2,7 +2,7 @@
 
 namespace quillon {
 
-std::string StandardErrorText(int number) {
+std::string standard_error_text(int number) {
   switch (number) {
     case err::Overflow: return "Overflow";
     case err::SubscriptOutOfRange: return "Subscript out of range";
@@ -45,8 +45,8 @@ QuillonError QuillonError::located(const ErrorLocation& where) const {
   return QuillonError(m_number, m_source, m_description, merged);
 }
 
-void RaiseError(int number, ErrorLocation where, std::string detail) {
-  std::string text = StandardErrorText(number);
+void raise_error(int number, ErrorLocation where, std::string detail) {
+  std::string text = standard_error_text(number);
   if (!detail.empty()) text += ": " + detail;
   throw QuillonError(number, "Quillon", text, std::move(where));
 }

@@ -48,9 +48,9 @@ class QuillonError : public std::runtime_error {
 };
 
 // The standard text of a numbered run-time error ("Overflow", "Type mismatch", ...).
-std::string StandardErrorText(int number);
+std::string standard_error_text(int number);
 
 // Raises a standard run-time error with its usual text.
-[[noreturn]] void RaiseError(int number, ErrorLocation where = {}, std::string detail = {});
+[[noreturn]] void raise_error(int number, ErrorLocation where = {}, std::string detail = {});
 
 }  // namespace quillon

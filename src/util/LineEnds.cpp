@@ -23,7 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }
 }  // namespace
 
-bool HasDosLineEndAtStart(const std::string& path) {
+bool has_dos_line_end_at_start(const std::string& path) {
   File in(std::fopen(path.c_str(), "rb"));
   if (!in) return false;
   char head[20];
@@ -33,7 +33,7 @@ bool HasDosLineEndAtStart(const std::string& path) {
   return false;
 }
 
-std::string ConvertToDos(const std::string& path, const std::function<void()>& after_chunk) {
+std::string convert_to_dos(const std::string& path, const std::function<void()>& after_chunk) {
   File in(std::fopen(path.c_str(), "rb"));
   if (!in) fail("cannot open", path);
   ScopedTempFile target("U2D");

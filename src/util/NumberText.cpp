@@ -245,21 +245,21 @@ StrictResult parse_strict(std::string_view text, double& value) {
 
 }  // namespace
 
-std::size_t FormatNumberTo(char* out, double value) { return general_form(value, 15, out); }
-std::size_t FormatNumberTo(char* out, float value) { return general_form(static_cast<double>(value), 7, out); }
+std::size_t format_number_to(char* out, double value) { return general_form(value, 15, out); }
+std::size_t format_number_to(char* out, float value) { return general_form(static_cast<double>(value), 7, out); }
 
-std::string FormatNumber(double value) {
+std::string format_number(double value) {
   char buf[kNumberTextCapacity];
   return std::string(buf, general_form(value, 15, buf));
 }
 
-std::string FormatNumber(float value) {
+std::string format_number(float value) {
   char buf[kNumberTextCapacity];
   return std::string(buf, general_form(static_cast<double>(value), 7, buf));
 }
-std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
+std::string format_integer(std::int64_t value) { return std::to_string(value); }
 
-double ParseLenient(std::string_view text) {
+double parse_lenient(std::string_view text) {
   double plain = 0;
   if (parse_plain(text, plain)) return plain;
   // Gather the characters of the leading number, skipping spaces and tabs wherever they are.
@@ -314,39 +314,39 @@ double ParseLenient(std::string_view text) {
   return value;
 }
 
-std::optional<double> TryParseStrict(std::string_view text) {
+std::optional<double> try_parse_strict(std::string_view text) {
   double value = 0;
   if (parse_strict(text, value) != StrictResult::Number) return std::nullopt;
   return value;
 }
 
-double ParseStrict(std::string_view text, const ErrorLocation& where) {
+double parse_strict(std::string_view text, const ErrorLocation& where) {
   double value = 0;
   switch (parse_strict(text, value)) {
     case StrictResult::Number: break;
-    case StrictResult::NotNumber: RaiseError(err::TypeMismatch, where, "\"" + std::string(text) + "\" is not a number");
-    case StrictResult::Overflow: RaiseError(err::Overflow, where, "\"" + std::string(text) + "\" is too large");
+    case StrictResult::NotNumber: raise_error(err::TypeMismatch, where, "\"" + std::string(text) + "\" is not a number");
+    case StrictResult::Overflow: raise_error(err::Overflow, where, "\"" + std::string(text) + "\" is too large");
   }
   return value;
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }  // default rounding mode: to even
+double round_half_even(double value) { return std::nearbyint(value); }  // default rounding mode: to even
 
-std::int32_t RoundToInt32(double value, const ErrorLocation& where) {
-  const double r = RoundHalfEven(value);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseError(err::Overflow, where);
+std::int32_t round_to_int32(double value, const ErrorLocation& where) {
+  const double r = round_half_even(value);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise_error(err::Overflow, where);
   return static_cast<std::int32_t>(r);
 }
 
-std::int16_t RoundToInt16(double value, const ErrorLocation& where) {
-  const double r = RoundHalfEven(value);
-  if (!(r >= -32768.0 && r <= 32767.0)) RaiseError(err::Overflow, where);
+std::int16_t round_to_int16(double value, const ErrorLocation& where) {
+  const double r = round_half_even(value);
+  if (!(r >= -32768.0 && r <= 32767.0)) raise_error(err::Overflow, where);
   return static_cast<std::int16_t>(r);
 }
 
-std::uint8_t RoundToByte(double value, const ErrorLocation& where) {
-  const double r = RoundHalfEven(value);
-  if (!(r >= 0.0 && r <= 255.0)) RaiseError(err::Overflow, where);
+std::uint8_t round_to_byte(double value, const ErrorLocation& where) {
+  const double r = round_half_even(value);
+  if (!(r >= 0.0 && r <= 255.0)) raise_error(err::Overflow, where);
   return static_cast<std::uint8_t>(r);
 }
 

@@ -17,7 +17,7 @@ std::size_t last_separator(const std::string& path) {
 }
 }  // namespace
 
-bool FileExists(const std::string& path) {
+bool file_exists(const std::string& path) {
   if (path.empty()) return false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -27,7 +27,7 @@ bool FileExists(const std::string& path) {
   return static_cast<bool>(in);
 }
 
-std::int16_t FindFromEnd(std::string_view text, std::string_view pattern, std::int16_t n) {
+std::int16_t find_from_end(std::string_view text, std::string_view pattern, std::int16_t n) {
   if (pattern.empty() || text.find(pattern) == std::string_view::npos) return 0;
   int count = 0;
   for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(text.size() - pattern.size()); i >= 0; --i) {
@@ -38,7 +38,7 @@ std::int16_t FindFromEnd(std::string_view text, std::string_view pattern, std::i
   return 0;
 }
 
-std::string StripExtension(const std::string& path) {
+std::string strip_extension(const std::string& path) {
   const auto dot = path.find_last_of('.');
   if (dot == std::string::npos) return path;
   const auto sep = last_separator(path);
@@ -46,68 +46,68 @@ std::string StripExtension(const std::string& path) {
   return path.substr(0, dot);
 }
 
-std::string FileNamePart(const std::string& path) {
+std::string file_name_part(const std::string& path) {
   const auto sep = last_separator(path);
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-std::string FolderPart(const std::string& path) {
+std::string folder_part(const std::string& path) {
   const auto sep = last_separator(path);
   return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNamePart(path);
+std::string extension_of(const std::string& path) {
+  const std::string name = file_name_part(path);
   const auto dot = name.find_last_of('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::string AddBackslash(const std::string& path) {
+std::string add_backslash(const std::string& path) {
   if (!path.empty() && is_separator(path.back())) return path;
   const bool backslashes_only = path.find('\\') != std::string::npos && path.find('/') == std::string::npos;
   return path + (backslashes_only ? '\\' : '/');
 }
 
-std::string AsciiLower(std::string text) {
+std::string ascii_lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 
-std::string AsciiUpper(std::string text) {
+std::string ascii_upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 
-bool IEquals(std::string_view a, std::string_view b) {
+bool i_equals(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string_view TrimSpaces(std::string_view text) {
+std::string_view trim_spaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
 
-std::string FindSibling(const std::string& path, std::string_view extension) {
-  const std::string stem = StripExtension(path);
+std::string find_sibling(const std::string& path, std::string_view extension) {
+  const std::string stem = strip_extension(path);
   const std::string exact = stem + std::string(extension);
-  if (FileExists(exact)) return exact;
-  const std::string folder = FolderPart(path);
-  const std::string wanted = FileNamePart(stem) + std::string(extension);
+  if (file_exists(exact)) return exact;
+  const std::string folder = folder_part(path);
+  const std::string wanted = file_name_part(stem) + std::string(extension);
   std::error_code ec;
   const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (IEquals(name, wanted) && FileExists(folder + name)) return folder + name;
+    if (i_equals(name, wanted) && file_exists(folder + name)) return folder + name;
   }
   return {};
 }
 
-bool SameExistingFile(const std::string& a, const std::string& b) {
+bool same_existing_file(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = std::filesystem::equivalent(a, b, ec);
   return !ec && same;

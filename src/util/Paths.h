@@ -8,40 +8,40 @@
 namespace quillon {
 
 // True when the file can be opened for reading; a folder (or a pipe, a device) is not a file.
-bool FileExists(const std::string& path);
+bool file_exists(const std::string& path);
 
 // The 1-based position of the n-th occurrence of pattern counted from the end (overlapping
 // occurrences count separately), 0 when there are fewer than n.
-std::int16_t FindFromEnd(std::string_view text, std::string_view pattern, std::int16_t n);
+std::int16_t find_from_end(std::string_view text, std::string_view pattern, std::int16_t n);
 
 // The path without its extension; the "." must lie in the last component, so C:\maps.old\wells
 // stays whole. Empty gives empty; a path without extension is returned whole.
-std::string StripExtension(const std::string& path);
+std::string strip_extension(const std::string& path);
 // The part after the last separator; a path without one is returned whole.
-std::string FileNamePart(const std::string& path);
+std::string file_name_part(const std::string& path);
 // The path up to and including its last separator; empty when it has none.
-std::string FolderPart(const std::string& path);
+std::string folder_part(const std::string& path);
 // The extension with its "." (".dxf"), as written; empty when there is none.
-std::string ExtensionOf(const std::string& path);
+std::string extension_of(const std::string& path);
 // The path with a separator appended unless it already ends in one ("/" is used on this platform
 // unless the path already uses "\" only).
-std::string AddBackslash(const std::string& path);
+std::string add_backslash(const std::string& path);
 
 template <typename T>
-T MinOf(const T& a, const T& b) {
+T min_of(const T& a, const T& b) {
   return a > b ? b : a;
 }
 
-std::string AsciiLower(std::string text);
-std::string AsciiUpper(std::string text);
-bool IEquals(std::string_view a, std::string_view b);
-std::string_view TrimSpaces(std::string_view text);
+std::string ascii_lower(std::string text);
+std::string ascii_upper(std::string text);
+bool i_equals(std::string_view a, std::string_view b);
+std::string_view trim_spaces(std::string_view text);
 
 // A sibling of path with another extension, found whatever the letter case of that extension and
 // of the stem as written in the folder: "MAP.SHP" finds "MAP.shx". Empty when there is none.
-std::string FindSibling(const std::string& path, std::string_view extension);
+std::string find_sibling(const std::string& path, std::string_view extension);
 
 // True when both paths exist and name the same file (through "..", links or another spelling).
-bool SameExistingFile(const std::string& a, const std::string& b);
+bool same_existing_file(const std::string& a, const std::string& b);
 
 }  // namespace quillon

@@ -9,19 +9,19 @@
 
 namespace quillon {
 
-std::string TempFolder() {
+std::string temp_folder() {
   const char* dir = std::getenv("TMPDIR");
   std::string folder = (dir && *dir) ? dir : "/tmp";
   if (folder.back() != '/') folder += '/';
   return folder;
 }
 
-std::string TempFileName(const std::string& prefix) {
-  std::string pattern = TempFolder() + prefix.substr(0, 3) + "XXXXXX";
+std::string temp_file_name(const std::string& prefix) {
+  std::string pattern = temp_folder() + prefix.substr(0, 3) + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a temporary file in " + TempFolder());
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a temporary file in " + temp_folder());
   ::close(fd);
   return std::string(name.data());
 }

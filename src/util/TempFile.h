@@ -7,15 +7,15 @@ namespace quillon {
 // Creates a new empty file with a unique name in the temporary folder, its name starting with the
 // first three characters of prefix ("DXF", "U2D"), and returns its path. Throws std::system_error
 // when no file can be made.
-std::string TempFileName(const std::string& prefix);
+std::string temp_file_name(const std::string& prefix);
 
 // The temporary folder ($TMPDIR, else /tmp), with a closing "/".
-std::string TempFolder();
+std::string temp_folder();
 
 // Removes its file when it goes out of scope, unless released.
 class ScopedTempFile {
  public:
-  explicit ScopedTempFile(const std::string& prefix) : m_path(TempFileName(prefix)) {}
+  explicit ScopedTempFile(const std::string& prefix) : m_path(temp_file_name(prefix)) {}
   ~ScopedTempFile();
   ScopedTempFile(const ScopedTempFile&) = delete;
   ScopedTempFile& operator=(const ScopedTempFile&) = delete;

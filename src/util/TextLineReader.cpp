@@ -15,7 +15,7 @@ constexpr std::size_t kBlock = 1 << 16;
 
 namespace detail {
 
-std::uint64_t LineEndMask(const char* text, std::size_t valid) {
+std::uint64_t line_end_mask(const char* text, std::size_t valid) {
   std::uint64_t lfs = 0, crs = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
@@ -42,7 +42,7 @@ namespace {
 std::size_t find_line_end(const char* text, std::size_t size) {
   for (std::size_t pos = 0; pos < size; pos += 64) {
     // The first bit of a mask is the first CR or LF: an LF loses its bit only after a CR.
-    const std::uint64_t ends = detail::LineEndMask(text + pos, std::min<std::size_t>(64, size - pos));
+    const std::uint64_t ends = detail::line_end_mask(text + pos, std::min<std::size_t>(64, size - pos));
     if (ends != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(ends));
   }
   return size;
@@ -51,10 +51,10 @@ std::size_t find_line_end(const char* text, std::size_t size) {
 }  // namespace
 
 
-TextLineReader::~TextLineReader() { Close(); }
+TextLineReader::~TextLineReader() { close(); }
 
-bool TextLineReader::Open(const std::string& path) {
-  Close();
+bool TextLineReader::open(const std::string& path) {
+  close();
   m_path = path;
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) return false;
@@ -72,7 +72,7 @@ bool TextLineReader::Open(const std::string& path) {
   return true;
 }
 
-void TextLineReader::Close() {
+void TextLineReader::close() {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
   m_begin = m_end = 0;
@@ -97,7 +97,7 @@ bool TextLineReader::fill() {
   return true;
 }
 
-bool TextLineReader::AtEnd() {
+bool TextLineReader::at_end() {
   if (!m_file) return true;
   if (m_begin < m_end) return false;
   if (m_eof) return true;

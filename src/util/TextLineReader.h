@@ -18,7 +18,7 @@ inline constexpr std::size_t kLineSearchPadding = 64;
 // One bit for each of the 64 bytes from text on that ends a line: every CR, and every LF that does
 // not follow a CR inside these bytes. Bits from valid on are clear. Reads all 64 bytes, which the
 // buffer's padding allows.
-std::uint64_t LineEndMask(const char* text, std::size_t valid);
+std::uint64_t line_end_mask(const char* text, std::size_t valid);
 
 }  // namespace detail
 
@@ -30,15 +30,15 @@ class TextLineReader {
   TextLineReader& operator=(const TextLineReader&) = delete;
 
   // Opens path for reading; false when it cannot be opened (errno says why).
-  bool Open(const std::string& path);
-  void Close();
-  bool IsOpen() const { return m_file != nullptr; }
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return m_file != nullptr; }
 
-  // The next line without its line end, valid until the next ReadLine; false at the end of the file.
+  // The next line without its line end, valid until the next read_line; false at the end of the file.
   // Inline for the common case, where the whole line and the byte after its line end are in the
   // buffer, as every line of a file passes here. The line ends come from a bit mask of the 64
   // bytes ahead, which costs less than a search per line when lines are short.
-  bool ReadLine(std::string_view& line) {
+  bool read_line(std::string_view& line) {
     while (m_ends == 0)
       if (!mask_ahead()) return read_line_at_block_end(line);
     const std::size_t end = m_mask_base + static_cast<std::size_t>(__builtin_ctzll(m_ends));
@@ -54,14 +54,14 @@ class TextLineReader {
     return true;
   }
   // True when every byte has been consumed.
-  bool AtEnd();
+  bool at_end();
   // Bytes consumed so far (the end of the last line returned, line end included).
-  std::int64_t Position() const { return m_consumed; }
+  std::int64_t position() const { return m_consumed; }
   // The position in 128-byte units, as the progress figures count it.
-  double Loc() const { return static_cast<double>(m_consumed / 128); }
+  double block_position() const { return static_cast<double>(m_consumed / 128); }
   // The 1-based number of the last line returned.
-  std::int64_t LineNumber() const { return m_line_number; }
-  std::int64_t FileLength() const { return m_length; }
+  std::int64_t line_number() const { return m_line_number; }
+  std::int64_t file_length() const { return m_length; }
   const std::string& path() const { return m_path; }
 
  private:
@@ -72,7 +72,7 @@ class TextLineReader {
     const std::size_t base = m_masked_to > m_begin ? m_masked_to : m_begin;
     if (base >= m_end) return false;
     const std::size_t valid = m_end - base < 64 ? m_end - base : 64;
-    m_ends = detail::LineEndMask(m_buffer.data() + base, valid);
+    m_ends = detail::line_end_mask(m_buffer.data() + base, valid);
     m_mask_base = base;
     m_masked_to = base + valid;
     return true;

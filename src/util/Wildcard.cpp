@@ -73,7 +73,7 @@ bool single_matches(const Token& t, char c) {
 
 }  // namespace
 
-std::optional<bool> WildcardMatch(std::string_view text, std::string_view pattern) {
+std::optional<bool> wildcard_match(std::string_view text, std::string_view pattern) {
   const auto compiled = compile(pattern);
   if (!compiled) return std::nullopt;
   const auto& tokens = *compiled;
@@ -106,8 +106,8 @@ std::optional<bool> WildcardMatch(std::string_view text, std::string_view patter
   return current[n] != 0;
 }
 
-bool WildcardMatchOrEqual(std::string_view text, std::string_view pattern) {
-  const auto result = WildcardMatch(text, pattern);
+bool wildcard_match_or_equal(std::string_view text, std::string_view pattern) {
+  const auto result = wildcard_match(text, pattern);
   return result ? *result : text == pattern;
 }
 

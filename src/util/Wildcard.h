@@ -9,9 +9,9 @@ namespace quillon {
 
 // Whether text matches pattern; nullopt when the pattern is not valid (a "[" without its "]").
 // Runs in time proportional to text length times pattern length: no backtracking blow-up.
-std::optional<bool> WildcardMatch(std::string_view text, std::string_view pattern);
+std::optional<bool> wildcard_match(std::string_view text, std::string_view pattern);
 
-// As WildcardMatch; an invalid pattern is compared as plain text.
-bool WildcardMatchOrEqual(std::string_view text, std::string_view pattern);
+// As wildcard_match; an invalid pattern is compared as plain text.
+bool wildcard_match_or_equal(std::string_view text, std::string_view pattern);
 
 }  // namespace quillon

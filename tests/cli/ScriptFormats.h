@@ -22,8 +22,8 @@ class ScriptReader : public Reader {
     m_filename = path;
     m_lines.clear();
     m_next = 0;
-    m_layers.Clear();
-    const std::string read_from = CheckUnixLineEnds(path, m_services);
+    m_layers.clear();
+    const std::string read_from = check_unix_line_ends(path, m_services);
     std::ifstream in(read_from, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
@@ -33,12 +33,12 @@ class ScriptReader : public Reader {
       std::istringstream words(line);
       std::string tag, layer;
       words >> tag >> layer;
-      if ((tag == "P" || tag == "T") && m_layers.IndexOf(layer) == 0) m_layers.Add(layer);
+      if ((tag == "P" || tag == "T") && m_layers.index_of(layer) == 0) m_layers.add(layer);
     }
   }
   const std::string& filename() const override { return m_filename; }
 
-  void GetNextEntity(tEntity& entity) override {
+  void next_entity(Entity& entity) override {
     if (m_next >= m_lines.size()) return;
     const std::size_t index = m_next++;
     std::istringstream words(m_lines[index]);
@@ -48,28 +48,28 @@ class ScriptReader : public Reader {
                                        ErrorLocation{m_filename, static_cast<std::int64_t>(index + 1)});
     if (tag == "E") return;
     if (tag == "C") {
-      entity.bType = kind::Polyline;
-      entity.Layer.clear();
-      words >> entity.CDFCode;
+      entity.kind = kind::Polyline;
+      entity.layer.clear();
+      words >> entity.code;
       std::string x, y;
-      while (words >> x >> y) entity.AddPoint(ParseLenient(x), ParseLenient(y), 0.5);
+      while (words >> x >> y) entity.add_vertex(parse_lenient(x), parse_lenient(y), 0.5);
       return;
     }
-    words >> entity.Layer;
-    entity.CDFCode = CodeForLayer(m_layers, m_codes, entity.Layer);
+    words >> entity.layer;
+    entity.code = code_for_layer(m_layers, m_codes, entity.layer);
     if (tag == "T") {
-      entity.bType = kind::Text;
-      words >> entity.Text;
+      entity.kind = kind::Text;
+      words >> entity.text;
     } else {
-      entity.bType = kind::Polyline;
+      entity.kind = kind::Polyline;
     }
     std::string x, y;
-    while (words >> x >> y) entity.AddPoint(ParseLenient(x), ParseLenient(y), 0.5);
+    while (words >> x >> y) entity.add_vertex(parse_lenient(x), parse_lenient(y), 0.5);
   }
-  double Progress() const override {
+  double progress() const override {
     return m_lines.empty() ? 100.0 : 100.0 * static_cast<double>(m_next) / static_cast<double>(m_lines.size());
   }
-  bool Eof() const override { return m_next >= m_lines.size(); }
+  bool at_end() const override { return m_next >= m_lines.size(); }
 
  private:
   Services& m_services;
@@ -90,15 +90,15 @@ class ScriptWriter : public Writer {
     if (!m_asks) return;
     FileDialogRequest request;
     request.purpose = FileDialogPurpose::TownshipRangeTable;
-    const FileDialogResult table = m_services.FileDialog(request);
-    const TownshipRangeFields fields = m_services.ChooseTownshipRangeFields({"TWP", "RGE", "SEC"});
+    const FileDialogResult table = m_services.file_dialog(request);
+    const TownshipRangeFields fields = m_services.choose_township_range_fields({"TWP", "RGE", "SEC"});
     m_out << "table=" << table.path() << " twp=" << fields.township << " rge=" << fields.range
-          << " sec=" << fields.section << " shape=" << std::to_string(m_services.AskShapeType())
-          << " pts=" << (m_services.AskPointEntities() == PointEntities::WriteToPts ? "yes" : "no") << "\r\n";
+          << " sec=" << fields.section << " shape=" << std::to_string(m_services.ask_shape_type())
+          << " pts=" << (m_services.ask_point_entities() == PointEntities::WriteToPts ? "yes" : "no") << "\r\n";
   }
   const std::string& filename() const override { return m_filename; }
-  void WriteEntity(tEntity& entity) override {
-    m_out << std::to_string(entity.bType) + " " + entity.Layer + " " + entity.CDFCode + " " + std::to_string(entity.PointCount() + 1) + "\r\n";
+  void write(Entity& entity) override {
+    m_out << std::to_string(entity.kind) + " " + entity.layer + " " + entity.code + " " + std::to_string(entity.last_vertex() + 1) + "\r\n";
   }
   void finish() override {
     m_out << "END\r\n";
@@ -113,12 +113,12 @@ class ScriptWriter : public Writer {
 };
 
 // A registry where asc and multishp read the script format, and asc and grd write it.
-inline void RegisterScriptFormats(FormatRegistry& registry) {
+inline void register_script_formats(FormatRegistry& registry) {
   auto reader = [](Services& s) { return std::make_unique<ScriptReader>(s); };
-  registry.RegisterReader("asc", reader);
-  registry.RegisterReader("multishp", reader);
-  registry.RegisterWriter("asc", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
-  registry.RegisterWriter("grd", [](Services& s) { return std::make_unique<ScriptWriter>(s, true); });
+  registry.register_reader("asc", reader);
+  registry.register_reader("multishp", reader);
+  registry.register_writer("asc", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
+  registry.register_writer("grd", [](Services& s) { return std::make_unique<ScriptWriter>(s, true); });
 }
 
 }  // namespace quillon::test

@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using test::ReadFileBytes;
+using test::read_file_bytes;
 using test::TempDir;
 
 std::string shell_quote(const std::string& text) {
@@ -33,7 +33,7 @@ ProgramRun run_program(const TempDir& dir, const std::vector<std::string>& args)
   for (const auto& a : args) command += " " + shell_quote(a);
   command += " >" + shell_quote(dir.file("stdout")) + " 2>" + shell_quote(dir.file("stderr")) + " </dev/null";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(dir.file("stdout")), ReadFileBytes(dir.file("stderr"))};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file_bytes(dir.file("stdout")), read_file_bytes(dir.file("stderr"))};
 }
 
 const FormatRegistry& registered() {
@@ -117,7 +117,7 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
   }
-  EXPECT_EQ(ReadFileBytes(in), "keep me\r\n");
+  EXPECT_EQ(read_file_bytes(in), "keep me\r\n");
 }
 
 
@@ -125,7 +125,7 @@ const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.
 const std::string kCdfMap = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/$CDF.MAP";
 
 bool has_reader_and_writer(const char* short_name) {
-  const FormatInfo* f = registered().ByShortName(short_name);
+  const FormatInfo* f = registered().by_short_name(short_name);
   return f && f->make_reader && f->make_writer;
 }
 
@@ -166,7 +166,7 @@ TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
   for (const char* name : {"field.shp", "field.shx", "field.dbf"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
   // The matches went to the settings under XDG_CONFIG_HOME.
-  const std::string ini = ReadFileBytes(dir.file("config/quillon/Quillon.ini"));
+  const std::string ini = read_file_bytes(dir.file("config/quillon/Quillon.ini"));
   EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
 }
 
@@ -194,11 +194,11 @@ TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
 }
 
 
-const std::string kRedLine = test::CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L1", " 62", "1", " 10", "0",
+const std::string kRedLine = test::cr_lf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L1", " 62", "1", " 10", "0",
                                          " 20", "0", " 11", "5", " 21", "5", "  0", "ENDSEC", "  0", "EOF"});
 
 TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
-  const FormatInfo* dxf = registered().ByShortName("dxf");
+  const FormatInfo* dxf = registered().by_short_name("dxf");
   if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
   TempDir dir;
   dir.write("line.dxf", kRedLine);
@@ -214,7 +214,7 @@ TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
 }
 
 TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
-  const FormatInfo* dxf = registered().ByShortName("dxf");
+  const FormatInfo* dxf = registered().by_short_name("dxf");
   if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
   std::string lf = kRedLine;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
@@ -237,9 +237,9 @@ TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
     const ProgramRun r = run_program(dir, args);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
-    EXPECT_EQ(ReadFileBytes(dir.file("lf.dxf")), c.input_repaired ? kRedLine : lf);
+    EXPECT_EQ(read_file_bytes(dir.file("lf.dxf")), c.input_repaired ? kRedLine : lf);
     if (c.copy) {
-      EXPECT_EQ(ReadFileBytes(dir.file(c.copy)), kRedLine);
+      EXPECT_EQ(read_file_bytes(dir.file(c.copy)), kRedLine);
     }
   }
 }
@@ -259,11 +259,11 @@ TEST(QuillonCli, CtrlCStopsTheRunAndKeepsWhatWasWritten) {
                              "while [ ! -e out.asc ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
                              "kill -INT $pid; wait $pid; echo $? >rc";
   ASSERT_EQ(std::system(script.c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.file("rc")), "130\n");
-  const std::string out = ReadFileBytes(dir.file("stdout"));
+  EXPECT_EQ(read_file_bytes(dir.file("rc")), "130\n");
+  const std::string out = read_file_bytes(dir.file("stdout"));
   EXPECT_NE(out.find("\"cancelled\": true"), std::string::npos) << out;
   EXPECT_EQ(out.find("\"read\": " + std::to_string(kEntities + 1)), std::string::npos) << out;
-  EXPECT_NE(ReadFileBytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
+  EXPECT_NE(read_file_bytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
   // The writer completed what it had: the output is a whole Landmark ASCII file.
   const ProgramRun reread = run_program(dir, {"info", "out.asc", "--json"});
   EXPECT_EQ(reread.code, 0) << reread.err;

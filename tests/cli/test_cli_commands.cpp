@@ -18,8 +18,8 @@
 namespace quillon::cli {
 namespace {
 
-using test::CrLf;
-using test::ReadFileBytes;
+using test::cr_lf;
+using test::read_file_bytes;
 using test::TempDir;
 
 struct CliResult {
@@ -29,18 +29,18 @@ struct CliResult {
 
 CliResult run_cli(const TempDir& dir, std::vector<std::string> args, bool cancelled = false) {
   FormatRegistry registry;
-  test::RegisterScriptFormats(registry);
+  test::register_script_formats(registry);
   std::ostringstream out, err;
   std::atomic<bool> cancel{cancelled};
   const CliContext context{out, err, false, cancel, dir.file("config")};
   args.insert(args.begin(), "quillon-cli");
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
-  const int code = RunCommandLine(static_cast<int>(argv.size()), argv.data(), registry, context);
+  const int code = run_command_line(static_cast<int>(argv.size()), argv.data(), registry, context);
   return {code, out.str(), err.str()};
 }
 
-const std::string kScript = CrLf({"P A 0 0 10 5", "T B label 3 4", "E", "P A -2 7 1234567.891234 1"});
+const std::string kScript = cr_lf({"P A 0 0 10 5", "T B label 3 4", "E", "P A -2 7 1234567.891234 1"});
 
 TEST(CliConvert, JsonSummaryCountsEveryEntityByKind) {
   TempDir dir;
@@ -54,7 +54,7 @@ TEST(CliConvert, JsonSummaryCountsEveryEntityByKind) {
                       "{\"points\": 0, \"lines\": 0, \"polyline\": 2, \"text\": 1, \"circle\": 0, \"arc\": 0}}, "
                       "\"vertices\": 5, \"extents\": {\"minx\": -2, \"miny\": 0, \"maxx\": 1234567.89, \"maxy\": 7}, "
                       "\"layers\": [\"A\", \"B\"], \"codes\": [], \"seconds\": S}\n");
-  EXPECT_EQ(ReadFileBytes(out), CrLf({"2 A 0900000 2", "3 B 0900000 1", "2 A 0900000 2", "END"}));
+  EXPECT_EQ(read_file_bytes(out), cr_lf({"2 A 0900000 2", "3 B 0900000 1", "2 A 0900000 2", "END"}));
 }
 
 TEST(CliConvert, TextSummaryWithoutJsonAndNothingWithQuiet) {
@@ -89,13 +89,13 @@ TEST(CliConvert, PathChecksEndWithTheirMessageAndExitCodeOne) {
     EXPECT_EQ(r.err, "quillon-cli: Error: " + c.message + "\n");
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(ReadFileBytes(in), kScript);
+  EXPECT_EQ(read_file_bytes(in), kScript);
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.asc")));
 }
 
 TEST(CliConvert, ReaderErrorNamesFileAndLine) {
   TempDir dir;
-  const std::string in = dir.write("bad.asc", CrLf({"P A 0 0 1 1", "!"}));
+  const std::string in = dir.write("bad.asc", cr_lf({"P A 0 0 1 1", "!"}));
   const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("out.asc")});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "quillon-cli: " + in + ", line 2: Type mismatch (error 13)\n");
@@ -108,7 +108,7 @@ TEST(CliConvert, CancelStopsAfterTheEntityInHand) {
   EXPECT_EQ(r.code, 130);
   EXPECT_NE(r.out.find("\"cancelled\": true"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"read\": 1, \"written\": 1"), std::string::npos) << r.out;
-  EXPECT_EQ(ReadFileBytes(out), CrLf({"2 A 0900000 2", "END"}));
+  EXPECT_EQ(read_file_bytes(out), cr_lf({"2 A 0900000 2", "END"}));
 }
 
 TEST(CliConvert, UsageErrorsExitWithTwo) {
@@ -164,11 +164,11 @@ TEST(CliConvert, WriterQuestionsAnsweredFromOptions) {
   const CliResult r = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf", "--township", "twp", "--range",
                                     " RGE ", "--shape-type", "point", "--points", "ignore"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(out).substr(0, ReadFileBytes(out).find("\r\n")),
+  EXPECT_EQ(read_file_bytes(out).substr(0, read_file_bytes(out).find("\r\n")),
             "table=t.dbf twp=TWP rge=RGE sec= shape=1 pts=no");
   const CliResult defaults = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf"});
   ASSERT_EQ(defaults.code, 0) << defaults.err;
-  EXPECT_EQ(ReadFileBytes(out).substr(0, ReadFileBytes(out).find("\r\n")), "table=t.dbf twp= rge= sec= shape=3 pts=yes");
+  EXPECT_EQ(read_file_bytes(out).substr(0, read_file_bytes(out).find("\r\n")), "table=t.dbf twp= rge= sec= shape=3 pts=yes");
   const CliResult unknown = run_cli(dir, {"convert", in, out, "--tr-table", "t.dbf", "--section", "SECTION"});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.err.find("--section: the table has no field \"SECTION\" (fields: TWP, RGE, SEC)"), std::string::npos)
@@ -183,8 +183,8 @@ TEST(CliLineEnds, EachPolicyTreatsBareLineFeedsItsWay) {
     const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("o.asc")});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");  // never: no question, the file is read as it is
-    EXPECT_EQ(ReadFileBytes(in), lf);
-    EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
+    EXPECT_EQ(read_file_bytes(in), lf);
+    EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
   }
   {
     TempDir dir;
@@ -193,16 +193,16 @@ TEST(CliLineEnds, EachPolicyTreatsBareLineFeedsItsWay) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Problem with Input: This file appears to come from a UNIX"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("[answered Yes]"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(in), CrLf({"P A 0 0 1 1", "P B 2 2 3 3"}));
+    EXPECT_EQ(read_file_bytes(in), cr_lf({"P A 0 0 1 1", "P B 2 2 3 3"}));
   }
   {
     TempDir dir;
     const std::string in = dir.write("lf.asc", lf), copy = dir.file("fixed.asc");
     const CliResult r = run_cli(dir, {"convert", "-q", "--fix-line-ends", "copy=" + copy, in, dir.file("o.asc")});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(ReadFileBytes(in), lf);
-    EXPECT_EQ(ReadFileBytes(copy), CrLf({"P A 0 0 1 1", "P B 2 2 3 3"}));
-    EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
+    EXPECT_EQ(read_file_bytes(in), lf);
+    EXPECT_EQ(read_file_bytes(copy), cr_lf({"P A 0 0 1 1", "P B 2 2 3 3"}));
+    EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 A 0900000 2", "2 B 0900000 2", "END"}));
   }
 }
 
@@ -224,7 +224,7 @@ TEST(CliInfo, SummaryTextAndJson) {
 
 TEST(CliInfo, EntitiesAreDumpedAsTheWriterReceivesThem) {
   TempDir dir;
-  const std::string in = dir.write("map.asc", CrLf({"T L\xe9 caf\xe9 0.1 -3e-7", "E", "P L 1 2"}));
+  const std::string in = dir.write("map.asc", cr_lf({"T L\xe9 caf\xe9 0.1 -3e-7", "E", "P L 1 2"}));
   const CliResult r = run_cli(dir, {"info", in, "--entities", "--json"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -271,7 +271,7 @@ TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {
 const std::string kTables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
 const std::string kCdfMap = kTables + "$CDF.MAP";
 const std::string kLngsl = kTables + "$LNGSL.DAT";
-const std::string kLayered = test::CrLf({"P Faults 0 0 1 1", "P Rivers 2 2 3 3", "P Wells_Oil 4 4 5 5"});
+const std::string kLayered = test::cr_lf({"P Faults 0 0 1 1", "P Rivers 2 2 3 3", "P Wells_Oil 4 4 5 5"});
 
 std::string codes_of(const std::string& json) {
   const std::size_t at = json.find("\"codes\": ");
@@ -326,7 +326,7 @@ TEST(CliLayerMatching, NothingStoredByInfoOrWithNoRemember) {
   const CliResult convert = run_cli(dir, {"convert", "-q", "--no-remember", "--cdf-map", kCdfMap, "--match", "smart",
                                           in, dir.file("o.asc")});
   ASSERT_EQ(convert.code, 0) << convert.err;
-  EXPECT_EQ(ReadFileBytes(dir.file("o.asc")), CrLf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
+  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
   EXPECT_TRUE(QtSettingsStore(dir.file("config")).all("Quillon", "XRef").empty());
 }
 
@@ -366,7 +366,7 @@ TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
 
 TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {
   TempDir dir;
-  const std::string in = dir.write("codes.asc", CrLf({"C 0400000 1 1", "C 0999999 2 2"}));
+  const std::string in = dir.write("codes.asc", cr_lf({"C 0400000 1 1", "C 0999999 2 2"}));
   const CliResult r = run_cli(dir, {"info", "--entities", "--cdf-map", kCdfMap, "--lngsl", kLngsl, in});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"layer\": \"Rivers\", \"code\": \"0400000\""), std::string::npos) << r.out;
@@ -375,7 +375,7 @@ TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {
 
 
 TEST(LayerMapFile, FieldsQuotedOrNotAndLinesOfAnyEnd) {
-  const auto entries = ParseLayerMap(
+  const auto entries = parse_layer_map(
       "Roads,0300000\r\n  Wells , Oil Wells, dry \n\"a, \"\"b\"\"\",\"Faults\"\r\rlast,Rivers", "m.csv");
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].layer, "Roads");
@@ -391,7 +391,7 @@ TEST(LayerMapFile, FieldsQuotedOrNotAndLinesOfAnyEnd) {
 TEST(LayerMapFile, MalformedLinesAreUsageErrorsWithTheirLine) {
   for (const char* text : {"ok,1\nno comma\n", "ok,1\n\"open,1\n", "ok,1\n\"a\" x,1\n", "ok,1\n,1\n"}) {
     try {
-      ParseLayerMap(text, "m.csv");
+      parse_layer_map(text, "m.csv");
       ADD_FAILURE() << text;
     } catch (const UsageError& e) {
       EXPECT_EQ(std::string(e.what()), "--layer-map m.csv, line 2: expected \"layer,code\" or \"layer,description\"");
@@ -410,8 +410,8 @@ TEST(ProgramFolderView, HoldsTheGivenColourTableAndTheProgramsCodeTables) {
   {
     ProgramFolderView view(dir.file("program"), mine);
     folder = view.path();
-    EXPECT_EQ(ReadFileBytes(folder + "/ACADTBL.TBL"), "mine");
-    EXPECT_EQ(ReadFileBytes(folder + "/$CDF.MAP"), "codes");
+    EXPECT_EQ(read_file_bytes(folder + "/ACADTBL.TBL"), "mine");
+    EXPECT_EQ(read_file_bytes(folder + "/$CDF.MAP"), "codes");
     EXPECT_FALSE(std::filesystem::exists(folder + "/other.txt"));
   }
   EXPECT_FALSE(std::filesystem::exists(folder));

@@ -57,7 +57,7 @@ void convert_all(const std::vector<SampleInput>& inputs, const std::string& grid
 std::map<std::string, std::string> files_in(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = read_file_bytes(entry.path().string());
   return files;
 }
 
@@ -67,8 +67,8 @@ TEST(CliLocale, GermanLocaleWritesTheBytesOfTheCLocale) {
   if (!german_prints_a_comma()) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup generates it)";
   TempDir dir;
   TempDir samples;
-  const std::string grid = WriteGridTable(dir);
-  const std::vector<SampleInput> inputs = MakeSampleInputs(samples);
+  const std::string grid = write_grid_table(dir);
+  const std::vector<SampleInput> inputs = make_sample_inputs(samples);
   convert_all(inputs, grid, dir.path() / "german", kGerman);
   convert_all(inputs, grid, dir.path() / "c", "C");
 

@@ -23,14 +23,14 @@ TEST(JsonNumber, ShortestTextThatReadsBackExactly) {
       {std::numeric_limits<double>::infinity(), "null"},
       {std::nan(""), "null"},
   };
-  for (const auto& c : cases) EXPECT_EQ(JsonNumber(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(json_number(c.value), c.text) << c.text;
   for (const double v : {M_PI, 1.0 / 3, 5542725.236, -214991.281, 1e-300, 1.7976931348623157e308, 9.999999999999999e15, 1.0000000000000001e-5}) {
-    const std::string text = JsonNumber(v);
+    const std::string text = json_number(v);
     double back = 0;
     std::from_chars(text.data(), text.data() + text.size(), back);
     EXPECT_EQ(back, v) << text;
   }
-  EXPECT_EQ(JsonNumber(std::int64_t{-9007199254740993}), "-9007199254740993");
+  EXPECT_EQ(json_number(std::int64_t{-9007199254740993}), "-9007199254740993");
 }
 
 TEST(JsonString, EveryByteIsKeptAsItsLatin1Character) {
@@ -48,29 +48,29 @@ TEST(JsonString, EveryByteIsKeptAsItsLatin1Character) {
       {"\x80\xff", "\"\xc2\x80\xc3\xbf\""},
       {"\xc3\xa9", "\"\xc3\x83\xc2\xa9\""},  // UTF-8 input stays two bytes, two characters
   };
-  for (const auto& c : cases) EXPECT_EQ(JsonString(c.bytes), c.json);
+  for (const auto& c : cases) EXPECT_EQ(json_string(c.bytes), c.json);
 }
 
 TEST(EntityJson, FieldsInOrderWithSequencesOfTheirOwnLengths) {
-  tEntity e;
-  e.bType = kind::Arc;
-  e.Layer = "Faults";
-  e.CDFCode = "0100000";
-  e.Colour = 7;
-  e.RGB = 65535;
-  e.Closed = 255;
-  e.LineStyle = "DASHED";
-  e.Text = "t";
-  e.TextSize = 12;
-  e.TextAng = 45.5;
-  e.TextJust = 0x21;
-  e.TextUnits = "FT";
-  e.Rad = 0.1f;
-  e.AngStart = 90;
-  e.AngEnd = -1.5f;
-  e.AddPoint(1.5, -2, 0.1);
+  Entity e;
+  e.kind = kind::Arc;
+  e.layer = "Faults";
+  e.code = "0100000";
+  e.colour_index = 7;
+  e.rgb = 65535;
+  e.closed = 255;
+  e.line_style = "DASHED";
+  e.text = "t";
+  e.text_size = 12;
+  e.text_angle = 45.5;
+  e.justification = 0x21;
+  e.text_units = "FT";
+  e.radius = 0.1f;
+  e.start_angle = 90;
+  e.end_angle = -1.5f;
+  e.add_vertex(1.5, -2, 0.1);
   e.set_x(1, 3);  // x longer than y and z
-  EXPECT_EQ(EntityJson(e),
+  EXPECT_EQ(entity_json(e),
             "{\"kind\": 6, \"layer\": \"Faults\", \"code\": \"0100000\", \"colour\": 7, \"rgb\": 65535, \"closed\": 255, "
             "\"linestyle\": \"DASHED\", \"text\": \"t\", \"text_size\": 12, \"text_angle\": 45.5, \"text_just\": 33, "
             "\"text_units\": \"FT\", \"radius\": 0.10000000149011612, \"angle_start\": 90, \"angle_end\": -1.5, "

@@ -107,8 +107,8 @@ TEST(QtSettingsStore, OneIniFilePerApplicationWithAGroupPerSection) {
   TempDir dir;
   QtSettingsStore store(dir.path().string());
   store.save("Quillon", "XRef", "Roads", "0100000");
-  EXPECT_EQ(store.FilePath("Quillon"), dir.file("Quillon.ini"));
-  const std::string ini = test::ReadFileBytes(dir.file("Quillon.ini"));
+  EXPECT_EQ(store.file_path("Quillon"), dir.file("Quillon.ini"));
+  const std::string ini = test::read_file_bytes(dir.file("Quillon.ini"));
   EXPECT_NE(ini.find("[XRef]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Roads=0100000"), std::string::npos) << ini;
 }
@@ -138,7 +138,7 @@ TEST(QtSettingsStore, DefaultFolderFollowsXdgConfigHome) {
   TempDir dir;
   {
     ScopedEnv xdg("XDG_CONFIG_HOME", dir.path().c_str());
-    EXPECT_EQ(QtSettingsStore::DefaultFolder(), dir.path().string() + "/quillon");
+    EXPECT_EQ(QtSettingsStore::default_folder(), dir.path().string() + "/quillon");
     QtSettingsStore store;
     store.save("Quillon", "XRef", "Roads", "0100000");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "quillon" / "Quillon.ini"));
@@ -146,7 +146,7 @@ TEST(QtSettingsStore, DefaultFolderFollowsXdgConfigHome) {
   {
     ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
     ScopedEnv home("HOME", dir.path().c_str());
-    EXPECT_EQ(QtSettingsStore::DefaultFolder(), dir.path().string() + "/.config/quillon");
+    EXPECT_EQ(QtSettingsStore::default_folder(), dir.path().string() + "/.config/quillon");
   }
 }
 

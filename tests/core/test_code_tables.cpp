@@ -13,10 +13,10 @@ using test::TempDir;
 class CodeTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteCodeTables({{"0100000", "Faults", 11, 12}, {"ABC1234", "Road Centreline", 21, 22}, {"ABC5678", "Road Edge", 31, 32}},
+    write_code_tables({{"0100000", "Faults", 11, 12}, {"ABC1234", "Road Centreline", 21, 22}, {"ABC5678", "Road Edge", 31, 32}},
                     dir.file("$CDF.MAP"), dir.file("$LNGSL.DAT"));
     // The style table knows the descriptions in another order, and not every one.
-    dir.write("styles.dat", LNGSLBytes({{"", "Unnamed", 1, 2}, {"", "Road Edge", 41, 42}, {"", "Faults", 51, 52}}));
+    dir.write("styles.dat", lngsl_bytes({{"", "Unnamed", 1, 2}, {"", "Road Edge", 41, 42}, {"", "Faults", 51, 52}}));
   }
   TempDir dir;
   ScriptedServices services;
@@ -36,41 +36,41 @@ TEST_F(CodeTablesTest, LayerFromTheCodeAndColourFromItsStyle) {
       {kind::Polyline, "9999999", "", 1},               // unknown code: no layer, the first style
   };
   for (const auto& c : cases) {
-    tEntity e;
-    e.bType = c.type;
-    e.CDFCode = c.code;
-    tables.Assign(e);
-    EXPECT_EQ(e.Layer, c.layer) << c.code;
-    EXPECT_EQ(e.RGB, c.rgb) << c.code;
-    EXPECT_EQ(e.CDFCode, c.code);  // the search's "*" stays out of the entity
+    Entity e;
+    e.kind = c.type;
+    e.code = c.code;
+    tables.assign(e);
+    EXPECT_EQ(e.layer, c.layer) << c.code;
+    EXPECT_EQ(e.rgb, c.rgb) << c.code;
+    EXPECT_EQ(e.code, c.code);  // the search's "*" stays out of the entity
   }
 }
 
 TEST_F(CodeTablesTest, TablesAreLocatedOnceAtFirstUse) {
-  services.program_folder = dir.path().string();
+  services.program_folder_path = dir.path().string();
   CodeTables tables(services);
-  EXPECT_TRUE(services.GetAllSettings("CDFMAP", "Locations").empty());
-  tEntity e;
-  e.CDFCode = "0100000";
-  tables.Assign(e);
-  tables.Assign(e);
-  EXPECT_EQ(e.RGB, 11);
-  EXPECT_EQ(tables.EntityCodes().path(), dir.file("$CDF.MAP"));
-  EXPECT_EQ(services.GetSetting("LNGSL", "Locations", "$LNGSL.DAT"), dir.file("$LNGSL.DAT"));
+  EXPECT_TRUE(services.get_all_settings("CDFMAP", "Locations").empty());
+  Entity e;
+  e.code = "0100000";
+  tables.assign(e);
+  tables.assign(e);
+  EXPECT_EQ(e.rgb, 11);
+  EXPECT_EQ(tables.entity_codes().path(), dir.file("$CDF.MAP"));
+  EXPECT_EQ(services.get_setting("LNGSL", "Locations", "$LNGSL.DAT"), dir.file("$LNGSL.DAT"));
   EXPECT_TRUE(services.prompts.empty());
 }
 
 TEST_F(CodeTablesTest, TablesNotFoundLeaveTheEntityWithoutLayerOrColour) {
-  services.program_folder = dir.file("nowhere");
+  services.program_folder_path = dir.file("nowhere");
   CodeTables tables(services);
-  tEntity e;
-  e.CDFCode = "0100000";
-  e.RGB = 7;
-  tables.Assign(e);
-  EXPECT_EQ(e.Layer, "");
-  EXPECT_EQ(e.RGB, 0);
+  Entity e;
+  e.code = "0100000";
+  e.rgb = 7;
+  tables.assign(e);
+  EXPECT_EQ(e.layer, "");
+  EXPECT_EQ(e.rgb, 0);
   EXPECT_EQ(services.prompts.size(), 2u);  // one question per table, both cancelled
-  tables.Assign(e);
+  tables.assign(e);
   EXPECT_EQ(services.prompts.size(), 2u);
 }
 

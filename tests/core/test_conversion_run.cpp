@@ -24,13 +24,13 @@ namespace fs = std::filesystem;
 // What the fakes are given and what they saw, shared by reader, writer, hooks and services.
 struct Script {
   std::vector<std::string> log;
-  std::map<std::string, std::vector<tEntity>> entities;  // by input path
+  std::map<std::string, std::vector<Entity>> entities;  // by input path
   std::map<std::string, std::vector<std::string>> layers;
-  int raise_at_call = 0;  // the GetNextEntity call (counted over the run) that raises; 0: none
+  int raise_at_call = 0;  // the next_entity call (counted over the run) that raises; 0: none
   bool finish_raises = false;
   int calls = 0;
-  std::vector<tEntity> written;
-  std::vector<std::array<std::string, 4>> extents;  // MinX, MinY, MaxX, MaxY after each rewrite
+  std::vector<Entity> written;
+  std::vector<std::array<std::string, 4>> extents;  // min_x, min_y, max_x, max_y after each rewrite
   void add(std::string line) { log.push_back(std::move(line)); }
   int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
   bool has(const std::string& line) const { return count(line) > 0; }
@@ -42,35 +42,35 @@ class FakeReader : public Reader {
   ~FakeReader() override { m_s.add("reader.released"); }
   void set_filename(const std::string& path) override {
     m_path = path;
-    m_s.add("reader.filename " + FileNamePart(path));
+    m_s.add("reader.filename " + file_name_part(path));
     m_items = m_s.entities[path];
     m_next = 0;
-    m_layers.Clear();
-    for (const auto& l : m_s.layers[path]) m_layers.Add(l);
+    m_layers.clear();
+    for (const auto& l : m_s.layers[path]) m_layers.add(l);
   }
   const std::string& filename() const override { return m_path; }
-  void GetNextEntity(tEntity& e) override {
+  void next_entity(Entity& e) override {
     m_s.add("next");
     if (++m_s.calls == m_s.raise_at_call)
       throw QuillonError(err::InputPastEndOfFile, "Quillon", "Input past end of file", ErrorLocation{m_path, 7});
     if (m_next >= m_items.size()) return;
-    const tEntity& src = m_items[m_next++];
-    for (std::int32_t i = 0; i <= src.XCount(); ++i) e.set_x(i, src.x(i));
-    for (std::int32_t i = 0; i <= src.YCount(); ++i) e.set_Y(i, src.Y(i));
-    e.bType = src.bType;
-    e.Layer = src.Layer;
-    e.CDFCode = src.CDFCode;
-    e.RGB = src.RGB;
+    const Entity& src = m_items[m_next++];
+    for (std::int32_t i = 0; i <= src.last_x(); ++i) e.set_x(i, src.x(i));
+    for (std::int32_t i = 0; i <= src.last_y(); ++i) e.set_y(i, src.y(i));
+    e.kind = src.kind;
+    e.layer = src.layer;
+    e.code = src.code;
+    e.rgb = src.rgb;
   }
-  double Progress() const override { return m_items.empty() ? 100 : 100.0 * m_next / m_items.size(); }
-  bool Eof() const override { return m_next >= m_items.size(); }
-  void set_Layered(bool layered) override { m_s.add(std::string("reader.layered ") + (layered ? "on" : "off")); }
-  bool has_Layered() const override { return true; }
+  double progress() const override { return m_items.empty() ? 100 : 100.0 * m_next / m_items.size(); }
+  bool at_end() const override { return m_next >= m_items.size(); }
+  void set_layered(bool layered) override { m_s.add(std::string("reader.layered ") + (layered ? "on" : "off")); }
+  bool has_layered() const override { return true; }
 
  private:
   Script& m_s;
   std::string m_path;
-  std::vector<tEntity> m_items;
+  std::vector<Entity> m_items;
   std::size_t m_next = 0;
 };
 
@@ -80,11 +80,11 @@ class FakeWriter : public Writer {
   ~FakeWriter() override { m_s.add("writer.released"); }
   void set_filename(const std::string& path) override {
     m_path = path;
-    m_s.add("writer.filename " + FileNamePart(path));
-    test::WriteFileBytes(path, "");
+    m_s.add("writer.filename " + file_name_part(path));
+    test::write_file_bytes(path, "");
   }
   const std::string& filename() const override { return m_path; }
-  void WriteEntity(tEntity& e) override {
+  void write(Entity& e) override {
     m_s.add("write");
     m_s.written.push_back(e);
   }
@@ -101,26 +101,26 @@ class FakeWriter : public Writer {
 class RecordingProgress : public LabelProgressWindow {
  public:
   RecordingProgress(Script& s, int cancel_after) : m_s(s), m_cancel_after(cancel_after) {}
-  void SetHourglass(bool on) override { m_s.add(std::string("progress.hourglass ") + (on ? "on" : "off")); }
-  void ShowNonModal() override {
+  void set_hourglass(bool on) override { m_s.add(std::string("progress.hourglass ") + (on ? "on" : "off")); }
+  void show_non_modal() override {
     m_s.add("progress.show");
     m_visible = true;
     ++m_shows;
   }
-  void SetExtents(const std::string& minX, const std::string& minY, const std::string& maxX,
+  void set_extents(const std::string& minX, const std::string& minY, const std::string& maxX,
                   const std::string& maxY) override {
-    LabelProgressWindow::SetExtents(minX, minY, maxX, maxY);
+    LabelProgressWindow::set_extents(minX, minY, maxX, maxY);
     m_s.extents.push_back({minX, minY, maxX, maxY});
   }
-  void SetGauge(float value) override { m_s.add("progress.gauge " + FormatNumber(value)); }
-  bool Cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
-  void EndState() override { m_s.add("progress.end"); }
-  bool Visible() const override { return m_visible; }
-  void Hide() override {
+  void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
+  bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
+  void end_state() override { m_s.add("progress.end"); }
+  bool visible() const override { return m_visible; }
+  void hide_window() override {
     m_s.add("progress.hide");
     m_visible = false;
   }
-  void ShowModal() override { m_s.add("progress.modal"); }
+  void show_modal() override { m_s.add("progress.modal"); }
 
  private:
   Script& m_s;
@@ -132,10 +132,10 @@ class RecordingProgress : public LabelProgressWindow {
 class RecordingCodes : public CodeAssignment {
  public:
   explicit RecordingCodes(Script& s) : m_s(s) {}
-  void Assign(tEntity& e) override {
-    m_s.add("codes.assign " + e.CDFCode);
-    e.Layer = "DESCRIPTION OF " + e.CDFCode;
-    e.RGB = e.bType == kind::Text ? 77 : 66;
+  void assign(Entity& e) override {
+    m_s.add("codes.assign " + e.code);
+    e.layer = "DESCRIPTION OF " + e.code;
+    e.rgb = e.kind == kind::Text ? 77 : 66;
   }
 
  private:
@@ -152,30 +152,30 @@ class RecordingHooks : public RunHooks {
   std::vector<std::string> more_files;  // the multiple-file mode's files 2..n
   std::vector<std::string> matched_layers;
 
-  void MainWindowBusy() override { m_s.add("busy"); }
-  void MainWindowIdle() override { m_s.add("idle"); }
-  void SetInputPath(const std::string& path) override { m_s.add("input " + FileNamePart(path)); }
-  std::unique_ptr<ProgressWindow> CreateProgressWindow() override {
+  void main_window_busy() override { m_s.add("busy"); }
+  void main_window_idle() override { m_s.add("idle"); }
+  void set_input_path(const std::string& path) override { m_s.add("input " + file_name_part(path)); }
+  std::unique_ptr<ProgressWindow> create_progress_window() override {
     if (!with_progress) return nullptr;
     m_s.add("progress.create");
     return std::make_unique<RecordingProgress>(m_s, cancel_after);
   }
-  void MatchLayers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
+  void match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
     m_s.add("match " + heading + "|" + app);
     matched_layers = layers.items();
-    for (const auto& c : codes_to_give) codes.Add(c);
+    for (const auto& c : codes_to_give) codes.add(c);
   }
   CodeAssignment* CodeTables() override { return with_code_tables ? &m_codes : nullptr; }
-  void MultiplePrepare(Reader&) override { m_s.add("multi.prepare"); }
-  void MultipleStartFile(Reader&) override { m_s.add("multi.start"); }
-  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
+  void multiple_prepare(Reader&) override { m_s.add("multi.prepare"); }
+  void multiple_start_file(Reader&) override { m_s.add("multi.start"); }
+  bool multiple_advance(Reader& reader, int file_index, std::string& input_path) override {
     m_s.add("multi.advance " + std::to_string(file_index));
     if (file_index - 2 >= static_cast<int>(more_files.size())) return false;
     input_path = more_files[static_cast<std::size_t>(file_index - 2)];
-    reader.set_Layered(false);
+    reader.set_layered(false);
     return true;
   }
-  void CloseFieldDialog() override { m_s.add("field.close"); }
+  void close_field_dialog() override { m_s.add("field.close"); }
 
  private:
   Script& m_s;
@@ -185,12 +185,12 @@ class RecordingHooks : public RunHooks {
 class LoggingServices : public test::ScriptedServices {
  public:
   explicit LoggingServices(Script& s) : m_s(s) {}
-  void Beep() override {
-    ScriptedServices::Beep();
+  void beep() override {
+    ScriptedServices::beep();
     m_s.add("beep");
   }
-  void ProcessEvents() override {
-    ScriptedServices::ProcessEvents();
+  void process_events() override {
+    ScriptedServices::process_events();
     m_s.add("events");
   }
 
@@ -198,13 +198,13 @@ class LoggingServices : public test::ScriptedServices {
   Script& m_s;
 };
 
-tEntity shape(std::uint8_t type, std::vector<std::pair<double, double>> xy, std::string layer = "ROADS",
+Entity shape(std::uint8_t type, std::vector<std::pair<double, double>> xy, std::string layer = "ROADS",
               std::string code = "0900000") {
-  tEntity e;
-  e.bType = type;
-  for (auto [x, y] : xy) e.AddPoint(x, y, 0);
-  e.Layer = std::move(layer);
-  e.CDFCode = std::move(code);
+  Entity e;
+  e.kind = type;
+  for (auto [x, y] : xy) e.add_vertex(x, y, 0);
+  e.layer = std::move(layer);
+  e.code = std::move(code);
   return e;
 }
 
@@ -221,10 +221,10 @@ class ConversionRunTest : public ::testing::Test {
     auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
     auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
     // The registry knows the fixed formats only: the fakes stand in for real ones.
-    m_registry.RegisterReader("dxf", reader);
-    m_registry.RegisterReader("multishp", reader);
-    m_registry.RegisterWriter("asc", writer);
-    m_registry.RegisterWriter("grd", writer);
+    m_registry.register_reader("dxf", reader);
+    m_registry.register_reader("multishp", reader);
+    m_registry.register_writer("asc", writer);
+    m_registry.register_writer("grd", writer);
   }
 
   RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
@@ -233,7 +233,7 @@ class ConversionRunTest : public ::testing::Test {
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
                        const std::string& out_format = kAsc) {
     ConversionRun run(m_registry, m_services, m_hooks);
-    return run.Run(RunInputs{in, out, in_format, out_format, {}});
+    return run.run(RunInputs{in, out, in_format, out_format, {}});
   }
 
   test::TempDir m_dir;
@@ -306,7 +306,7 @@ TEST_P(PathChecks, RefusedWithTheirMessageAndNoOutput) {
   EXPECT_EQ(m_script.log.back(), "idle");
   const auto after = fs::directory_iterator(m_dir.path());
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::begin(after), fs::end(after))), entries);
-  EXPECT_EQ(test::ReadFileBytes(m_in), "in");
+  EXPECT_EQ(test::read_file_bytes(m_in), "in");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,7 +329,7 @@ TEST_F(ConversionRunTest, TheSamePathInAnotherLetterCaseIsNotCaught) {
   const RunSummary summary = run_paths(m_in, m_dir.file("IN.DXF"));
   EXPECT_TRUE(summary.checks_passed);
   EXPECT_TRUE(m_services.messages.empty());
-  EXPECT_EQ(test::ReadFileBytes(m_in), "in");
+  EXPECT_EQ(test::read_file_bytes(m_in), "in");
 }
 
 TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
@@ -343,7 +343,7 @@ TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
 }
 
 TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
-  tEntity x_only;
+  Entity x_only;
   x_only.set_x(0, 1);
   x_only.set_x(1, 2);
   m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
@@ -359,8 +359,8 @@ TEST_F(ConversionRunTest, EachEntityArrivesCleared) {
   m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}, {5, 6}}), shape(kind::Points, {{7, 8}})};
   run();
   ASSERT_EQ(m_script.written.size(), 2u);
-  EXPECT_EQ(m_script.written[1].PointCount(), 0);  // the first entity's vertices are gone
-  EXPECT_EQ(m_script.written[1].bType, kind::Points);
+  EXPECT_EQ(m_script.written[1].last_vertex(), 0);  // the first entity's vertices are gone
+  EXPECT_EQ(m_script.written[1].kind, kind::Points);
 }
 
 TEST_F(ConversionRunTest, CancelStopsAfterTheEntityInHand) {
@@ -379,12 +379,12 @@ TEST_F(ConversionRunTest, CancelStopsAfterTheEntityInHand) {
 }
 
 TEST(ExtentLabelText, TheNumberTextCutToTenCharacters) {
-  EXPECT_EQ(ExtentLabelText(500), "500");
-  EXPECT_EQ(ExtentLabelText(-20), "-20");
-  EXPECT_EQ(ExtentLabelText(1500.25), "1500.25");
-  EXPECT_EQ(ExtentLabelText(1234567.891234), "1234567.89");
-  EXPECT_EQ(ExtentLabelText(-1234567.891234), "-1234567.8");
-  EXPECT_EQ(ExtentLabelText(99999999999), "9999999999");
+  EXPECT_EQ(extent_label_text(500), "500");
+  EXPECT_EQ(extent_label_text(-20), "-20");
+  EXPECT_EQ(extent_label_text(1500.25), "1500.25");
+  EXPECT_EQ(extent_label_text(1234567.891234), "1234567.89");
+  EXPECT_EQ(extent_label_text(-1234567.891234), "-1234567.8");
+  EXPECT_EQ(extent_label_text(99999999999), "9999999999");
 }
 
 TEST_F(ConversionRunTest, TheExtentLabels) {
@@ -441,11 +441,11 @@ TEST_F(ConversionRunTest, CodeAssignmentOnlyForACodeWithoutALayer) {
   EXPECT_FALSE(m_script.has("codes.assign 0300000"));
   EXPECT_FALSE(m_script.has("codes.assign "));
   ASSERT_EQ(m_script.written.size(), 4u);
-  EXPECT_EQ(m_script.written[0].Layer, "DESCRIPTION OF 0100000");
-  EXPECT_EQ(m_script.written[0].RGB, 66);
-  EXPECT_EQ(m_script.written[1].RGB, 77);
-  EXPECT_EQ(m_script.written[2].Layer, "ROADS");
-  EXPECT_EQ(m_script.written[3].Layer, "");
+  EXPECT_EQ(m_script.written[0].layer, "DESCRIPTION OF 0100000");
+  EXPECT_EQ(m_script.written[0].rgb, 66);
+  EXPECT_EQ(m_script.written[1].rgb, 77);
+  EXPECT_EQ(m_script.written[2].layer, "ROADS");
+  EXPECT_EQ(m_script.written[3].layer, "");
   // Assigned before the entity is written.
   const auto assign = std::find(m_script.log.begin(), m_script.log.end(), "codes.assign 0100000");
   EXPECT_EQ(std::find(assign, m_script.log.end(), "write") - assign, 1);
@@ -455,7 +455,7 @@ TEST_F(ConversionRunTest, CodeAssignmentIsSkippedWhenNotAttached) {
   m_script.entities[m_in] = {shape(kind::Polyline, {{1, 1}, {2, 2}}, "", "0100000")};
   run();
   ASSERT_EQ(m_script.written.size(), 1u);
-  EXPECT_EQ(m_script.written[0].Layer, "");
+  EXPECT_EQ(m_script.written[0].layer, "");
 }
 
 TEST_F(ConversionRunTest, NoLayersNoMatching) {

@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using test::ReadFileBytes;
+using test::read_file_bytes;
 using test::ScriptedServices;
 using test::TempDir;
 namespace fs = std::filesystem;
@@ -47,11 +47,11 @@ TEST_F(LineEndCheck, TheMessageText) {
       "Yes    : Overwrite the original with the fixed version \r\n"
       "No     : Create a fixed version in a new location\r\n"
       "Cancel : Abort the conversion";
-  EXPECT_EQ(UnixLineEndsMessage(), expected);
+  EXPECT_EQ(unix_line_ends_message(), expected);
 
   const std::string input = m_files.write("map.dxf", kUnixText);
   m_services.message_answers = {MsgResult::Cancel};
-  CheckUnixLineEnds(input, m_services);
+  check_unix_line_ends(input, m_services);
   ASSERT_EQ(m_services.messages.size(), 1u);
   EXPECT_EQ(m_services.messages[0].title, "Problem with Input");
   EXPECT_EQ(m_services.messages[0].text, expected);
@@ -61,17 +61,17 @@ TEST_F(LineEndCheck, TheMessageText) {
 
 TEST_F(LineEndCheck, ADosFilePassesWithoutAQuestion) {
   const std::string input = m_files.write("map.dxf", kDosText);
-  EXPECT_EQ(CheckUnixLineEnds(input, m_services), input);
+  EXPECT_EQ(check_unix_line_ends(input, m_services), input);
   EXPECT_TRUE(m_services.messages.empty());
-  EXPECT_EQ(ReadFileBytes(input), kDosText);
+  EXPECT_EQ(read_file_bytes(input), kDosText);
 }
 
 TEST_F(LineEndCheck, YesOverwritesTheOriginal) {
   const std::string input = m_files.write("map.dxf", kUnixText);
   fs::permissions(input, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);  // read-only
   m_services.message_answers = {MsgResult::Yes};
-  EXPECT_EQ(CheckUnixLineEnds(input, m_services), input);
-  EXPECT_EQ(ReadFileBytes(input), kDosText);
+  EXPECT_EQ(check_unix_line_ends(input, m_services), input);
+  EXPECT_EQ(read_file_bytes(input), kDosText);
   // The repaired temporary copy took the original's place; nothing is left behind.
   EXPECT_TRUE(temp_folder_empty());
   EXPECT_EQ(fs::status(input).permissions() & fs::perms::all,
@@ -89,17 +89,17 @@ TEST_F(LineEndCheck, NoAsksForANameUntilOneIsGivenAndLeavesTheInput) {
   m_services.message_answers = {MsgResult::No};
   m_services.dialog_answers = {FileDialogResult{}, empty_name, chosen(copy)};
 
-  EXPECT_EQ(CheckUnixLineEnds(input, m_services), copy);
+  EXPECT_EQ(check_unix_line_ends(input, m_services), copy);
   ASSERT_EQ(m_services.dialogs.size(), 3u);  // cancelled, empty, then a name
   for (const auto& d : m_services.dialogs) {
     EXPECT_EQ(d.title, "Select a Name for the new Version");
     EXPECT_EQ(d.filter, "All Files (*.*)|*.*");
-    EXPECT_EQ(d.initial_dir, AddBackslash(m_files.path().string()));
+    EXPECT_EQ(d.initial_dir, add_backslash(m_files.path().string()));
     EXPECT_TRUE(d.save);
     EXPECT_EQ(d.purpose, FileDialogPurpose::LineEndsRepairCopy);
   }
-  EXPECT_EQ(ReadFileBytes(copy), kDosText);
-  EXPECT_EQ(ReadFileBytes(input), kUnixText);
+  EXPECT_EQ(read_file_bytes(copy), kDosText);
+  EXPECT_EQ(read_file_bytes(input), kUnixText);
   EXPECT_TRUE(temp_folder_empty());
 }
 
@@ -109,21 +109,21 @@ TEST_F(LineEndCheck, NoWithTheNameOfAnExistingFileIsAnError) {
   m_services.message_answers = {MsgResult::No};
   m_services.dialog_answers = {chosen(taken)};
   try {
-    CheckUnixLineEnds(input, m_services);
+    check_unix_line_ends(input, m_services);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.where().file, taken);
   }
-  EXPECT_EQ(ReadFileBytes(taken), "keep me");
-  EXPECT_EQ(ReadFileBytes(input), kUnixText);
+  EXPECT_EQ(read_file_bytes(taken), "keep me");
+  EXPECT_EQ(read_file_bytes(input), kUnixText);
   EXPECT_TRUE(temp_folder_empty());
 }
 
 TEST_F(LineEndCheck, CancelReturnsEmptyText) {
   const std::string input = m_files.write("map.dxf", kUnixText);
   m_services.message_answers = {MsgResult::Cancel};
-  EXPECT_EQ(CheckUnixLineEnds(input, m_services), "");
-  EXPECT_EQ(ReadFileBytes(input), kUnixText);
+  EXPECT_EQ(check_unix_line_ends(input, m_services), "");
+  EXPECT_EQ(read_file_bytes(input), kUnixText);
   EXPECT_TRUE(m_services.dialogs.empty());
   EXPECT_TRUE(temp_folder_empty());
 }
@@ -143,20 +143,20 @@ TEST_F(LineEndCheck, ATemporaryFolderOnAnotherFileSystem) {
 
   const std::string input = m_files.write("map.dxf", kUnixText);
   m_services.message_answers = {MsgResult::Yes, MsgResult::No};
-  EXPECT_EQ(CheckUnixLineEnds(input, m_services), input);
-  EXPECT_EQ(ReadFileBytes(input), kDosText);
+  EXPECT_EQ(check_unix_line_ends(input, m_services), input);
+  EXPECT_EQ(read_file_bytes(input), kDosText);
 
   const std::string second = m_files.write("second.dxf", kUnixText);
   const std::string copy = m_files.file("second_fixed.dxf");
   m_services.dialog_answers = {chosen(copy)};
-  EXPECT_EQ(CheckUnixLineEnds(second, m_services), copy);
-  EXPECT_EQ(ReadFileBytes(copy), kDosText);
-  EXPECT_EQ(ReadFileBytes(second), kUnixText);
+  EXPECT_EQ(check_unix_line_ends(second, m_services), copy);
+  EXPECT_EQ(read_file_bytes(copy), kDosText);
+  EXPECT_EQ(read_file_bytes(second), kUnixText);
   EXPECT_TRUE(fs::is_empty(other));
 }
 
 TEST_F(LineEndCheck, AFileThatCannotBeReadIsAnErrorNotAQuestion) {
-  EXPECT_THROW(CheckUnixLineEnds(m_files.file("missing.dxf"), m_services), QuillonError);
+  EXPECT_THROW(check_unix_line_ends(m_files.file("missing.dxf"), m_services), QuillonError);
   EXPECT_TRUE(m_services.messages.empty());
 }
 

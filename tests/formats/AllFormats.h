@@ -17,8 +17,8 @@ namespace quillon::test {
 inline const std::vector<std::string> kAllWriters = {"asc", "dxf", "cdf", "shp", "grd"};
 
 // The township/range table the grid writer is given.
-inline std::string WriteGridTable(const TempDir& dir, const std::string& name = "grid.dbf") {
-  return dir.write(name, MakeDbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}},
+inline std::string write_grid_table(const TempDir& dir, const std::string& name = "grid.dbf") {
+  return dir.write(name, make_dbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}},
                                  {{"12", "5", "14"}, {"7", "3W", "2"}, {"1N", "2E", "36"}}));
 }
 
@@ -26,13 +26,13 @@ inline std::string WriteGridTable(const TempDir& dir, const std::string& name = 
 class AllFormatsServices : public ShpServices {
  public:
   explicit AllFormatsServices(std::string grid_table) : m_grid(std::move(grid_table)) {
-    program_folder = QUILLON_BIN_DIR;
-    SaveSetting("CDFMAP", "Locations", "$CDF.MAP", QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP");
-    SaveSetting("LNGSL", "Locations", "$LNGSL.DAT", QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT");
+    program_folder_path = QUILLON_BIN_DIR;
+    save_setting("CDFMAP", "Locations", "$CDF.MAP", QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP");
+    save_setting("LNGSL", "Locations", "$LNGSL.DAT", QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT");
     tr_fields = {"TWP", "RGE", "SEC"};
   }
-  FileDialogResult FileDialog(const FileDialogRequest& request) override {
-    if (request.purpose != FileDialogPurpose::TownshipRangeTable) return ScriptedServices::FileDialog(request);
+  FileDialogResult file_dialog(const FileDialogRequest& request) override {
+    if (request.purpose != FileDialogPurpose::TownshipRangeTable) return ScriptedServices::file_dialog(request);
     FileDialogResult chosen;
     chosen.accepted = true;
     chosen.paths = {m_grid};
@@ -44,7 +44,7 @@ class AllFormatsServices : public ShpServices {
 };
 
 // One conversion between two formats named by short name.
-inline RunSummary ConvertFormats(Services& services, RunHooks& hooks, const std::string& in, const std::string& from,
+inline RunSummary convert_formats(Services& services, RunHooks& hooks, const std::string& in, const std::string& from,
                                  const std::string& out, const std::string& to) {
   static const FormatRegistry registry = [] {
     FormatRegistry r;
@@ -52,7 +52,7 @@ inline RunSummary ConvertFormats(Services& services, RunHooks& hooks, const std:
     return r;
   }();
   ConversionRun run(registry, services, hooks);
-  return run.Run({in, out, registry.ByShortName(from)->list_text, registry.ByShortName(to)->list_text, {}});
+  return run.run({in, out, registry.by_short_name(from)->list_text, registry.by_short_name(to)->list_text, {}});
 }
 
 struct SampleInput {
@@ -62,19 +62,19 @@ struct SampleInput {
 
 // Writes the sample inputs into dir: the field map (ASCII), the DXF fixture with every entity kind,
 // the map overlay fixture, and a CDF file and a Shapefile set converted from the first two.
-inline std::vector<SampleInput> MakeSampleInputs(const TempDir& dir) {
+inline std::vector<SampleInput> make_sample_inputs(const TempDir& dir) {
   std::vector<SampleInput> inputs = {
-      {"asc", dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"))},
-      {"dxf", dir.write("kinds.dxf", ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"))},
-      {"mol", dir.write("overlay.mol", ReadFileBytes(QUILLON_FIXTURES_DIR "/mol/four_records.mol"))},
+      {"asc", dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"))},
+      {"dxf", dir.write("kinds.dxf", read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"))},
+      {"mol", dir.write("overlay.mol", read_file_bytes(QUILLON_FIXTURES_DIR "/mol/four_records.mol"))},
   };
   TempDir scratch;
-  AllFormatsServices services(WriteGridTable(scratch));
+  AllFormatsServices services(write_grid_table(scratch));
   RunHooks hooks;
-  ConvertFormats(services, hooks, inputs[0].path, "asc", dir.file("field.cdf"), "cdf");
+  convert_formats(services, hooks, inputs[0].path, "asc", dir.file("field.cdf"), "cdf");
   inputs.push_back({"cdf", dir.file("field.cdf")});
   services.shape_type = kShapePoint;
-  ConvertFormats(services, hooks, inputs[1].path, "dxf", dir.file("kinds.shp"), "shp");
+  convert_formats(services, hooks, inputs[1].path, "dxf", dir.file("kinds.shp"), "shp");
   inputs.push_back({"shp", dir.file("kinds.shp")});
   return inputs;
 }

@@ -16,37 +16,37 @@ namespace quillon::test {
 
 // Every call's entity, in order, read the way the run reads: one record, cleared between calls.
 // A reader that never reaches its end fails the test instead of hanging it.
-inline std::vector<tEntity> read_calls(Reader& reader, int limit = 100000) {
-  std::vector<tEntity> calls;
-  tEntity entity;
+inline std::vector<Entity> read_calls(Reader& reader, int limit = 100000) {
+  std::vector<Entity> calls;
+  Entity entity;
   do {
-    reader.GetNextEntity(entity);
+    reader.next_entity(entity);
     calls.push_back(entity);
-    entity.Clear();
+    entity.clear();
     if (static_cast<int>(calls.size()) >= limit) {
       ADD_FAILURE() << "reader did not reach its end after " << limit << " calls";
       break;
     }
-  } while (!reader.Eof());
+  } while (!reader.at_end());
   return calls;
 }
 
 // Only the entities with vertices: what the run hands a writer.
-inline std::vector<tEntity> read_entities(Reader& reader) {
-  std::vector<tEntity> out;
-  for (tEntity& e : read_calls(reader))
-    if (e.PointCount() != -1) out.push_back(std::move(e));
+inline std::vector<Entity> read_entities(Reader& reader) {
+  std::vector<Entity> out;
+  for (Entity& e : read_calls(reader))
+    if (e.last_vertex() != -1) out.push_back(std::move(e));
   return out;
 }
 
-inline std::vector<double> xs(const tEntity& e) {
+inline std::vector<double> xs(const Entity& e) {
   std::vector<double> v;
-  for (int i = 0; i <= e.XCount(); ++i) v.push_back(e.x(i));
+  for (int i = 0; i <= e.last_x(); ++i) v.push_back(e.x(i));
   return v;
 }
-inline std::vector<double> ys(const tEntity& e) {
+inline std::vector<double> ys(const Entity& e) {
   std::vector<double> v;
-  for (int i = 0; i <= e.YCount(); ++i) v.push_back(e.Y(i));
+  for (int i = 0; i <= e.last_y(); ++i) v.push_back(e.y(i));
   return v;
 }
 
@@ -73,7 +73,7 @@ class ScanRecordingServices : public ScriptedServices {
   std::shared_ptr<Record> scan = std::make_shared<Record>();
   std::vector<ScanKind> kinds;
 
-  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override {
+  std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override {
     kinds.push_back(kind);
     ++scan->windows;
     return std::make_unique<Window>(scan);
@@ -83,8 +83,8 @@ class ScanRecordingServices : public ScriptedServices {
   class Window : public ScanWindow {
    public:
     explicit Window(std::shared_ptr<Record> record) : m_record(std::move(record)) {}
-    void SetMaximum(double maximum) override { m_record->maximums.push_back(maximum); }
-    void SetValue(double value) override { m_record->values.push_back(value); }
+    void set_maximum(double maximum) override { m_record->maximums.push_back(maximum); }
+    void set_value(double value) override { m_record->values.push_back(value); }
 
    private:
     std::shared_ptr<Record> m_record;

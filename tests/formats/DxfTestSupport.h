@@ -7,7 +7,7 @@
 
 #include "core/ConversionRun.h"
 #include "core/Entity.h"
-#include "formats/dxf/DXFInFilter.h"
+#include "formats/dxf/DxfReader.h"
 #include "support/TestSupport.h"
 
 namespace quillon::test {
@@ -16,22 +16,22 @@ namespace quillon::test {
 // place), so tests hand it copies only.
 class DxfServices : public ScriptedServices {
  public:
-  DxfServices() { program_folder = QUILLON_BIN_DIR; }
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+  DxfServices() { program_folder_path = QUILLON_BIN_DIR; }
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
     if (buttons == MsgButtons::YesNoCancel && message_answers.empty()) {
       messages.push_back({title, text, icon, buttons});
       return MsgResult::Yes;
     }
-    return ScriptedServices::MessageBox(title, text, icon, buttons);
+    return ScriptedServices::message_box(title, text, icon, buttons);
   }
 };
 
 // An entity of the kind on the layer with the vertices (x, y, z).
-inline tEntity MakeEntity(std::uint8_t kind, const std::string& layer, const std::vector<std::array<double, 3>>& vertices) {
-  tEntity e;
-  e.bType = kind;
-  e.Layer = layer;
-  for (const auto& v : vertices) e.AddPoint(v[0], v[1], v[2]);
+inline Entity make_entity(std::uint8_t kind, const std::string& layer, const std::vector<std::array<double, 3>>& vertices) {
+  Entity e;
+  e.kind = kind;
+  e.layer = layer;
+  for (const auto& v : vertices) e.add_vertex(v[0], v[1], v[2]);
   return e;
 }
 
@@ -50,50 +50,50 @@ struct EntitySnapshot {
   std::vector<float> z;
 };
 
-inline EntitySnapshot Snapshot(const tEntity& e) {
+inline EntitySnapshot snapshot(const Entity& e) {
   EntitySnapshot s;
-  s.kind = e.bType;
-  s.layer = e.Layer;
-  s.line_style = e.LineStyle;
-  s.text = e.Text;
-  s.code = e.CDFCode;
-  s.colour = e.Colour;
-  s.rgb = e.RGB;
-  s.closed = e.Closed;
-  s.text_just = e.TextJust;
-  s.text_size = e.TextSize;
-  s.text_ang = e.TextAng;
-  s.rad = e.Rad;
-  s.ang_start = e.AngStart;
-  s.ang_end = e.AngEnd;
-  for (std::int32_t i = 0; i <= e.PointCount(); ++i) {
+  s.kind = e.kind;
+  s.layer = e.layer;
+  s.line_style = e.line_style;
+  s.text = e.text;
+  s.code = e.code;
+  s.colour = e.colour_index;
+  s.rgb = e.rgb;
+  s.closed = e.closed;
+  s.text_just = e.justification;
+  s.text_size = e.text_size;
+  s.text_ang = e.text_angle;
+  s.rad = e.radius;
+  s.ang_start = e.start_angle;
+  s.ang_end = e.end_angle;
+  for (std::int32_t i = 0; i <= e.last_vertex(); ++i) {
     s.x.push_back(e.x(i));
-    s.y.push_back(e.Y(i));
-    s.z.push_back(e.Z(i));
+    s.y.push_back(e.y(i));
+    s.z.push_back(e.z(i));
   }
   return s;
 }
 
 // Every entity with a vertex, read as the conversion run reads: one record, cleared after each.
-inline std::vector<EntitySnapshot> ReadEntities(DXFInFilter& reader) {
+inline std::vector<EntitySnapshot> read_entities(DxfReader& reader) {
   std::vector<EntitySnapshot> out;
-  tEntity entity;
+  Entity entity;
   do {
-    reader.GetNextEntity(entity);
-    if (entity.PointCount() != -1) out.push_back(Snapshot(entity));
-    entity.Clear();
-  } while (!reader.Eof());
+    reader.next_entity(entity);
+    if (entity.last_vertex() != -1) out.push_back(snapshot(entity));
+    entity.clear();
+  } while (!reader.at_end());
   return out;
 }
 
-inline std::vector<EntitySnapshot> ReadEntities(const std::string& path, Services& services) {
-  DXFInFilter reader(services);
+inline std::vector<EntitySnapshot> read_entities(const std::string& path, Services& services) {
+  DxfReader reader(services);
   reader.set_filename(path);
-  return ReadEntities(reader);
+  return read_entities(reader);
 }
 
 // Entities by kind code: 0 points, 1 lines, 2 polyline, 3 text, 4 circle, 6 arc.
-inline KindCounts CountKinds(const std::vector<EntitySnapshot>& entities) {
+inline KindCounts count_kinds(const std::vector<EntitySnapshot>& entities) {
   KindCounts counts{};
   for (const auto& e : entities) ++counts[static_cast<std::size_t>(e.kind < 7 ? e.kind : 7)];
   return counts;

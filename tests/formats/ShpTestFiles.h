@@ -9,7 +9,7 @@
 
 #include "core/FieldSelection.h"
 #include "core/Reader.h"
-#include "formats/shp/ESRIOutFilt.h"
+#include "formats/shp/ShapefileWriter.h"
 #include "support/TestSupport.h"
 
 namespace quillon::test {
@@ -20,7 +20,7 @@ struct DbfField {
 };
 
 // A dBASE III table as real writers lay it out: values left-aligned and space-padded.
-inline std::string MakeDbf(const std::vector<DbfField>& fields, const std::vector<std::vector<std::string>>& records,
+inline std::string make_dbf(const std::vector<DbfField>& fields, const std::vector<std::vector<std::string>>& records,
                            bool eof_byte = true) {
   std::string b;
   int record_length = 1;
@@ -61,30 +61,30 @@ struct Xyz {
   double x, y, z = 0;
 };
 
-inline void PutBE(std::string& b, std::int32_t v) {
+inline void put_be(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int i = 3; i >= 0; --i) b.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
-inline void PutLE(std::string& b, std::int32_t v) {
+inline void put_le(std::string& b, std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
-inline void PutD(std::string& b, double d) {
+inline void put_d(std::string& b, double d) {
   char raw[8];
   std::memcpy(raw, &d, 8);
   b.append(raw, 8);
 }
-inline std::int32_t GetBE(const std::string& b, std::size_t at) {
+inline std::int32_t get_be(const std::string& b, std::size_t at) {
   std::uint32_t u = 0;
   for (int i = 0; i < 4; ++i) u = (u << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return static_cast<std::int32_t>(u);
 }
-inline std::int32_t GetLE(const std::string& b, std::size_t at) {
+inline std::int32_t get_le(const std::string& b, std::size_t at) {
   std::uint32_t u = 0;
   for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return static_cast<std::int32_t>(u);
 }
-inline double GetD(const std::string& b, std::size_t at) {
+inline double get_d(const std::string& b, std::size_t at) {
   double d;
   std::memcpy(&d, b.data() + at, 8);
   return d;
@@ -93,61 +93,61 @@ inline double GetD(const std::string& b, std::size_t at) {
 // Shape records by content; Write puts the main and index files beside each other.
 class ShpBuilder {
  public:
-  void Null() { m_contents.push_back(type_only(0)); }
-  void Point(double x, double y) {
+  void null() { m_contents.push_back(type_only(0)); }
+  void point(double x, double y) {
     std::string c = type_only(1);
-    PutD(c, x);
-    PutD(c, y);
+    put_d(c, x);
+    put_d(c, y);
     m_contents.push_back(c);
   }
-  void MultiPoint(const std::vector<Xyz>& points) {
+  void multi_point(const std::vector<Xyz>& points) {
     std::string c = type_only(8);
     c.append(32, '\0');
-    PutLE(c, static_cast<std::int32_t>(points.size()));
+    put_le(c, static_cast<std::int32_t>(points.size()));
     for (const auto& p : points) {
-      PutD(c, p.x);
-      PutD(c, p.y);
+      put_d(c, p.x);
+      put_d(c, p.y);
     }
     m_contents.push_back(c);
   }
   // type 3, 5, 13 or 15.
-  void Poly(std::int32_t type, const std::vector<std::vector<Xyz>>& parts) {
+  void poly(std::int32_t type, const std::vector<std::vector<Xyz>>& parts) {
     std::string c = type_only(type);
     c.append(32, '\0');
     std::int32_t n = 0;
     for (const auto& p : parts) n += static_cast<std::int32_t>(p.size());
-    PutLE(c, static_cast<std::int32_t>(parts.size()));
-    PutLE(c, n);
+    put_le(c, static_cast<std::int32_t>(parts.size()));
+    put_le(c, n);
     std::int32_t start = 0;
     for (const auto& p : parts) {
-      PutLE(c, start);
+      put_le(c, start);
       start += static_cast<std::int32_t>(p.size());
     }
     for (const auto& p : parts)
       for (const auto& v : p) {
-        PutD(c, v.x);
-        PutD(c, v.y);
+        put_d(c, v.x);
+        put_d(c, v.y);
       }
     if (type == 13 || type == 15) {
       c.append(16, '\0');
       for (const auto& p : parts)
-        for (const auto& v : p) PutD(c, v.z);
+        for (const auto& v : p) put_d(c, v.z);
     }
     m_contents.push_back(c);
   }
-  void Raw(const std::string& content) { m_contents.push_back(content); }
+  void raw(const std::string& content) { m_contents.push_back(content); }
 
   // Writes stem + main_ext and stem + index_ext (index_ext empty: none); returns the main path.
-  std::string Write(const TempDir& dir, const std::string& stem, const std::string& main_ext = ".shp",
+  std::string write(const TempDir& dir, const std::string& stem, const std::string& main_ext = ".shp",
                     const std::string& index_ext = ".shx") const {
     std::string shp = header(), shx = header();
     for (std::size_t i = 0; i < m_contents.size(); ++i) {
       const std::int32_t offset = static_cast<std::int32_t>(shp.size() / 2);
-      PutBE(shp, static_cast<std::int32_t>(i + 1));
-      PutBE(shp, static_cast<std::int32_t>(m_contents[i].size() / 2));
+      put_be(shp, static_cast<std::int32_t>(i + 1));
+      put_be(shp, static_cast<std::int32_t>(m_contents[i].size() / 2));
       shp += m_contents[i];
-      PutBE(shx, offset);
-      PutBE(shx, static_cast<std::int32_t>(m_contents[i].size() / 2));
+      put_be(shx, offset);
+      put_be(shx, static_cast<std::int32_t>(m_contents[i].size() / 2));
     }
     const std::string path = dir.write(stem + main_ext, shp);
     if (!index_ext.empty()) dir.write(stem + index_ext, shx);
@@ -157,12 +157,12 @@ class ShpBuilder {
  private:
   static std::string type_only(std::int32_t type) {
     std::string c;
-    PutLE(c, type);
+    put_le(c, type);
     return c;
   }
   static std::string header() {
     std::string h;
-    PutBE(h, 9994);
+    put_be(h, 9994);
     h.append(96, '\0');
     return h;
   }
@@ -183,82 +183,82 @@ class ShpServices : public ScriptedServices {
   int scans = 0;
   std::vector<double> scan_values;  // what the loading windows were set to
 
-  void ChooseAttributeFields(FieldSelection& selection) override {
+  void choose_attribute_fields(FieldSelection& selection) override {
     ++choose_calls;
-    const auto& names = selection.FieldNames();
+    const auto& names = selection.field_names();
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == layer_field) selection.SetLayerIndex(static_cast<int>(i));
-    selection.Continue();
+      if (names[i] == layer_field) selection.set_layer_index(static_cast<int>(i));
+    selection.advance();
     if (!text_field.empty()) {
-      const auto choices = selection.TextChoices();
+      const auto choices = selection.text_choices();
       for (std::size_t i = 0; i < choices.size(); ++i)
-        if (choices[i] == text_field) selection.SetTextIndex(static_cast<int>(i));
+        if (choices[i] == text_field) selection.set_text_index(static_cast<int>(i));
     }
-    selection.Continue();
+    selection.advance();
   }
-  int AskShapeType() override { return shape_type; }
-  TownshipRangeFields ChooseTownshipRangeFields(const std::vector<std::string>& names) override {
+  int ask_shape_type() override { return shape_type; }
+  TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& names) override {
     tr_names_offered = names;
     return tr_fields;
   }
-  void UnloadAllForms() override { ++unloads; }
-  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override;
+  void unload_all_forms() override { ++unloads; }
+  std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
 };
 
 // A scan window that records the values it was given.
 class RecordingScan : public ScanWindow {
  public:
   explicit RecordingScan(std::vector<double>& values) : m_values(values) {}
-  void SetValue(double value) override { m_values.push_back(value); }
+  void set_value(double value) override { m_values.push_back(value); }
 
  private:
   std::vector<double>& m_values;
 };
 
-inline std::unique_ptr<ScanWindow> ShpServices::ShowScanWindow(ScanKind kind) {
+inline std::unique_ptr<ScanWindow> ShpServices::show_scan_window(ScanKind kind) {
   ++scans;
   if (kind != ScanKind::Database) return nullptr;
   return std::make_unique<RecordingScan>(scan_values);
 }
 
 // Every call's entity until the reader reports EOF (the call that found the end is left out).
-inline std::vector<tEntity> ReadUntilEof(Reader& reader) {
-  std::vector<tEntity> out;
+inline std::vector<Entity> read_until_eof(Reader& reader) {
+  std::vector<Entity> out;
   for (int guard = 0; guard < 100000; ++guard) {
-    tEntity e;
-    reader.GetNextEntity(e);
-    if (reader.Eof()) break;
+    Entity e;
+    reader.next_entity(e);
+    if (reader.at_end()) break;
     out.push_back(e);
   }
   return out;
 }
 
 // The texts of the message boxes shown so far.
-inline std::vector<std::string> MessageTexts(const ScriptedServices& services) {
+inline std::vector<std::string> message_texts(const ScriptedServices& services) {
   std::vector<std::string> texts;
   for (const auto& m : services.messages) texts.push_back(m.text);
   return texts;
 }
 
 // An entity of the kind with the vertices (z 0), layer and code.
-inline tEntity MakeEntity(std::uint8_t type, const std::vector<std::pair<double, double>>& points,
+inline Entity make_entity(std::uint8_t type, const std::vector<std::pair<double, double>>& points,
                           const std::string& layer = "L", const std::string& code = "1234567") {
-  tEntity e;
-  e.bType = type;
-  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
-  e.Layer = layer;
-  e.CDFCode = code;
+  Entity e;
+  e.kind = type;
+  for (const auto& [x, y] : points) e.add_vertex(x, y, 0);
+  e.layer = layer;
+  e.code = code;
   return e;
 }
 
 // Writes the entities as the Shapefile set stem.shp/.shx/.dbf of the shape type and completes it.
-inline void WriteShapefileSet(const TempDir& dir, const std::string& stem, int shape_type,
-                              std::vector<tEntity> entities) {
+inline void write_shapefile_set(const TempDir& dir, const std::string& stem, int shape_type,
+                              std::vector<Entity> entities) {
   ShpServices services;
   services.shape_type = shape_type;
-  ESRIOutFilt writer(services);
+  ShapefileWriter writer(services);
   writer.set_filename(dir.file(stem + ".shp"));
-  for (auto& e : entities) writer.WriteEntity(e);
+  for (auto& e : entities) writer.write(e);
   writer.finish();
 }
 

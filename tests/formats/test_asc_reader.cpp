@@ -1,4 +1,4 @@
-#include "formats/asc/AscInFilter.h"
+#include "formats/asc/AsciiReader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "formats/AscTestSupport.h"
-#include "formats/asc/AscFormat.h"
+#include "formats/asc/AsciiVocabulary.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
 
 namespace quillon {
 namespace {
 
-using test::CrLf;
+using test::cr_lf;
 using test::read_calls;
 using test::read_entities;
 using test::ScanRecordingServices;
@@ -21,14 +21,14 @@ using test::TempDir;
 using test::xs;
 using test::ys;
 
-std::vector<tEntity> read_text_file(const std::string& bytes, Services& services) {
+std::vector<Entity> read_text_file(const std::string& bytes, Services& services) {
   TempDir dir;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   reader.set_filename(dir.write("in.asc", bytes));
   return read_entities(reader);
 }
 
-std::vector<tEntity> read_text_file(const std::string& bytes) {
+std::vector<Entity> read_text_file(const std::string& bytes) {
   test::ScriptedServices services;
   return read_text_file(bytes, services);
 }
@@ -42,11 +42,11 @@ struct PointLineCase {
 
 void PrintTo(const PointLineCase& c, std::ostream* os) { *os << c.name; }
 
-class AscPointLines : public ::testing::TestWithParam<PointLineCase> {};
+class AsciiPointLines : public ::testing::TestWithParam<PointLineCase> {};
 
 // Fields split at every separator, whatever the line's length and wherever the separators fall
 // (the splitter takes long lines sixteen bytes at a time): checked against a plain split.
-TEST(AscFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
+TEST(AsciiFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
   std::vector<std::string_view> fields;
   for (std::size_t length = 0; length <= 70; ++length) {
     for (std::size_t step = 1; step <= 17; ++step) {
@@ -57,21 +57,21 @@ TEST(AscFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
         if (c == ',') expected.emplace_back();
         else expected.back() += c;
       }
-      asc::SplitFields(line, ',', fields);
+      asc::split_fields(line, ',', fields);
       ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << '"' << line << '"';
     }
   }
 }
 
-TEST_P(AscPointLines, AreTheVertex) {
-  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", GetParam().line, "XY,3,4"}));
+TEST_P(AsciiPointLines, AreTheVertex) {
+  const auto entities = read_text_file(cr_lf({"LINE, , , , ,RED", GetParam().line, "XY,3,4"}));
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{1.5, 3}));
   EXPECT_EQ(ys(entities[0]), (std::vector<double>{2.5, 4}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, AscPointLines,
+    Forms, AsciiPointLines,
     ::testing::Values(PointLineCase{"NoSpaces", "XY,1.5,2.5"}, PointLineCase{"SpaceAfterFirstComma", "XY, 1.5,2.5"},
                       PointLineCase{"SpaceForFirstComma", "XY 1.5, 2.5"},
                       PointLineCase{"SpaceAfterEachComma", "XY, 1.5, 2.5"},  // the writer's own form
@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PointLineCase{"SpacesInsideNumbers", "XY,1 .5,2. 5"}, PointLineCase{"Exponent", "XY,15E-1,0.25e1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AscReader, LenientCoordinatesTakeTheLeadingNumber) {
-  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "XY,12abc,", "XY,none,-3.5x"}));
+TEST(AsciiReader, LenientCoordinatesTakeTheLeadingNumber) {
+  const auto entities = read_text_file(cr_lf({"LINE, , , , ,RED", "XY,12abc,", "XY,none,-3.5x"}));
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{12, 0}));
   EXPECT_EQ(ys(entities[0]), (std::vector<double>{0, -3.5}));
@@ -88,54 +88,54 @@ TEST(AscReader, LenientCoordinatesTakeTheLeadingNumber) {
 
 // ---- blocks, vectors, polygons ----
 
-TEST(AscReader, LineAndPolygonBlocksEndAtTheNextRecord) {
-  const auto entities = read_text_file(CrLf({"METAFILE,MAP,,0,0,0", "LINE, , , , , RED ", "XY,1,2", "XY,3,4",
+TEST(AsciiReader, LineAndPolygonBlocksEndAtTheNextRecord) {
+  const auto entities = read_text_file(cr_lf({"METAFILE,MAP,,0,0,0", "LINE, , , , , RED ", "XY,1,2", "XY,3,4",
                                              "POLYGON, , , , ,BLUE", "XY,5,6", "XY,7,8", "XY,9,10", "LINE, , , , ,GREEN",
                                              "XY,0,0"}));
   ASSERT_EQ(entities.size(), 3u);
-  EXPECT_EQ(entities[0].bType, kind::Polyline);
-  EXPECT_EQ(entities[0].Closed, 0);
-  EXPECT_EQ(entities[0].Layer, "RED");
+  EXPECT_EQ(entities[0].kind, kind::Polyline);
+  EXPECT_EQ(entities[0].closed, 0);
+  EXPECT_EQ(entities[0].layer, "RED");
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3}));
-  EXPECT_EQ(entities[1].Closed, 255);
-  EXPECT_EQ(entities[1].Layer, "BLUE");
+  EXPECT_EQ(entities[1].closed, 255);
+  EXPECT_EQ(entities[1].layer, "BLUE");
   EXPECT_EQ(ys(entities[1]), (std::vector<double>{6, 8, 10}));
-  EXPECT_EQ(entities[2].Layer, "GREEN");
-  EXPECT_EQ(entities[2].ZCount(), -1);
+  EXPECT_EQ(entities[2].layer, "GREEN");
+  EXPECT_EQ(entities[2].last_z(), -1);
 }
 
-TEST(AscReader, VectorInsideABlockReplacesTheFirstTwoVerticesAndTheBlockGoesOn) {
+TEST(AsciiReader, VectorInsideABlockReplacesTheFirstTwoVerticesAndTheBlockGoesOn) {
   const auto entities = read_text_file(
-      CrLf({"LINE, , , , ,RED", "XY,1,1", "XY,2,2", "XY,3,3", "VECTOR,10,11,12,13,RED", "XY,4,4", "TEXT,A,0,0,1"}));
+      cr_lf({"LINE, , , , ,RED", "XY,1,1", "XY,2,2", "XY,3,3", "VECTOR,10,11,12,13,RED", "XY,4,4", "TEXT,A,0,0,1"}));
   ASSERT_EQ(entities.size(), 2u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{10, 12, 3, 4}));
   EXPECT_EQ(ys(entities[0]), (std::vector<double>{11, 13, 3, 4}));
-  EXPECT_EQ(entities[1].bType, kind::Text);
+  EXPECT_EQ(entities[1].kind, kind::Text);
 }
 
-TEST(AscReader, VectorAsFirstLineOfABlockGrowsItToTwoVertices) {
-  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "VECTOR,1,2,3,4,RED", "XY,5,6"}));
+TEST(AsciiReader, VectorAsFirstLineOfABlockGrowsItToTwoVertices) {
+  const auto entities = read_text_file(cr_lf({"LINE, , , , ,RED", "VECTOR,1,2,3,4,RED", "XY,5,6"}));
   ASSERT_EQ(entities.size(), 1u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3, 5}));
 }
 
-TEST(AscReader, TopLevelVectorIsATwoVertexPolylineAndTheNextCallReadsOn) {
+TEST(AsciiReader, TopLevelVectorIsATwoVertexPolylineAndTheNextCallReadsOn) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  reader.set_filename(dir.write("in.asc", CrLf({"VECTOR, 1, 2 ,3,4, RED", "VECTOR,5,6,7,8,BLUE"})));
-  tEntity e;
-  reader.GetNextEntity(e);
-  EXPECT_EQ(e.bType, kind::Polyline);
+  AsciiReader reader(services);
+  reader.set_filename(dir.write("in.asc", cr_lf({"VECTOR, 1, 2 ,3,4, RED", "VECTOR,5,6,7,8,BLUE"})));
+  Entity e;
+  reader.next_entity(e);
+  EXPECT_EQ(e.kind, kind::Polyline);
   EXPECT_EQ(xs(e), (std::vector<double>{1, 3}));
   EXPECT_EQ(ys(e), (std::vector<double>{2, 4}));
-  EXPECT_EQ(e.Layer, " RED");  // kept as written
-  EXPECT_FALSE(reader.Eof());
-  e.Clear();
-  reader.GetNextEntity(e);
+  EXPECT_EQ(e.layer, " RED");  // kept as written
+  EXPECT_FALSE(reader.at_end());
+  e.clear();
+  reader.next_entity(e);
   EXPECT_EQ(xs(e), (std::vector<double>{5, 7}));
-  EXPECT_EQ(e.Layer, "BLUE");
-  EXPECT_TRUE(reader.Eof());
+  EXPECT_EQ(e.layer, "BLUE");
+  EXPECT_TRUE(reader.at_end());
 }
 
 // ---- text records ----
@@ -153,25 +153,25 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class AscTextRecords : public ::testing::TestWithParam<TextCase> {};
+class AsciiTextRecords : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(AscTextRecords, FollowTheFieldRules) {
+TEST_P(AsciiTextRecords, FollowTheFieldRules) {
   const TextCase& c = GetParam();
-  const auto entities = read_text_file(CrLf({c.line}));
+  const auto entities = read_text_file(cr_lf({c.line}));
   ASSERT_EQ(entities.size(), 1u);
-  const tEntity& e = entities[0];
-  EXPECT_EQ(e.bType, kind::Text);
-  EXPECT_EQ(e.Text, c.text);
+  const Entity& e = entities[0];
+  EXPECT_EQ(e.kind, kind::Text);
+  EXPECT_EQ(e.text, c.text);
   EXPECT_EQ(e.x(0), c.x);
-  EXPECT_EQ(e.Y(0), c.y);
-  EXPECT_EQ(e.TextSize, c.size);
-  EXPECT_EQ(e.TextAng, c.angle);
-  EXPECT_EQ(e.TextJust, c.just);
-  EXPECT_EQ(e.Layer, c.layer);
+  EXPECT_EQ(e.y(0), c.y);
+  EXPECT_EQ(e.text_size, c.size);
+  EXPECT_EQ(e.text_angle, c.angle);
+  EXPECT_EQ(e.justification, c.just);
+  EXPECT_EQ(e.layer, c.layer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, AscTextRecords,
+    Fields, AsciiTextRecords,
     ::testing::Values(
         TextCase{"AllTenFields", "TEXT,'Well A',100,200,10,,45,BL,,RED", "Well A", 100, 200, 10, 45, 0x10, "RED"},
         TextCase{"WriterJustLetters", "TEXT, 'Well A',100,200,10,,45,LB,,RED", "Well A", 100, 200, 10, 45, 0, "RED"},
@@ -195,46 +195,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- colour names: layers, codes and RGB ----
 
-TEST(AscReader, LayerScanKeepsEachColourSpellingOnceInOrder) {
+TEST(AsciiReader, LayerScanKeepsEachColourSpellingOnceInOrder) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  reader.set_filename(dir.write("in.asc", CrLf({"METAFILE,MAP,,0,0,0", "LINE, , , , ,BLUE", "XY,1,1",
+  AsciiReader reader(services);
+  reader.set_filename(dir.write("in.asc", cr_lf({"METAFILE,MAP,,0,0,0", "LINE, , , , ,BLUE", "XY,1,1",
                                                 "LINE, , , , , RED", "XY,1,1", "TEXT,A,1,1,1,,RED", "LINE, , , , ,CYAN",
                                                 "XY,1,1", "TEXT,B,1,1,1,,BLUE", "TEXT,C,1,1,1,,red"})));
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"BLUE", " RED", "RED", "red"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"BLUE", " RED", "RED", "red"}));
 }
 
-TEST(AscReader, CodesFollowTheExactLayerSpelling) {
+TEST(AsciiReader, CodesFollowTheExactLayerSpelling) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  reader.set_filename(dir.write("in.asc", CrLf({"LINE, , , , , RED", "XY,1,1", "TEXT,A,1,1,1,,GREEN",
+  AsciiReader reader(services);
+  reader.set_filename(dir.write("in.asc", cr_lf({"LINE, , , , , RED", "XY,1,1", "TEXT,A,1,1,1,,GREEN",
                                                 "VECTOR,1,2,3,4, RED", "LINE, , , , ,CYAN", "XY,1,1"})));
-  ASSERT_EQ(reader.Layers().items(), (std::vector<std::string>{" RED", "GREEN"}));
-  reader.Codes().Add("1111111");
-  reader.Codes().Add("2222222");
+  ASSERT_EQ(reader.layers().items(), (std::vector<std::string>{" RED", "GREEN"}));
+  reader.codes().add("1111111");
+  reader.codes().add("2222222");
   const auto entities = read_entities(reader);
   ASSERT_EQ(entities.size(), 4u);
-  EXPECT_EQ(entities[0].Layer, "RED");  // trimmed, so it misses " RED"
-  EXPECT_EQ(entities[0].CDFCode, "0900000");
-  EXPECT_EQ(entities[1].CDFCode, "2222222");
-  EXPECT_EQ(entities[2].Layer, " RED");  // a top-level VECTOR keeps the space and matches
-  EXPECT_EQ(entities[2].CDFCode, "1111111");
-  EXPECT_EQ(entities[3].Layer, "CYAN");  // no colour name: never a layer
-  EXPECT_EQ(entities[3].CDFCode, "0900000");
+  EXPECT_EQ(entities[0].layer, "RED");  // trimmed, so it misses " RED"
+  EXPECT_EQ(entities[0].code, "0900000");
+  EXPECT_EQ(entities[1].code, "2222222");
+  EXPECT_EQ(entities[2].layer, " RED");  // a top-level VECTOR keeps the space and matches
+  EXPECT_EQ(entities[2].code, "1111111");
+  EXPECT_EQ(entities[3].layer, "CYAN");  // no colour name: never a layer
+  EXPECT_EQ(entities[3].code, "0900000");
 }
 
-TEST(AscReader, LayerWithoutCodeGetsTheDefault) {
+TEST(AsciiReader, LayerWithoutCodeGetsTheDefault) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  reader.set_filename(dir.write("in.asc", CrLf({"TEXT,A,1,1,1,,RED", "TEXT,B,1,1,1,,BLUE"})));
-  reader.Codes().Add("1111111");  // only the first layer has a code
+  AsciiReader reader(services);
+  reader.set_filename(dir.write("in.asc", cr_lf({"TEXT,A,1,1,1,,RED", "TEXT,B,1,1,1,,BLUE"})));
+  reader.codes().add("1111111");  // only the first layer has a code
   const auto entities = read_entities(reader);
   ASSERT_EQ(entities.size(), 2u);
-  EXPECT_EQ(entities[0].CDFCode, "1111111");
-  EXPECT_EQ(entities[1].CDFCode, "0900000");
+  EXPECT_EQ(entities[0].code, "1111111");
+  EXPECT_EQ(entities[1].code, "0900000");
 }
 
 struct ColourCase {
@@ -244,21 +244,21 @@ struct ColourCase {
 
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.colour; }
 
-class AscColours : public ::testing::TestWithParam<ColourCase> {};
+class AsciiColours : public ::testing::TestWithParam<ColourCase> {};
 
-TEST_P(AscColours, SetTheEntityRGB) {
+TEST_P(AsciiColours, SetTheEntityRGB) {
   const ColourCase& c = GetParam();
   const std::string colour = c.colour;
-  const auto entities = read_text_file(CrLf({"LINE, , , , ," + colour, "XY,1,1", "TEXT,A,1,1,1,,RED",
+  const auto entities = read_text_file(cr_lf({"LINE, , , , ," + colour, "XY,1,1", "TEXT,A,1,1,1,,RED",
                                              "TEXT,A,1,1,1,," + colour, "VECTOR,1,1,2,2," + colour}));
   ASSERT_EQ(entities.size(), 4u);
-  EXPECT_EQ(entities[0].RGB, c.rgb);
-  EXPECT_EQ(entities[1].RGB, 255);
-  EXPECT_EQ(entities[2].RGB, c.rgb);  // nothing of the RED text before lingers
-  EXPECT_EQ(entities[3].RGB, c.rgb);
+  EXPECT_EQ(entities[0].rgb, c.rgb);
+  EXPECT_EQ(entities[1].rgb, 255);
+  EXPECT_EQ(entities[2].rgb, c.rgb);  // nothing of the RED text before lingers
+  EXPECT_EQ(entities[3].rgb, c.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AscColours,
+INSTANTIATE_TEST_SUITE_P(Names, AsciiColours,
                          ::testing::Values(ColourCase{"RED", 255}, ColourCase{"GREEN", 60 + 256 * 255},
                                            ColourCase{"LIGHTBLUE", 173 + 256 * 216 + 65536 * 230},
                                            ColourCase{"DARKBLUE", 65536 * 139}, ColourCase{"DARKGREEN", 256 * 100},
@@ -267,30 +267,30 @@ INSTANTIATE_TEST_SUITE_P(Names, AscColours,
 
 // ---- the end of the file ----
 
-TEST(AscReader, RecordOnTheLastLineAfterABlockIsRead) {
+TEST(AsciiReader, RecordOnTheLastLineAfterABlockIsRead) {
   for (const std::string& ending : {std::string("\r\n"), std::string()}) {
     const auto entities = read_text_file("LINE, , , , ,RED\r\nXY,1,2\r\nXY,3,4\r\nTEXT,'Last',5,6,7,,BLUE" + ending);
     ASSERT_EQ(entities.size(), 2u) << "ending " << ending.size();
-    EXPECT_EQ(entities[1].bType, kind::Text);
-    EXPECT_EQ(entities[1].Text, "Last");
+    EXPECT_EQ(entities[1].kind, kind::Text);
+    EXPECT_EQ(entities[1].text, "Last");
   }
 }
 
-TEST(AscReader, BlockAfterABlockOnTheLastLinesIsRead) {
-  const auto entities = read_text_file(CrLf({"LINE, , , , ,RED", "XY,1,2", "POLYGON, , , , ,BLUE", "XY,3,4"}));
+TEST(AsciiReader, BlockAfterABlockOnTheLastLinesIsRead) {
+  const auto entities = read_text_file(cr_lf({"LINE, , , , ,RED", "XY,1,2", "POLYGON, , , , ,BLUE", "XY,3,4"}));
   ASSERT_EQ(entities.size(), 2u);
-  EXPECT_EQ(entities[1].Closed, 255);
+  EXPECT_EQ(entities[1].closed, 255);
   EXPECT_EQ(xs(entities[1]), (std::vector<double>{3}));
 }
 
-TEST(AscReader, BlankLinesAreSkippedEverywhere) {
+TEST(AsciiReader, BlankLinesAreSkippedEverywhere) {
   const auto entities = read_text_file("\r\nLINE, , , , ,RED\r\nXY,1,2\r\n\r\n   \r\nXY,3,4\r\n\r\nTEXT,A,1,1,1,,RED\r\n\r\n");
   ASSERT_EQ(entities.size(), 2u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{1, 3}));
-  EXPECT_EQ(entities[1].bType, kind::Text);
+  EXPECT_EQ(entities[1].kind, kind::Text);
 }
 
-TEST(AscReader, EveryLineEndReadsAlike) {
+TEST(AsciiReader, EveryLineEndReadsAlike) {
   const std::vector<std::string> lines{"LINE, , , , ,RED", "XY,1,2", "XY,3,4", "TEXT,A,1,1,1,,RED"};
   for (const char* end : {"\r\n", "\n", "\r"}) {
     std::string bytes;
@@ -301,103 +301,103 @@ TEST(AscReader, EveryLineEndReadsAlike) {
   }
 }
 
-TEST(AscReader, HeaderOnlyFileGivesOneEmptyCall) {
+TEST(AsciiReader, HeaderOnlyFileGivesOneEmptyCall) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  reader.set_filename(dir.write("in.asc", CrLf({"METAFILE,WELLS,,0,0,0"})));
-  EXPECT_TRUE(reader.Layers().empty());
+  AsciiReader reader(services);
+  reader.set_filename(dir.write("in.asc", cr_lf({"METAFILE,WELLS,,0,0,0"})));
+  EXPECT_TRUE(reader.layers().empty());
   const auto calls = read_calls(reader);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].bType, 0);
-  EXPECT_EQ(calls[0].PointCount(), -1);
-  EXPECT_EQ(calls[0].CDFCode, "0900000");
+  EXPECT_EQ(calls[0].kind, 0);
+  EXPECT_EQ(calls[0].last_vertex(), -1);
+  EXPECT_EQ(calls[0].code, "0900000");
 }
 
-TEST(AscReader, WithoutAFileTheEntityIsLeftAlone) {
+TEST(AsciiReader, WithoutAFileTheEntityIsLeftAlone) {
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  tEntity e;
-  e.Layer = "KEEP";
-  reader.GetNextEntity(e);
-  EXPECT_EQ(e.Layer, "KEEP");
-  EXPECT_TRUE(e.CDFCode.empty());
-  EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(reader.FileNumber(), 0);
+  AsciiReader reader(services);
+  Entity e;
+  e.layer = "KEEP";
+  reader.next_entity(e);
+  EXPECT_EQ(e.layer, "KEEP");
+  EXPECT_TRUE(e.code.empty());
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ(reader.file_number(), 0);
 }
 
-TEST(AscReader, SettingTheNameAgainStartsOver) {
+TEST(AsciiReader, SettingTheNameAgainStartsOver) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
-  const std::string a = dir.write("a.asc", CrLf({"LINE, , , , ,RED", "XY,1,2", "TEXT,A,1,1,1,,RED"}));
-  const std::string b = dir.write("b.asc", CrLf({"TEXT,B,1,1,1,,BLUE"}));
+  AsciiReader reader(services);
+  const std::string a = dir.write("a.asc", cr_lf({"LINE, , , , ,RED", "XY,1,2", "TEXT,A,1,1,1,,RED"}));
+  const std::string b = dir.write("b.asc", cr_lf({"TEXT,B,1,1,1,,BLUE"}));
   reader.set_filename(a);
-  tEntity e;
-  reader.GetNextEntity(e);  // leaves the TEXT line read ahead
+  Entity e;
+  reader.next_entity(e);  // leaves the TEXT line read ahead
   reader.set_filename(b);
   EXPECT_EQ(reader.filename(), b);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"BLUE"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"BLUE"}));
   const auto entities = read_entities(reader);
   ASSERT_EQ(entities.size(), 1u);
-  EXPECT_EQ(entities[0].Text, "B");
+  EXPECT_EQ(entities[0].text, "B");
 }
 
-TEST(AscReader, MixedFormsFixtureReadsAsExpected) {
+TEST(AsciiReader, MixedFormsFixtureReadsAsExpected) {
   test::ScriptedServices services;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/asc/mixed_forms.asc");
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"RED", "DARKGREEN", "GREEN", " BLUE", "yellow"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"RED", "DARKGREEN", "GREEN", " BLUE", "yellow"}));
   const auto entities = read_entities(reader);
   ASSERT_EQ(entities.size(), 6u);
   EXPECT_EQ(xs(entities[0]), (std::vector<double>{1.5, 3, 5}));
   EXPECT_EQ(ys(entities[0]), (std::vector<double>{2.5, 4, 6}));
-  EXPECT_EQ(entities[0].Layer, "RED");
-  EXPECT_EQ(entities[1].Closed, 255);
-  EXPECT_EQ(entities[1].Layer, "DARKGREEN");
-  EXPECT_EQ(entities[1].RGB, 256 * 100);
+  EXPECT_EQ(entities[0].layer, "RED");
+  EXPECT_EQ(entities[1].closed, 255);
+  EXPECT_EQ(entities[1].layer, "DARKGREEN");
+  EXPECT_EQ(entities[1].rgb, 256 * 100);
   EXPECT_EQ(xs(entities[1]), (std::vector<double>{10, 20, 20}));
-  EXPECT_EQ(entities[2].Layer, " BLUE");
-  EXPECT_EQ(entities[2].RGB, 65536 * 255);
+  EXPECT_EQ(entities[2].layer, " BLUE");
+  EXPECT_EQ(entities[2].rgb, 65536 * 255);
   EXPECT_EQ(ys(entities[2]), (std::vector<double>{0, 100}));
-  EXPECT_EQ(entities[3].Text, "Pad 7");
-  EXPECT_EQ(entities[3].TextJust, 0x31);
-  EXPECT_EQ(entities[3].TextAng, 90);
-  EXPECT_EQ(entities[3].RGB, 255 + 256 * 255);
+  EXPECT_EQ(entities[3].text, "Pad 7");
+  EXPECT_EQ(entities[3].justification, 0x31);
+  EXPECT_EQ(entities[3].text_angle, 90);
+  EXPECT_EQ(entities[3].rgb, 255 + 256 * 255);
   EXPECT_EQ(xs(entities[4]), (std::vector<double>{-1, -3, 9}));
   EXPECT_EQ(ys(entities[4]), (std::vector<double>{-2, -4, 9}));
-  EXPECT_EQ(entities[4].RGB, 0);
-  EXPECT_EQ(entities[5].Text, "Last");
+  EXPECT_EQ(entities[4].rgb, 0);
+  EXPECT_EQ(entities[5].text, "Last");
 }
 
 // ---- progress and the scan window ----
 
-TEST(AscReader, ProgressCountsWhole128ByteUnits) {
+TEST(AsciiReader, ProgressCountsWhole128ByteUnits) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   // Three lines of 100 bytes each with their line ends.
-  const std::string bytes = CrLf({"TEXT,A,1,1,1,,RED" + std::string(81, ' '), "TEXT,B,1,1,1,,RED" + std::string(81, ' '),
+  const std::string bytes = cr_lf({"TEXT,A,1,1,1,,RED" + std::string(81, ' '), "TEXT,B,1,1,1,,RED" + std::string(81, ' '),
                                   "TEXT,C,1,1,1,,RED" + std::string(81, ' ')});
   ASSERT_EQ(bytes.size(), 300u);
   reader.set_filename(dir.write("in.asc", bytes));
-  EXPECT_EQ(reader.Progress(), 0);
+  EXPECT_EQ(reader.progress(), 0);
   std::vector<double> progress;
-  tEntity e;
+  Entity e;
   do {
-    reader.GetNextEntity(e);
-    progress.push_back(reader.Progress());
-    e.Clear();
-  } while (!reader.Eof());
+    reader.next_entity(e);
+    progress.push_back(reader.progress());
+    e.clear();
+  } while (!reader.at_end());
   // After 100, 200 and 300 bytes: 0, 1 and 2 whole units of 128 bytes.
   EXPECT_EQ(progress, (std::vector<double>{0, 12800.0 / 300, 2 * 12800.0 / 300}));
 }
 
-TEST(AscReader, LayerScanShowsTheScanWindowAndYieldsPerLine) {
+TEST(AsciiReader, LayerScanShowsTheScanWindowAndYieldsPerLine) {
   TempDir dir;
   ScanRecordingServices services;
-  AscInFilter reader(services);
-  const std::string bytes = CrLf({"LINE, , , , ,RED", "XY,1,2", "", "TEXT,A,1,1,1,,RED"});
+  AsciiReader reader(services);
+  const std::string bytes = cr_lf({"LINE, , , , ,RED", "XY,1,2", "", "TEXT,A,1,1,1,,RED"});
   reader.set_filename(dir.write("in.asc", bytes));
   EXPECT_EQ(services.kinds, (std::vector<ScanKind>{ScanKind::Layers}));
   ASSERT_FALSE(services.scan->maximums.empty());
@@ -419,13 +419,13 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
-class AscErrors : public ::testing::TestWithParam<ErrorCase> {};
+class AsciiErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(AscErrors, RaiseTheirNumberWithFileAndLine) {
+TEST_P(AsciiErrors, RaiseTheirNumberWithFileAndLine) {
   const ErrorCase& c = GetParam();
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   const std::string path = dir.write("bad.asc", c.bytes);
   const QuillonError e = test::raised_error([&] {
     reader.set_filename(path);
@@ -441,28 +441,28 @@ TEST_P(AscErrors, RaiseTheirNumberWithFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Records, AscErrors,
+    Records, AsciiErrors,
     ::testing::Values(ErrorCase{"EmptyFile", "", err::InputPastEndOfFile, 1, true},
-                      ErrorCase{"XYWithTwoFields", CrLf({"LINE, , , , ,RED", "XY,1,2", "XY,1"}),
+                      ErrorCase{"XYWithTwoFields", cr_lf({"LINE, , , , ,RED", "XY,1,2", "XY,1"}),
                                 err::SubscriptOutOfRange, 3, false},
-                      ErrorCase{"BlockVectorWithFourFields", CrLf({"LINE, , , , ,RED", "XY,1,2", "VECTOR,1,2,3"}),
+                      ErrorCase{"BlockVectorWithFourFields", cr_lf({"LINE, , , , ,RED", "XY,1,2", "VECTOR,1,2,3"}),
                                 err::SubscriptOutOfRange, 3, false},
-                      ErrorCase{"TopVectorWithFourFields", CrLf({"METAFILE,A,,0,0,0", "VECTOR,1,2,3"}),
+                      ErrorCase{"TopVectorWithFourFields", cr_lf({"METAFILE,A,,0,0,0", "VECTOR,1,2,3"}),
                                 err::SubscriptOutOfRange, 2, false},
-                      ErrorCase{"TextWithFourFields", CrLf({"TEXT,A,1,2"}), err::SubscriptOutOfRange, 1, false},
-                      ErrorCase{"TextXNotANumber", CrLf({"TEXT,A,1,1,1,,RED", "TEXT,A,x1,2,3,,RED"}),
+                      ErrorCase{"TextWithFourFields", cr_lf({"TEXT,A,1,2"}), err::SubscriptOutOfRange, 1, false},
+                      ErrorCase{"TextXNotANumber", cr_lf({"TEXT,A,1,1,1,,RED", "TEXT,A,x1,2,3,,RED"}),
                                 err::TypeMismatch, 2, false},
-                      ErrorCase{"TextSizeNotANumber", CrLf({"TEXT,A,1,2,big,,RED"}), err::TypeMismatch, 1, false},
-                      ErrorCase{"TextAngleEmpty", CrLf({"TEXT,A,1,2,3,,,RED"}), err::TypeMismatch, 1, false},
-                      ErrorCase{"TextSizeOverflows", CrLf({"TEXT,A,1,2,1E12,,RED"}), err::Overflow, 1, false},
-                      ErrorCase{"HeaderOnTheLastLine", CrLf({"TEXT,A,1,1,1,,RED", "LINE, , , , ,RED"}),
+                      ErrorCase{"TextSizeNotANumber", cr_lf({"TEXT,A,1,2,big,,RED"}), err::TypeMismatch, 1, false},
+                      ErrorCase{"TextAngleEmpty", cr_lf({"TEXT,A,1,2,3,,,RED"}), err::TypeMismatch, 1, false},
+                      ErrorCase{"TextSizeOverflows", cr_lf({"TEXT,A,1,2,1E12,,RED"}), err::Overflow, 1, false},
+                      ErrorCase{"HeaderOnTheLastLine", cr_lf({"TEXT,A,1,1,1,,RED", "LINE, , , , ,RED"}),
                                 err::InputPastEndOfFile, 3, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AscReader, MissingFileRaisesAFileError) {
+TEST(AsciiReader, MissingFileRaisesAFileError) {
   TempDir dir;
   test::ScriptedServices services;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   const std::string path = dir.file("none.asc");
   const QuillonError e = test::raised_error([&] { reader.set_filename(path); });
   EXPECT_EQ(e.number(), err::FileAccess);
@@ -471,12 +471,12 @@ TEST(AscReader, MissingFileRaisesAFileError) {
 
 // ---- extents ----
 
-TEST(AscReader, UpdateExtentsWidensByEveryVertex) {
-  tEntity e;
-  e.AddPoint(5, -2, 1.5);
-  e.AddPoint(-1, 7, -3);
+TEST(AsciiReader, UpdateExtentsWidensByEveryVertex) {
+  Entity e;
+  e.add_vertex(5, -2, 1.5);
+  e.add_vertex(-1, 7, -3);
   double minx = 0, miny = 0, minz = 0, maxx = 1, maxy = 1, maxz = 1;
-  AscInFilter::UpdateExtents(e, minx, miny, minz, maxx, maxy, maxz);
+  AsciiReader::update_extents(e, minx, miny, minz, maxx, maxy, maxz);
   EXPECT_EQ(minx, -1);
   EXPECT_EQ(maxx, 5);
   EXPECT_EQ(miny, -2);

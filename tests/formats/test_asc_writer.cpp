@@ -1,4 +1,4 @@
-#include "formats/asc/AscOutFilter.h"
+#include "formats/asc/AsciiWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "core/ConversionRun.h"
 #include "formats/AscTestSupport.h"
-#include "formats/asc/AscFormat.h"
-#include "formats/asc/AscInFilter.h"
+#include "formats/asc/AsciiVocabulary.h"
+#include "formats/asc/AsciiReader.h"
 #include "formats/register_all.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -17,8 +17,8 @@
 namespace quillon {
 namespace {
 
-using test::CrLf;
-using test::ReadFileBytes;
+using test::cr_lf;
+using test::read_file_bytes;
 using test::read_entities;
 using test::TempDir;
 using test::xs;
@@ -27,30 +27,30 @@ using test::ys;
 constexpr double kPi = 3.14159265358979323846;
 
 // Writes the entities into name inside dir and returns the file's bytes.
-std::string write_file(const TempDir& dir, const std::string& name, std::vector<tEntity> entities) {
+std::string write_file(const TempDir& dir, const std::string& name, std::vector<Entity> entities) {
   test::ScriptedServices services;
-  AscOutFilter writer(services);
+  AsciiWriter writer(services);
   writer.set_filename(dir.file(name));
-  for (tEntity& e : entities) writer.WriteEntity(e);
+  for (Entity& e : entities) writer.write(e);
   writer.finish();
-  return ReadFileBytes(dir.file(name));
+  return read_file_bytes(dir.file(name));
 }
 
-tEntity polyline(std::vector<std::pair<double, double>> points, std::int32_t rgb) {
-  tEntity e;
-  e.bType = kind::Polyline;
-  e.RGB = rgb;
-  for (auto [x, y] : points) e.AddPoint(x, y, 0);
+Entity polyline(std::vector<std::pair<double, double>> points, std::int32_t rgb) {
+  Entity e;
+  e.kind = kind::Polyline;
+  e.rgb = rgb;
+  for (auto [x, y] : points) e.add_vertex(x, y, 0);
   return e;
 }
 
-tEntity arc(std::uint8_t type, double cx, double cy, float radius, float start, float end) {
-  tEntity e;
-  e.bType = type;
-  e.AddPoint(cx, cy, 0);
-  e.Rad = radius;
-  e.AngStart = start;
-  e.AngEnd = end;
+Entity arc(std::uint8_t type, double cx, double cy, float radius, float start, float end) {
+  Entity e;
+  e.kind = type;
+  e.add_vertex(cx, cy, 0);
+  e.radius = radius;
+  e.start_angle = start;
+  e.end_angle = end;
   return e;
 }
 
@@ -63,62 +63,62 @@ std::vector<std::pair<double, double>> xy_lines(const std::string& bytes) {
     const std::size_t end = bytes.find("\r\n", start);
     const std::string_view line(bytes.data() + start, (end == std::string::npos ? bytes.size() : end) - start);
     start = end == std::string::npos ? bytes.size() : end + 2;
-    asc::SplitFields(line, ',', fields);
-    if (fields.size() == 3 && fields[0] == "XY") points.emplace_back(ParseStrict(fields[1]), ParseStrict(fields[2]));
+    asc::split_fields(line, ',', fields);
+    if (fields.size() == 3 && fields[0] == "XY") points.emplace_back(parse_strict(fields[1]), parse_strict(fields[2]));
   }
   return points;
 }
 
 // ---- the bytes of each record ----
 
-TEST(AscWriter, PolylineGivesHeaderLineBlockWithCrLf) {
+TEST(AsciiWriter, PolylineGivesHeaderLineBlockWithCrLf) {
   TempDir dir;
   EXPECT_EQ(write_file(dir, "WELLS.asc", {polyline({{1000.5, 2000.25}, {1001, 2002}}, 255)}),
-            CrLf({"METAFILE,WELLS,,0,0,0", "LINE, , , , ,RED", "XY, 1000.5, 2000.25", "XY, 1001, 2002"}));
+            cr_lf({"METAFILE,WELLS,,0,0,0", "LINE, , , , ,RED", "XY, 1000.5, 2000.25", "XY, 1001, 2002"}));
 }
 
-TEST(AscWriter, ClosedPolylinesAndLinesAreLineBlocksToo) {
+TEST(AsciiWriter, ClosedPolylinesAndLinesAreLineBlocksToo) {
   TempDir dir;
-  tEntity closed = polyline({{1, 2}, {3, 4}, {1, 2}}, 255 * 65536);
-  closed.Closed = 255;
-  tEntity lines = polyline({{-0.5, 1e-5}}, 0);
-  lines.bType = kind::Lines;
+  Entity closed = polyline({{1, 2}, {3, 4}, {1, 2}}, 255 * 65536);
+  closed.closed = 255;
+  Entity lines = polyline({{-0.5, 1e-5}}, 0);
+  lines.kind = kind::Lines;
   EXPECT_EQ(write_file(dir, "a.asc", {closed, lines}),
-            CrLf({"METAFILE,a,,0,0,0", "LINE, , , , ,BLUE", "XY, 1, 2", "XY, 3, 4", "XY, 1, 2", "LINE, , , , ,BLACK",
+            cr_lf({"METAFILE,a,,0,0,0", "LINE, , , , ,BLUE", "XY, 1, 2", "XY, 3, 4", "XY, 1, 2", "LINE, , , , ,BLACK",
                   "XY, -0.5, 1E-05"}));
 }
 
-TEST(AscWriter, TextGivesOneTextLine) {
+TEST(AsciiWriter, TextGivesOneTextLine) {
   TempDir dir;
-  tEntity e;
-  e.bType = kind::Text;
-  e.Text = "Well A";
-  e.AddPoint(100, 200, 0);
-  e.TextSize = 10;
-  e.TextAng = 45;
-  e.TextJust = 0x10;
-  e.RGB = 0;
-  tEntity centred = e;
-  centred.Text = "N, 'x'";  // written as it is: the format has no escape
-  centred.TextJust = 0x21;
-  centred.TextAng = 12.25;
-  centred.RGB = 255 + 256 * 165;
+  Entity e;
+  e.kind = kind::Text;
+  e.text = "Well A";
+  e.add_vertex(100, 200, 0);
+  e.text_size = 10;
+  e.text_angle = 45;
+  e.justification = 0x10;
+  e.rgb = 0;
+  Entity centred = e;
+  centred.text = "N, 'x'";  // written as it is: the format has no escape
+  centred.justification = 0x21;
+  centred.text_angle = 12.25;
+  centred.rgb = 255 + 256 * 165;
   EXPECT_EQ(write_file(dir, "t.asc", {e, centred}),
-            CrLf({"METAFILE,t,,0,0,0", "TEXT, 'Well A',100,200,10,,45,LB,,BLACK",
+            cr_lf({"METAFILE,t,,0,0,0", "TEXT, 'Well A',100,200,10,,45,LB,,BLACK",
                   "TEXT, 'N, 'x'',100,200,10,,12.25,CC,,ORANGE"}));
 }
 
-TEST(AscWriter, PublicHeaderValuesAreWritten) {
+TEST(AsciiWriter, PublicHeaderValuesAreWritten) {
   TempDir dir;
   test::ScriptedServices services;
-  AscOutFilter writer(services);
-  writer.Units = "FT";
-  writer.MapScale = 25000.5;
+  AsciiWriter writer(services);
+  writer.units = "FT";
+  writer.map_scale = 25000.5;
   writer.set_filename(dir.file("map.asc"));
-  tEntity e = polyline({{1, 2}}, 255);
-  writer.WriteEntity(e);
+  Entity e = polyline({{1, 2}}, 255);
+  writer.write(e);
   writer.finish();
-  EXPECT_EQ(ReadFileBytes(dir.file("map.asc")).substr(0, 30), "METAFILE,map,FT,25000.5,0,0\r\nL");
+  EXPECT_EQ(read_file_bytes(dir.file("map.asc")).substr(0, 30), "METAFILE,map,FT,25000.5,0,0\r\nL");
 }
 
 struct TitleCase {
@@ -128,57 +128,57 @@ struct TitleCase {
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.file; }
 
-class AscTitles : public ::testing::TestWithParam<TitleCase> {};
+class AsciiTitles : public ::testing::TestWithParam<TitleCase> {};
 
-TEST_P(AscTitles, AreTheFileNameCutToEightAndTrimmed) {
+TEST_P(AsciiTitles, AreTheFileNameCutToEightAndTrimmed) {
   TempDir dir;
   const std::string bytes = write_file(dir, GetParam().file, {polyline({{1, 2}}, 0)});
   EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "METAFILE," + std::string(GetParam().title) + ",,0,0,0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AscTitles,
+INSTANTIATE_TEST_SUITE_P(Names, AsciiTitles,
                          ::testing::Values(TitleCase{"LONGFILENAME.asc", "LONGFILE"}, TitleCase{"ab      xyz.asc", "ab"},
                                            TitleCase{"  well.map.asc", "well.m"}, TitleCase{"noext", "noext"}),
                          [](const auto& info) { return std::to_string(info.index); });
 
-TEST(AscWriter, EntityIsClearedAfterWriting) {
+TEST(AsciiWriter, EntityIsClearedAfterWriting) {
   TempDir dir;
   test::ScriptedServices services;
-  AscOutFilter writer(services);
+  AsciiWriter writer(services);
   writer.set_filename(dir.file("c.asc"));
-  tEntity e = polyline({{1, 2}, {3, 4}}, 255);
-  writer.WriteEntity(e);
-  EXPECT_EQ(e.XCount(), -1);
-  EXPECT_EQ(e.bType, 0);
+  Entity e = polyline({{1, 2}, {3, 4}}, 255);
+  writer.write(e);
+  EXPECT_EQ(e.last_x(), -1);
+  EXPECT_EQ(e.kind, 0);
   writer.finish();
 }
 
-TEST(AscWriter, PointsWriteOnlyTheHeaderAndNoEntityLeavesTheFileEmpty) {
+TEST(AsciiWriter, PointsWriteOnlyTheHeaderAndNoEntityLeavesTheFileEmpty) {
   TempDir dir;
-  tEntity points = polyline({{1, 2}}, 255);
-  points.bType = kind::Points;
-  tEntity odd = polyline({{1, 2}}, 255);
-  odd.bType = 5;
-  EXPECT_EQ(write_file(dir, "p.asc", {points, odd}), CrLf({"METAFILE,p,,0,0,0"}));
+  Entity points = polyline({{1, 2}}, 255);
+  points.kind = kind::Points;
+  Entity odd = polyline({{1, 2}}, 255);
+  odd.kind = 5;
+  EXPECT_EQ(write_file(dir, "p.asc", {points, odd}), cr_lf({"METAFILE,p,,0,0,0"}));
   EXPECT_EQ(write_file(dir, "none.asc", {}), "");
 }
 
-TEST(AscWriter, ReleasedWithoutFinishStillCompletesTheFile) {
+TEST(AsciiWriter, ReleasedWithoutFinishStillCompletesTheFile) {
   TempDir dir;
   {
     test::ScriptedServices services;
-    AscOutFilter writer(services);
+    AsciiWriter writer(services);
     writer.set_filename(dir.file("d.asc"));
-    tEntity e = polyline({{1, 2}}, 255);
-    writer.WriteEntity(e);
+    Entity e = polyline({{1, 2}}, 255);
+    writer.write(e);
   }
-  EXPECT_EQ(ReadFileBytes(dir.file("d.asc")), CrLf({"METAFILE,d,,0,0,0", "LINE, , , , ,RED", "XY, 1, 2"}));
+  EXPECT_EQ(read_file_bytes(dir.file("d.asc")), cr_lf({"METAFILE,d,,0,0,0", "LINE, , , , ,RED", "XY, 1, 2"}));
 }
 
-TEST(AscWriter, UncreatableFileRaisesAnErrorNamingIt) {
+TEST(AsciiWriter, UncreatableFileRaisesAnErrorNamingIt) {
   TempDir dir;
   test::ScriptedServices services;
-  AscOutFilter writer(services);
+  AsciiWriter writer(services);
   const std::string path = dir.file("missing/folder/out.asc");
   const QuillonError e = test::raised_error([&] { writer.set_filename(path); });
   EXPECT_EQ(e.number(), err::FileAccess);
@@ -196,9 +196,9 @@ struct ArcCase {
 
 void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
 
-class AscArcs : public ::testing::TestWithParam<ArcCase> {};
+class AsciiArcs : public ::testing::TestWithParam<ArcCase> {};
 
-TEST_P(AscArcs, ExpandInTenDegreeStepsWithAClosingVertex) {
+TEST_P(AsciiArcs, ExpandInTenDegreeStepsWithAClosingVertex) {
   const ArcCase& c = GetParam();
   TempDir dir;
   const double cx = 500000, cy = 6000000, r = 10;
@@ -219,19 +219,19 @@ std::vector<double> circle_degrees() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Angles, AscArcs,
+    Angles, AsciiArcs,
     ::testing::Values(ArcCase{"CircleOf38Vertices", kind::Circle, 90, 45, circle_degrees()},
                       ArcCase{"Arc10To45", kind::Arc, 10, 45, {10, 20, 30, 40, 45}},
                       ArcCase{"Arc350To10", kind::Arc, 350, 10, {350, 360, 370}},
                       ArcCase{"ArcOfNoSweep", kind::Arc, 30, 30, {30, 30}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AscWriter, CircleIsALineBlockInItsColour) {
+TEST(AsciiWriter, CircleIsALineBlockInItsColour) {
   TempDir dir;
-  tEntity c = arc(kind::Circle, 500000, 6000000, 10, 0, 0);
-  c.RGB = 255;
+  Entity c = arc(kind::Circle, 500000, 6000000, 10, 0, 0);
+  c.rgb = 255;
   const std::string bytes = write_file(dir, "c.asc", {c});
-  EXPECT_EQ(bytes.substr(0, bytes.find("XY")), CrLf({"METAFILE,c,,0,0,0", "LINE, , , , ,RED"}));
+  EXPECT_EQ(bytes.substr(0, bytes.find("XY")), cr_lf({"METAFILE,c,,0,0,0", "LINE, , , , ,RED"}));
   EXPECT_EQ(xy_lines(bytes).size(), 38u);
 }
 
@@ -251,10 +251,10 @@ double vincenty_distance(double a, double b, double lat1, double lon1, double la
     const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
     cos2Alpha = 1 - sinAlpha * sinAlpha;
     cos2SigmaM = cosSigma - 2 * sinU1 * sinU2 / cos2Alpha;
-    const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+    const double c = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
     const double previous = lambda;
-    lambda = L + (1 - C) * f * sinAlpha *
-                     (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+    lambda = L + (1 - c) * f * sinAlpha *
+                     (sigma + c * sinSigma * (cos2SigmaM + c * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
     if (std::fabs(lambda - previous) < 1e-13) break;
   }
   const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
@@ -268,7 +268,7 @@ double vincenty_distance(double a, double b, double lat1, double lon1, double la
   return b * A * (sigma - deltaSigma);
 }
 
-TEST(AscWriter, VincentyMatchesTheMeridianArc) {
+TEST(AsciiWriter, VincentyMatchesTheMeridianArc) {
   // From 50 to 51 degrees north along one meridian: the integral of the meridian's radius of
   // curvature, by Simpson's rule.
   const double a = 6378206.4, b = 6356583.8, e2 = 1 - (b * b) / (a * a);
@@ -283,7 +283,7 @@ TEST(AscWriter, VincentyMatchesTheMeridianArc) {
   EXPECT_NEAR(vincenty_distance(a, b, 50, 10, 51, 10), sum * h / 3, 1e-3);
 }
 
-TEST(AscWriter, GeographicCircleLiesItsRadiusInMetresFromTheCentre) {
+TEST(AsciiWriter, GeographicCircleLiesItsRadiusInMetresFromTheCentre) {
   TempDir dir;
   const double lon = 10, lat = 50;
   const auto points = xy_lines(write_file(dir, "geo.asc", {arc(kind::Circle, lon, lat, 1000, 0, 0)}));
@@ -299,7 +299,7 @@ TEST(AscWriter, GeographicCircleLiesItsRadiusInMetresFromTheCentre) {
   EXPECT_GT(points[9].second, lat);
 }
 
-TEST(AscWriter, OnceACentreIsNotGeographicArcsStayInTheirOwnUnits) {
+TEST(AsciiWriter, OnceACentreIsNotGeographicArcsStayInTheirOwnUnits) {
   TempDir dir;
   const auto points = xy_lines(
       write_file(dir, "mixed.asc", {arc(kind::Circle, 500000, 6000000, 10, 0, 0), arc(kind::Circle, 10, 50, 1, 0, 0)}));
@@ -311,46 +311,46 @@ TEST(AscWriter, OnceACentreIsNotGeographicArcsStayInTheirOwnUnits) {
 
 // ---- read back ----
 
-void expect_same_entities(const std::vector<tEntity>& a, const std::vector<tEntity>& b) {
+void expect_same_entities(const std::vector<Entity>& a, const std::vector<Entity>& b) {
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE("entity " + std::to_string(i));
-    EXPECT_EQ(a[i].bType, b[i].bType);
+    EXPECT_EQ(a[i].kind, b[i].kind);
     EXPECT_EQ(xs(a[i]), xs(b[i]));
     EXPECT_EQ(ys(a[i]), ys(b[i]));
-    EXPECT_EQ(a[i].Layer, b[i].Layer);
-    EXPECT_EQ(a[i].RGB, b[i].RGB);
-    if (a[i].bType == kind::Text) {
-      EXPECT_EQ(a[i].Text, b[i].Text);
-      EXPECT_EQ(a[i].TextSize, b[i].TextSize);
-      EXPECT_EQ(a[i].TextAng, b[i].TextAng);
+    EXPECT_EQ(a[i].layer, b[i].layer);
+    EXPECT_EQ(a[i].rgb, b[i].rgb);
+    if (a[i].kind == kind::Text) {
+      EXPECT_EQ(a[i].text, b[i].text);
+      EXPECT_EQ(a[i].text_size, b[i].text_size);
+      EXPECT_EQ(a[i].text_angle, b[i].text_angle);
     }
   }
 }
 
-std::vector<tEntity> read_file(const std::string& path) {
+std::vector<Entity> read_file(const std::string& path) {
   test::ScriptedServices services;
-  AscInFilter reader(services);
+  AsciiReader reader(services);
   reader.set_filename(path);
   return read_entities(reader);
 }
 
-TEST(AscWriter, WrittenFileReadsBackAsTheSameEntities) {
+TEST(AsciiWriter, WrittenFileReadsBackAsTheSameEntities) {
   TempDir dir;
   const std::string input = dir.write(
-      "in.asc", CrLf({"METAFILE,IN,,0,0,0", "LINE, , , , ,RED", "XY,1000.5,2000.25", "XY,1001,2002.125",
+      "in.asc", cr_lf({"METAFILE,IN,,0,0,0", "LINE, , , , ,RED", "XY,1000.5,2000.25", "XY,1001,2002.125",
                       "POLYGON, , , , ,LIGHTBLUE", "XY,-1.5e-7,3", "XY,4,5", "XY,6,7.000000000001",
                       "TEXT, 'Well A',100,200,10,,45,CC,,GREEN", "VECTOR,1,2,3,4,PURPLE", "TEXT,B,1,2,3,,-7.5,RB,,WHITE",
                       "TEXT,'Pad 3, west',5,6,7,,0,LB,,RED"}));
-  const std::vector<tEntity> first = read_file(input);
+  const std::vector<Entity> first = read_file(input);
   ASSERT_EQ(first.size(), 6u);
-  EXPECT_EQ(first[5].Text, "Pad 3, west");
+  EXPECT_EQ(first[5].text, "Pad 3, west");
   const std::string output = dir.file("out.asc");
   write_file(dir, "out.asc", first);
   expect_same_entities(read_file(output), first);
 }
 
-TEST(AscWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
+TEST(AsciiWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
   TempDir dir;
   const std::string example = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
   FormatRegistry registry;
@@ -359,18 +359,18 @@ TEST(AscWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
   RunHooks hooks;
   ConversionRun run(registry, services, hooks);
   const std::string asc = "Landmark ASCII File (*.asc)";
-  const RunSummary once = run.Run({example, dir.file("once.asc"), asc, asc, {}});
+  const RunSummary once = run.run({example, dir.file("once.asc"), asc, asc, {}});
   ASSERT_TRUE(once.checks_passed);
-  const RunSummary twice = run.Run({dir.file("once.asc"), dir.file("twice.asc"), asc, asc, {}});
+  const RunSummary twice = run.run({dir.file("once.asc"), dir.file("twice.asc"), asc, asc, {}});
   EXPECT_EQ(once.written, twice.written);
   EXPECT_EQ(once.vertices, twice.vertices);
 
-  const std::vector<tEntity> original = read_file(example);
+  const std::vector<Entity> original = read_file(example);
   EXPECT_EQ(once.written[kind::Polyline] + once.written[kind::Text], static_cast<std::int64_t>(original.size()));
   EXPECT_GE(once.written[kind::Text], 5);
   expect_same_entities(read_file(dir.file("once.asc")), original);
   expect_same_entities(read_file(dir.file("twice.asc")), original);
-  EXPECT_EQ(ReadFileBytes(dir.file("once.asc")).substr(0, 23), "METAFILE,once,,0,0,0\r\nL");
+  EXPECT_EQ(read_file_bytes(dir.file("once.asc")).substr(0, 23), "METAFILE,once,,0,0,0\r\nL");
 }
 
 }  // namespace

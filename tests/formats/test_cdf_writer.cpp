@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "formats/cdf/CDFOutFilter.h"
+#include "formats/cdf/CdfWriter.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -10,8 +10,8 @@
 namespace quillon {
 namespace {
 
-using test::CrLf;
-using test::ReadFileBytes;
+using test::cr_lf;
+using test::read_file_bytes;
 using test::ScriptedServices;
 using test::TempDir;
 
@@ -20,7 +20,7 @@ class PointServices : public ScriptedServices {
  public:
   PointEntities answer = PointEntities::WriteToPts;
   int asked = 0;
-  PointEntities AskPointEntities() override {
+  PointEntities ask_point_entities() override {
     ++asked;
     return answer;
   }
@@ -41,33 +41,33 @@ std::vector<std::string> split_lines(const std::string& bytes) {
   return lines;
 }
 
-class CDFWriterTest : public ::testing::Test {
+class CdfWriterTest : public ::testing::Test {
  protected:
-  CDFWriterTest() : writer(services) {}
+  CdfWriterTest() : writer(services) {}
   void SetUp() override {
     path = dir.file("area.cdf");
     writer.set_filename(path);
   }
   std::vector<std::string> finish_lines() {
     writer.finish();
-    return split_lines(ReadFileBytes(path));
+    return split_lines(read_file_bytes(path));
   }
 
   TempDir dir;
   PointServices services;
-  CDFOutFilter writer;
+  CdfWriter writer;
   std::string path;
 };
 
-TEST_F(CDFWriterTest, PolylineHeaderAndCoordinateColumns) {
-  tEntity e;
-  e.bType = kind::Polyline;
-  e.CDFCode = "ABC1234";
-  e.Closed = 255;
-  e.AddPoint(12.5, 20, 0);
-  e.AddPoint(15, 22.25, 0);
-  writer.WriteEntity(e);
-  EXPECT_EQ(e.PointCount(), -1);  // cleared
+TEST_F(CdfWriterTest, PolylineHeaderAndCoordinateColumns) {
+  Entity e;
+  e.kind = kind::Polyline;
+  e.code = "ABC1234";
+  e.closed = 255;
+  e.add_vertex(12.5, 20, 0);
+  e.add_vertex(15, 22.25, 0);
+  writer.write(e);
+  EXPECT_EQ(e.last_vertex(), -1);  // cleared
   EXPECT_EQ(finish_lines(), (std::vector<std::string>{
                                 "BABC12341",
                                 "CU             20           12.5",
@@ -75,7 +75,7 @@ TEST_F(CDFWriterTest, PolylineHeaderAndCoordinateColumns) {
                             }));
 }
 
-TEST_F(CDFWriterTest, HeaderCodeRules) {
+TEST_F(CdfWriterTest, HeaderCodeRules) {
   struct Case {
     std::string code;
     std::uint8_t closed;
@@ -84,38 +84,38 @@ TEST_F(CDFWriterTest, HeaderCodeRules) {
                {"0900000", 1, "B09000001"}, {"0900000", 2, "B09000000"}, {"ABCDEFGH", 255, "BABCDEFGH"},
                {"AB", 255, "BAB"}};
   for (const auto& c : cases) {
-    tEntity e;
-    e.bType = kind::Lines;
-    e.CDFCode = c.code;
-    e.Closed = c.closed;
-    e.AddPoint(1, 2, 0);
-    writer.WriteEntity(e);
+    Entity e;
+    e.kind = kind::Lines;
+    e.code = c.code;
+    e.closed = c.closed;
+    e.add_vertex(1, 2, 0);
+    writer.write(e);
   }
   const auto lines = finish_lines();
   ASSERT_EQ(lines.size(), 14u);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(lines[2 * i], cases[i].header) << i;
 }
 
-TEST_F(CDFWriterTest, EntityWithoutCodeKeepsTheDefault) {
-  tEntity e;
-  e.bType = kind::Polyline;
-  writer.WriteEntity(e);
-  EXPECT_EQ(e.CDFCode, "09000000");
+TEST_F(CdfWriterTest, EntityWithoutCodeKeepsTheDefault) {
+  Entity e;
+  e.kind = kind::Polyline;
+  writer.write(e);
+  EXPECT_EQ(e.code, "09000000");
   // An entity without points still gets its pen-up line.
   EXPECT_EQ(finish_lines(), (std::vector<std::string>{"B09000000", "CU              0              0"}));
 }
 
-TEST_F(CDFWriterTest, TextLineColumns) {
-  tEntity e;
-  e.bType = kind::Text;
-  e.CDFCode = "0100000";
-  e.Text = "Well 7";
-  e.TextSize = 12;
-  e.TextAng = 45;
-  e.TextJust = 0x21;
-  e.AddPoint(500, 600, 0);
-  writer.WriteEntity(e);
-  EXPECT_EQ(e.TextUnits, "M");
+TEST_F(CdfWriterTest, TextLineColumns) {
+  Entity e;
+  e.kind = kind::Text;
+  e.code = "0100000";
+  e.text = "Well 7";
+  e.text_size = 12;
+  e.text_angle = 45;
+  e.justification = 0x21;
+  e.add_vertex(500, 600, 0);
+  writer.write(e);
+  EXPECT_EQ(e.text_units, "M");
   const auto lines = finish_lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "B01000000");
@@ -133,15 +133,15 @@ TEST_F(CDFWriterTest, TextLineColumns) {
   EXPECT_EQ(t.substr(46), "Well 7" + std::string(28, ' '));
 }
 
-TEST_F(CDFWriterTest, TextFieldsAreCutToTheirWidths) {
-  tEntity e;
-  e.bType = kind::Text;
-  e.Text = std::string(50, 'x');
-  e.TextUnits = "Feet";
-  e.TextAng = 22.5;
-  e.TextSize = 1234567;
-  e.AddPoint(-1234567.891234567, 0.000012345, 0);
-  writer.WriteEntity(e);
+TEST_F(CdfWriterTest, TextFieldsAreCutToTheirWidths) {
+  Entity e;
+  e.kind = kind::Text;
+  e.text = std::string(50, 'x');
+  e.text_units = "Feet";
+  e.text_angle = 22.5;
+  e.text_size = 1234567;
+  e.add_vertex(-1234567.891234567, 0.000012345, 0);
+  writer.write(e);
   const auto t = finish_lines().at(1);
   ASSERT_EQ(t.size(), 80u);
   EXPECT_EQ(t.substr(1, 15), "1.2345E-05     ");
@@ -153,22 +153,22 @@ TEST_F(CDFWriterTest, TextFieldsAreCutToTheirWidths) {
   EXPECT_EQ(t.substr(46), std::string(34, 'x'));
 }
 
-TEST_F(CDFWriterTest, BlankTextWritesItsHeaderAlone) {
-  tEntity e;
-  e.bType = kind::Text;
-  e.Text = "   ";
-  e.AddPoint(1, 1, 0);
-  writer.WriteEntity(e);
+TEST_F(CdfWriterTest, BlankTextWritesItsHeaderAlone) {
+  Entity e;
+  e.kind = kind::Text;
+  e.text = "   ";
+  e.add_vertex(1, 1, 0);
+  writer.write(e);
   EXPECT_EQ(finish_lines(), (std::vector<std::string>{"B09000000"}));
 }
 
-TEST_F(CDFWriterTest, CircleBecomesThirtyEightPoints) {
-  tEntity e;
-  e.bType = kind::Circle;
-  e.CDFCode = "0200000";
-  e.Rad = 10;
-  e.AddPoint(100, 200, 0);
-  writer.WriteEntity(e);
+TEST_F(CdfWriterTest, CircleBecomesThirtyEightPoints) {
+  Entity e;
+  e.kind = kind::Circle;
+  e.code = "0200000";
+  e.radius = 10;
+  e.add_vertex(100, 200, 0);
+  writer.write(e);
   const auto lines = finish_lines();
   ASSERT_EQ(lines.size(), 39u);
   EXPECT_EQ(lines[0], "B02000000");
@@ -179,14 +179,14 @@ TEST_F(CDFWriterTest, CircleBecomesThirtyEightPoints) {
   EXPECT_EQ(lines[10], "CD            210            100");
 }
 
-TEST_F(CDFWriterTest, ArcAcrossZeroRunsOnPast360) {
-  tEntity e;
-  e.bType = kind::Arc;
-  e.Rad = 1000;
-  e.AngStart = 350;
-  e.AngEnd = 10;
-  e.AddPoint(5000, 5000, 0);
-  writer.WriteEntity(e);
+TEST_F(CdfWriterTest, ArcAcrossZeroRunsOnPast360) {
+  Entity e;
+  e.kind = kind::Arc;
+  e.radius = 1000;
+  e.start_angle = 350;
+  e.end_angle = 10;
+  e.add_vertex(5000, 5000, 0);
+  writer.write(e);
   const auto lines = finish_lines();
   ASSERT_EQ(lines.size(), 5u);
   const double degrees[] = {350, 360, 370, 370};
@@ -195,29 +195,29 @@ TEST_F(CDFWriterTest, ArcAcrossZeroRunsOnPast360) {
     const std::string& line = lines[i + 1];
     ASSERT_EQ(line.size(), 32u);
     EXPECT_EQ(line.substr(0, 2), i == 0 ? "CU" : "CD");
-    EXPECT_NEAR(ParseStrict(line.substr(2, 15)), 5000 + 1000 * std::sin(a), 1e-9) << line;
-    EXPECT_NEAR(ParseStrict(line.substr(17, 15)), 5000 + 1000 * std::cos(a), 1e-9) << line;
+    EXPECT_NEAR(parse_strict(line.substr(2, 15)), 5000 + 1000 * std::sin(a), 1e-9) << line;
+    EXPECT_NEAR(parse_strict(line.substr(17, 15)), 5000 + 1000 * std::cos(a), 1e-9) << line;
   }
   EXPECT_EQ(lines[3], lines[4]);
 }
 
-TEST_F(CDFWriterTest, PointsGoToThePtsFileAfterOneQuestion) {
+TEST_F(CdfWriterTest, PointsGoToThePtsFileAfterOneQuestion) {
   for (int i = 1; i <= 2; ++i) {
-    tEntity p;
-    p.bType = kind::Points;
-    p.Text = i == 1 ? "WELL-0001-LONGNAME" : "";
-    p.AddPoint(123456.789012 * i, 7654321.5, 0);
-    writer.WriteEntity(p);
+    Entity p;
+    p.kind = kind::Points;
+    p.text = i == 1 ? "WELL-0001-LONGNAME" : "";
+    p.add_vertex(123456.789012 * i, 7654321.5, 0);
+    writer.write(p);
   }
-  tEntity two;
-  two.bType = kind::Points;
-  two.AddPoint(1, 2, 0);
-  two.AddPoint(3, 4, 0);
-  writer.WriteEntity(two);
+  Entity two;
+  two.kind = kind::Points;
+  two.add_vertex(1, 2, 0);
+  two.add_vertex(3, 4, 0);
+  writer.write(two);
   EXPECT_EQ(services.asked, 1);
   EXPECT_TRUE(finish_lines().empty());  // no point reaches the CDF file
-  EXPECT_EQ(writer.PointFileName(), dir.file("area.pts"));
-  const auto pts = split_lines(ReadFileBytes(dir.file("area.pts")));
+  EXPECT_EQ(writer.point_file_name(), dir.file("area.pts"));
+  const auto pts = split_lines(read_file_bytes(dir.file("area.pts")));
   ASSERT_EQ(pts.size(), 4u);
   EXPECT_EQ(pts[0], "DXF Point (area.cdf) 1                  123456.789   7654321.5       WELL-0001-");
   EXPECT_EQ(pts[1], "DXF Point (area.cdf) 2                  246913.578   7654321.5");
@@ -225,43 +225,43 @@ TEST_F(CDFWriterTest, PointsGoToThePtsFileAfterOneQuestion) {
   EXPECT_EQ(pts[3], "DXF Point (area.cdf) 4                  3            4");
 }
 
-TEST_F(CDFWriterTest, IgnoredPointsAndUnknownKindsWriteNothing) {
+TEST_F(CdfWriterTest, IgnoredPointsAndUnknownKindsWriteNothing) {
   services.answer = PointEntities::Ignore;
-  tEntity p;
-  p.bType = kind::Points;
-  p.AddPoint(1, 2, 0);
-  writer.WriteEntity(p);
-  tEntity odd;
-  odd.bType = 5;
-  odd.AddPoint(1, 2, 0);
-  writer.WriteEntity(odd);
-  EXPECT_EQ(odd.PointCount(), -1);
+  Entity p;
+  p.kind = kind::Points;
+  p.add_vertex(1, 2, 0);
+  writer.write(p);
+  Entity odd;
+  odd.kind = 5;
+  odd.add_vertex(1, 2, 0);
+  writer.write(odd);
+  EXPECT_EQ(odd.last_vertex(), -1);
   EXPECT_TRUE(finish_lines().empty());
-  EXPECT_TRUE(writer.PointFileName().empty());
+  EXPECT_TRUE(writer.point_file_name().empty());
   EXPECT_TRUE(services.messages.empty());
 }
 
-TEST(CDFWriter, WritingBeforeAFileNameIsError50001) {
+TEST(CdfWriter, WritingBeforeAFileNameIsError50001) {
   ScriptedServices services;
-  CDFOutFilter writer(services);
-  tEntity e;
-  e.bType = kind::Polyline;
-  e.AddPoint(1, 2, 0);
+  CdfWriter writer(services);
+  Entity e;
+  e.kind = kind::Polyline;
+  e.add_vertex(1, 2, 0);
   try {
-    writer.WriteEntity(e);
+    writer.write(e);
     FAIL();
   } catch (const QuillonError& err) {
     EXPECT_EQ(err.number(), 50001);
     EXPECT_NE(std::string(err.what()).find("File Name not yet entered"), std::string::npos);
   }
-  EXPECT_EQ(e.PointCount(), 0);
-  EXPECT_EQ(e.TextUnits, "");
+  EXPECT_EQ(e.last_vertex(), 0);
+  EXPECT_EQ(e.text_units, "");
 }
 
-TEST(CDFWriter, AFileThatCannotBeCreatedNamesItself) {
+TEST(CdfWriter, AFileThatCannotBeCreatedNamesItself) {
   TempDir dir;
   ScriptedServices services;
-  CDFOutFilter writer(services);
+  CdfWriter writer(services);
   try {
     writer.set_filename(dir.file("no/such/folder/out.cdf"));
     FAIL();

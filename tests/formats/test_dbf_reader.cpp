@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShpTestFiles.h"
-#include "formats/shp/DBFInFilter.h"
+#include "formats/shp/DbfReader.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -10,7 +10,7 @@ using namespace quillon::test;
 namespace {
 
 std::string three_field_table() {
-  return MakeDbf({{"NAME", 12}, {"AMOUNT", 8}, {"FLAG", 1}},
+  return make_dbf({{"NAME", 12}, {"AMOUNT", 8}, {"FLAG", 1}},
                  {{"Main St", "   12.50", "T"}, {"Oak Ave", "7", "F"}, {"", "", ""}});
 }
 
@@ -18,101 +18,101 @@ std::string three_field_table() {
 
 TEST(DbfReader, FieldsRecordsAndValues) {
   TempDir dir;
-  DBFInFilter dbf;
+  DbfReader dbf;
   EXPECT_EQ(dbf.filename(), "");
   const std::string path = dir.write("t.dbf", three_field_table());
   dbf.set_filename(path);
   EXPECT_EQ(dbf.filename(), path);
-  EXPECT_EQ(dbf.NumFields(), 2);
-  EXPECT_EQ(dbf.NumRecs(), 3);
-  EXPECT_EQ(dbf.GetFieldName(0), "NAME");
-  EXPECT_EQ(dbf.GetFieldName(1), "AMOUNT");
-  EXPECT_EQ(dbf.GetFieldData(0, 0), "Main St");
-  EXPECT_EQ(dbf.GetFieldData(1, 0), "12.50");
-  EXPECT_EQ(dbf.GetFieldData(2, 1), "F");
-  EXPECT_EQ(dbf.GetFieldData(0, 1), "Oak Ave");
-  EXPECT_EQ(dbf.GetFieldData(0, 2), "");
+  EXPECT_EQ(dbf.last_field(), 2);
+  EXPECT_EQ(dbf.record_count(), 3);
+  EXPECT_EQ(dbf.get_field_name(0), "NAME");
+  EXPECT_EQ(dbf.get_field_name(1), "AMOUNT");
+  EXPECT_EQ(dbf.get_field_data(0, 0), "Main St");
+  EXPECT_EQ(dbf.get_field_data(1, 0), "12.50");
+  EXPECT_EQ(dbf.get_field_data(2, 1), "F");
+  EXPECT_EQ(dbf.get_field_data(0, 1), "Oak Ave");
+  EXPECT_EQ(dbf.get_field_data(0, 2), "");
   // Past the last record every field is empty; a negative field index is the empty value.
-  EXPECT_EQ(dbf.GetFieldData(0, 3), "");
-  EXPECT_EQ(dbf.GetFieldData(0, 1000), "");
-  EXPECT_EQ(dbf.GetFieldData(-1, 0), "");
-  EXPECT_THROW(dbf.GetFieldName(3), QuillonError);
+  EXPECT_EQ(dbf.get_field_data(0, 3), "");
+  EXPECT_EQ(dbf.get_field_data(0, 1000), "");
+  EXPECT_EQ(dbf.get_field_data(-1, 0), "");
+  EXPECT_THROW(dbf.get_field_name(3), QuillonError);
 }
 
 TEST(DbfReader, ValueIsCutAtNulAndTrimmed) {
   TempDir dir;
-  std::string bytes = MakeDbf({{"STREET", 12}}, {{"Main St"}, {"x"}});
+  std::string bytes = make_dbf({{"STREET", 12}}, {{"Main St"}, {"x"}});
   // Record 1: "Main" followed by a NUL and rubbish.
   const std::size_t rec1 = 32 + 32 + 1 + 13 + 1;
   bytes.replace(rec1, 12, std::string("Main\0rubbish", 12));
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.write("t.dbf", bytes));
-  EXPECT_EQ(dbf.GetFieldData(0, 0), "Main St");
-  EXPECT_EQ(dbf.GetFieldData(0, 1), "Main");
+  EXPECT_EQ(dbf.get_field_data(0, 0), "Main St");
+  EXPECT_EQ(dbf.get_field_data(0, 1), "Main");
 }
 
 TEST(DbfReader, FieldNumberLookup) {
   TempDir dir;
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.write("t.dbf", three_field_table()));
   const struct {
     const char* name;
     int expected;
   } cases[] = {{" name ", 0}, {"amount", 1}, {"FLAG", 2}, {"", -1}, {"NOSUCH", 0}};
-  for (const auto& c : cases) EXPECT_EQ(dbf.GetFieldNum(c.name), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(dbf.get_field_num(c.name), c.expected) << c.name;
 }
 
 TEST(DbfReader, ElevenCharacterNameIsReturnedWhole) {
   TempDir dir;
-  DBFInFilter dbf;
-  dbf.set_filename(dir.write("t.dbf", MakeDbf({{"ABCDEFGHIJK", 3}}, {{"a"}})));
-  EXPECT_EQ(dbf.GetFieldName(0), "ABCDEFGHIJK");
+  DbfReader dbf;
+  dbf.set_filename(dir.write("t.dbf", make_dbf({{"ABCDEFGHIJK", 3}}, {{"a"}})));
+  EXPECT_EQ(dbf.get_field_name(0), "ABCDEFGHIJK");
 }
 
 TEST(DbfReader, RecordCountComesFromTheFileLength) {
   TempDir dir;
   // Header length 161 (four fields), record length 50, ten records and the end-of-file byte.
   std::vector<std::vector<std::string>> records(10, {"a", "b", "c", "d"});
-  const std::string bytes = MakeDbf({{"A", 20}, {"B", 10}, {"C", 10}, {"D", 9}}, records);
+  const std::string bytes = make_dbf({{"A", 20}, {"B", 10}, {"C", 10}, {"D", 9}}, records);
   ASSERT_EQ(bytes.size(), 662u);
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.write("t.dbf", bytes));
-  EXPECT_EQ(dbf.NumRecs(), 10);
-  EXPECT_EQ(dbf.NumFields(), 3);
+  EXPECT_EQ(dbf.record_count(), 10);
+  EXPECT_EQ(dbf.last_field(), 3);
 }
 
 TEST(DbfReader, DeletedRecordIsReturnedLikeAnyOther) {
   TempDir dir;
-  std::string bytes = MakeDbf({{"NAME", 6}}, {{"gone"}, {"kept"}});
+  std::string bytes = make_dbf({{"NAME", 6}}, {{"gone"}, {"kept"}});
   bytes[32 + 32 + 1] = 0x2A;
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.write("t.dbf", bytes));
-  EXPECT_EQ(dbf.GetFieldData(0, 0), "gone");
-  EXPECT_EQ(dbf.GetFieldData(0, 1), "kept");
+  EXPECT_EQ(dbf.get_field_data(0, 0), "gone");
+  EXPECT_EQ(dbf.get_field_data(0, 1), "kept");
 }
 
 TEST(DbfReader, MissingFileKeepsTheTableOpenSoFar) {
   TempDir dir;
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.file("none.dbf"));
   EXPECT_EQ(dbf.filename(), "");
   EXPECT_FALSE(dbf.is_open());
-  EXPECT_THROW(dbf.GetFieldData(0, 0), QuillonError);
+  EXPECT_THROW(dbf.get_field_data(0, 0), QuillonError);
   const std::string path = dir.write("t.dbf", three_field_table());
   dbf.set_filename(path);
   dbf.set_filename(dir.file("none.dbf"));
   EXPECT_EQ(dbf.filename(), path);
-  EXPECT_EQ(dbf.GetFieldData(0, 1), "Oak Ave");
+  EXPECT_EQ(dbf.get_field_data(0, 1), "Oak Ave");
 }
 
 TEST(DbfReader, SecondTableReplacesTheFirst) {
   TempDir dir;
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.write("a.dbf", three_field_table()));
-  dbf.set_filename(dir.write("b.dbf", MakeDbf({{"CODE", 4}}, {{"X1"}})));
-  EXPECT_EQ(dbf.NumFields(), 0);
-  EXPECT_EQ(dbf.GetFieldName(0), "CODE");
-  EXPECT_EQ(dbf.GetFieldData(0, 0), "X1");
+  dbf.set_filename(dir.write("b.dbf", make_dbf({{"CODE", 4}}, {{"X1"}})));
+  EXPECT_EQ(dbf.last_field(), 0);
+  EXPECT_EQ(dbf.get_field_name(0), "CODE");
+  EXPECT_EQ(dbf.get_field_data(0, 0), "X1");
 }
 
 TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
@@ -137,7 +137,7 @@ TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
                {"zero.dbf", no_records},
                {"narrow.dbf", narrow_records}};
   for (const auto& c : cases) {
-    DBFInFilter dbf;
+    DbfReader dbf;
     const std::string path = dir.write(c.name, c.bytes);
     try {
       dbf.set_filename(path);
@@ -151,13 +151,13 @@ TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
 
 TEST(DbfReader, ProgressFollowsTheLastRead) {
   TempDir dir;
-  DBFInFilter dbf;
-  EXPECT_EQ(dbf.Progress(), 0);
+  DbfReader dbf;
+  EXPECT_EQ(dbf.progress(), 0);
   const std::string bytes = three_field_table();
   dbf.set_filename(dir.write("t.dbf", bytes));
   ASSERT_EQ(bytes.size(), 196u);
-  dbf.GetFieldData(0, 0);  // ends at byte 129 + 1 + 12
-  EXPECT_EQ(dbf.Progress(), 72);
-  dbf.GetFieldData(2, 2);  // ends one byte before the end-of-file byte: 195 / 196
-  EXPECT_EQ(dbf.Progress(), 99);
+  dbf.get_field_data(0, 0);  // ends at byte 129 + 1 + 12
+  EXPECT_EQ(dbf.progress(), 72);
+  dbf.get_field_data(2, 2);  // ends one byte before the end-of-file byte: 195 / 196
+  EXPECT_EQ(dbf.progress(), 99);
 }

@@ -58,10 +58,10 @@ TEST(DxfCorpus, EveryFileReadsWithItsCounts) {
     fs::copy_file(entry.path(), copy);
     fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
     test::DxfServices services;
-    DXFInFilter reader(services);
+    DxfReader reader(services);
     reader.set_filename(copy);
-    const auto entities = test::ReadEntities(reader);
-    const KindCounts counts = test::CountKinds(entities);
+    const auto entities = test::read_entities(reader);
+    const KindCounts counts = test::count_kinds(entities);
     const auto& c = *it->second;
     const std::array<int, 6> got = {static_cast<int>(counts[0]), static_cast<int>(counts[1]),
                                     static_cast<int>(counts[2]), static_cast<int>(counts[3]),
@@ -71,8 +71,8 @@ TEST(DxfCorpus, EveryFileReadsWithItsCounts) {
     int vertices = 0;
     for (const auto& e : entities) vertices += static_cast<int>(e.x.size());
     EXPECT_EQ(vertices, c.vertices);
-    EXPECT_EQ(reader.Layers().items(), c.layers);
-    EXPECT_TRUE(reader.Eof());
+    EXPECT_EQ(reader.layers().items(), c.layers);
+    EXPECT_TRUE(reader.at_end());
   }
   EXPECT_EQ(seen, static_cast<int>(std::size(kCases)));
 }
@@ -81,7 +81,7 @@ TEST(DxfCorpus, CutOffCopiesStopWithAnErrorNamingFileAndLine) {
   // Each file cut inside an entity: the reader names the file and its last line.
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file);
-    std::string bytes = test::ReadFileBytes(kCorpus + "/" + c.file);
+    std::string bytes = test::read_file_bytes(kCorpus + "/" + c.file);
     std::string crlf;
     for (char ch : bytes) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     // Cut right after the first entity name that the reader reads as an entity.
@@ -97,11 +97,11 @@ TEST(DxfCorpus, CutOffCopiesStopWithAnErrorNamingFileAndLine) {
     test::TempDir dir;
     const std::string path = dir.write(c.file, crlf.substr(0, cut + 5));  // and part of a code line
     test::DxfServices services;
-    DXFInFilter reader(services);
-    reader.set_Layered(false);
+    DxfReader reader(services);
+    reader.set_layered(false);
     reader.set_filename(path);
     try {
-      test::ReadEntities(reader);
+      test::read_entities(reader);
       FAIL() << "no error";
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), err::InputPastEndOfFile);

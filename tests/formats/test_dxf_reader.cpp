@@ -2,13 +2,13 @@
 
 #include <limits>
 
-#include "formats/dxf/DXFInFilter.h"
+#include "formats/dxf/DxfReader.h"
 #include "formats/DxfTestSupport.h"
-#include "tables/ColourTab.h"
+#include "tables/ColourTable.h"
 #include "util/Error.h"
 
 using namespace quillon;
-using test::CrLf;
+using test::cr_lf;
 using test::EntitySnapshot;
 
 namespace {
@@ -18,18 +18,18 @@ std::string drawing(const std::vector<std::string>& entity_lines) {
   std::vector<std::string> lines = {"  0", "SECTION", "  2", "ENTITIES"};
   lines.insert(lines.end(), entity_lines.begin(), entity_lines.end());
   for (const char* l : {"  0", "ENDSEC", "  0", "EOF"}) lines.emplace_back(l);
-  return CrLf(lines);
+  return cr_lf(lines);
 }
 
 std::int32_t table_rgb(int index) {
-  cColourTab table(QUILLON_BIN_DIR);
-  return table.Colour(static_cast<std::int16_t>(index));
+  ColourTable table(QUILLON_BIN_DIR);
+  return table.rgb_for(static_cast<std::int16_t>(index));
 }
 
-class DxfReader : public ::testing::Test {
+class DxfReaderTest : public ::testing::Test {
  protected:
   std::vector<EntitySnapshot> read(const std::string& bytes) {
-    return test::ReadEntities(dir.write("in.dxf", bytes), services);
+    return test::read_entities(dir.write("in.dxf", bytes), services);
   }
   test::TempDir dir;
   test::DxfServices services;
@@ -37,7 +37,7 @@ class DxfReader : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DxfReader, LineHasTwoVerticesLayerColourAndTableRgb) {
+TEST_F(DxfReaderTest, LineHasTwoVerticesLayerColourAndTableRgb) {
   const auto got = read(drawing({"  0", "LINE", "  8", " WALLS ", " 62", "3", " 10", "0", " 20", "0", " 30", "0",
                                  " 11", "10", " 21", "5", " 31", "0"}));
   ASSERT_EQ(got.size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(DxfReader, LineHasTwoVerticesLayerColourAndTableRgb) {
   EXPECT_EQ(got[0].code, kDefaultCode);
 }
 
-TEST_F(DxfReader, CircleAndArcSkipUnlistedGroupsWithTheirValues) {
+TEST_F(DxfReaderTest, CircleAndArcSkipUnlistedGroupsWithTheirValues) {
   const auto got = read(drawing({"  0", "CIRCLE", "  8", "0", " 39", "10", " 10", "1.5", " 20", "2.5", " 30", "0",
                                  " 40", "4", " 62", "5", "  0", "ARC", " 39", "10", " 10", "3", " 20", "4", " 30",
                                  "0", " 40", "2", " 50", "30", " 51", "120.5", "  6", "DASHED"}));
@@ -69,7 +69,7 @@ TEST_F(DxfReader, CircleAndArcSkipUnlistedGroupsWithTheirValues) {
   EXPECT_EQ(got[1].line_style, "DASHED");
 }
 
-TEST_F(DxfReader, TextColourJustificationAndAlignmentPoint) {
+TEST_F(DxfReaderTest, TextColourJustificationAndAlignmentPoint) {
   const auto got = read(drawing({
       "  0", "TEXT", "  8", "T", " 62", "256", " 10", "5", " 20", "6", " 30", "0", " 11", "7", " 21", "8", " 31", "0",
       " 40", "2.5", "  1", " Well A ", " 50", "45", " 72", "1", " 73", "2",
@@ -94,7 +94,7 @@ TEST_F(DxfReader, TextColourJustificationAndAlignmentPoint) {
   EXPECT_EQ(got[3].y, std::vector<double>{10});
 }
 
-TEST_F(DxfReader, InsertAndPointArePointEntities) {
+TEST_F(DxfReaderTest, InsertAndPointArePointEntities) {
   const auto got = read(drawing({"  0", "INSERT", "  8", "WELLS", "  2", " WELL ", " 10", "100", " 20", "200", " 30",
                                  "0", " 62", "4", "  0", "POINT", " 10", "1", " 20", "2", " 62", "9"}));
   ASSERT_EQ(got.size(), 2u);
@@ -107,7 +107,7 @@ TEST_F(DxfReader, InsertAndPointArePointEntities) {
   EXPECT_EQ(got[1].colour, 9);
 }
 
-TEST_F(DxfReader, ClosedPolylineSkipsItsOwnPointAndTakesVertexValues) {
+TEST_F(DxfReaderTest, ClosedPolylineSkipsItsOwnPointAndTakesVertexValues) {
   const auto got = read(drawing({
       "  0", "POLYLINE", "  8", "P", " 66", "1", " 10", "0", " 20", "0", " 30", "0", " 70", "1", " 62", "300",
       "  0", "VERTEX", "  5", "1F", "  8", "P", " 10", "1", " 20", "2", " 30", "3", " 70", "0", " 42", "0.5",
@@ -130,14 +130,14 @@ TEST_F(DxfReader, ClosedPolylineSkipsItsOwnPointAndTakesVertexValues) {
   EXPECT_EQ(got[2].x, (std::vector<double>{0, 5}));
 }
 
-TEST_F(DxfReader, PolylineWithoutVerticesEndsAtItsSeqend) {
+TEST_F(DxfReaderTest, PolylineWithoutVerticesEndsAtItsSeqend) {
   const auto got = read(drawing({"  0", "POLYLINE", " 66", "1", "  0", "SEQEND", "  0", "LINE", " 10", "1", " 20",
                                  "1", " 11", "2", " 21", "2"}));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].kind, kind::Lines);
 }
 
-TEST_F(DxfReader, PolyfaceMeshLosesFaceRecordsFromTheFirstNegativeIndex) {
+TEST_F(DxfReaderTest, PolyfaceMeshLosesFaceRecordsFromTheFirstNegativeIndex) {
   auto vertex = [](const std::string& x, std::vector<std::string> extra) {
     std::vector<std::string> v = {"  0", "VERTEX", " 10", x, " 20", "0", " 30", "0", " 70", "192"};
     v.insert(v.end(), extra.begin(), extra.end());
@@ -156,27 +156,27 @@ TEST_F(DxfReader, PolyfaceMeshLosesFaceRecordsFromTheFirstNegativeIndex) {
   EXPECT_EQ(got[0].x, (std::vector<double>{1, 2, 3, 0}));
 }
 
-TEST_F(DxfReader, EllipseIsSkippedAndTheCallReturnsTheNextEntity) {
-  DXFInFilter reader(services);
+TEST_F(DxfReaderTest, EllipseIsSkippedAndTheCallReturnsTheNextEntity) {
+  DxfReader reader(services);
   reader.set_filename(dir.write("e.dxf", drawing({"  0", "ELLIPSE", " 10", "9", " 20", "9", " 40", "1", "  0",
                                                   "POINT", " 10", "3", " 20", "4"})));
-  tEntity e;
-  reader.GetNextEntity(e);
-  EXPECT_EQ(e.bType, kind::Points);
+  Entity e;
+  reader.next_entity(e);
+  EXPECT_EQ(e.kind, kind::Points);
   EXPECT_EQ(e.x(0), 3);
-  EXPECT_EQ(reader.PendingLine(), "  0");
-  EXPECT_FALSE(reader.Eof());
-  e.Clear();
+  EXPECT_EQ(reader.pending_line(), "  0");
+  EXPECT_FALSE(reader.at_end());
+  e.clear();
   // After the last entity the next call reads to the end and gives no vertex.
-  reader.GetNextEntity(e);
-  EXPECT_EQ(e.PointCount(), -1);
-  EXPECT_TRUE(reader.Eof());
+  reader.next_entity(e);
+  EXPECT_EQ(e.last_vertex(), -1);
+  EXPECT_TRUE(reader.at_end());
   // Progress counts whole 128-byte units.
-  const double length = static_cast<double>(test::ReadFileBytes(reader.filename()).size());
-  EXPECT_DOUBLE_EQ(reader.Progress(), static_cast<double>(static_cast<long>(length) / 128) * 12800 / length);
+  const double length = static_cast<double>(test::read_file_bytes(reader.filename()).size());
+  EXPECT_DOUBLE_EQ(reader.progress(), static_cast<double>(static_cast<long>(length) / 128) * 12800 / length);
 }
 
-TEST_F(DxfReader, ValueLineNamingAnEntityStartsOne) {
+TEST_F(DxfReaderTest, ValueLineNamingAnEntityStartsOne) {
   // A layer named TEXT after the group 8 of a SEQEND is read as the start of a TEXT.
   const auto got = read(drawing({"  0", "POLYLINE", "  0", "VERTEX", " 10", "1", " 20", "1", "  0", "SEQEND", "  8",
                                  "TEXT", " 10", "5", " 20", "6", "  1", "x", "  0", "ENDBLK"}));
@@ -185,13 +185,13 @@ TEST_F(DxfReader, ValueLineNamingAnEntityStartsOne) {
   EXPECT_EQ(got[1].x, std::vector<double>{5});
 }
 
-TEST_F(DxfReader, EntityCodeComesFromTheLayerPosition) {
-  DXFInFilter reader(services);
+TEST_F(DxfReaderTest, EntityCodeComesFromTheLayerPosition) {
+  DxfReader reader(services);
   reader.set_filename(dir.write("c.dxf", drawing({"  0", "POINT", "  8", "B", " 10", "1", " 20", "1", "  0", "POINT",
                                                   "  8", "C", " 10", "1", " 20", "1"})));
-  ASSERT_EQ(reader.Layers().items(), (std::vector<std::string>{"B", "C"}));
-  reader.Codes().Add("1111111");
-  const auto got = test::ReadEntities(reader);
+  ASSERT_EQ(reader.layers().items(), (std::vector<std::string>{"B", "C"}));
+  reader.codes().add("1111111");
+  const auto got = test::read_entities(reader);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].code, "1111111");
   EXPECT_EQ(got[1].code, kDefaultCode);  // no code at position 2
@@ -204,7 +204,7 @@ struct ColourCase {
   friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.entity << " 62=" << c.value; }
 };
 
-class DxfColourRule : public DxfReader, public ::testing::WithParamInterface<ColourCase> {};
+class DxfColourRule : public DxfReaderTest, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(DxfColourRule, ColourByte) {
   const auto& c = GetParam();
@@ -227,30 +227,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DxfColourRule,
                                            ColourCase{"POLYLINE", "256", 1}, ColourCase{"POLYLINE", "-7", 7}));
 
 TEST(DxfColourByte, RuleOnNumbers) {
-  EXPECT_EQ(detail::DxfColourByte(3.5, false), 4);
-  EXPECT_EQ(detail::DxfColourByte(256, false), 1);
-  EXPECT_EQ(detail::DxfColourByte(510, false), 0);
-  EXPECT_EQ(detail::DxfColourByte(-255, false), 255);
-  EXPECT_EQ(detail::DxfColourByte(-255, true), 0);
-  EXPECT_EQ(detail::DxfColourByte(std::numeric_limits<double>::infinity(), true), 0);
+  EXPECT_EQ(detail::dxf_colour_byte(3.5, false), 4);
+  EXPECT_EQ(detail::dxf_colour_byte(256, false), 1);
+  EXPECT_EQ(detail::dxf_colour_byte(510, false), 0);
+  EXPECT_EQ(detail::dxf_colour_byte(-255, false), 255);
+  EXPECT_EQ(detail::dxf_colour_byte(-255, true), 0);
+  EXPECT_EQ(detail::dxf_colour_byte(std::numeric_limits<double>::infinity(), true), 0);
 }
 
-TEST_F(DxfReader, LayerTableNamesInOrderWithoutEntityPass) {
-  const std::string bytes = CrLf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", " 70", "2",
+TEST_F(DxfReaderTest, LayerTableNamesInOrderWithoutEntityPass) {
+  const std::string bytes = cr_lf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", " 70", "2",
                                   "  0", "LAYER", "  2", "ROADS", " 62", "8", "  0", "LAYER", "  2", "WELLS", "  0",
                                   "LAYER", "  2", "ROADS", "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2",
                                   "ENTITIES", "  0", "LINE", "  8", "OTHER", "  0", "ENDSEC", "  0", "EOF"});
   const std::string path = dir.write("t.dxf", bytes);
-  DXFInFilter reader(services);
+  DxfReader reader(services);
   reader.set_filename(path);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"ROADS", "WELLS"}));
-  reader.ForceScan = true;
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"ROADS", "WELLS"}));
+  reader.force_scan = true;
   reader.set_filename(path);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"ROADS", "WELLS", "OTHER"}));
-  DXFInFilter unlayered(services);
-  unlayered.set_Layered(false);
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"ROADS", "WELLS", "OTHER"}));
+  DxfReader unlayered(services);
+  unlayered.set_layered(false);
   unlayered.set_filename(path);
-  EXPECT_TRUE(unlayered.Layers().empty());
+  EXPECT_TRUE(unlayered.layers().empty());
 }
 
 namespace {
@@ -258,14 +258,14 @@ struct RecordingWindow : ScanWindow {
   std::vector<double>* values;
   double* maximum;
   RecordingWindow(std::vector<double>* v, double* m) : values(v), maximum(m) {}
-  void SetMaximum(double m) override { *maximum = m; }
-  void SetValue(double v) override { values->push_back(v); }
+  void set_maximum(double m) override { *maximum = m; }
+  void set_value(double v) override { values->push_back(v); }
 };
 struct ScanServices : test::DxfServices {
   std::vector<double> values;
   double maximum = -1;
   int shown = 0;
-  std::unique_ptr<ScanWindow> ShowScanWindow(ScanKind kind) override {
+  std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override {
     EXPECT_EQ(kind, ScanKind::Layers);
     ++shown;
     return std::make_unique<RecordingWindow>(&values, &maximum);
@@ -273,18 +273,18 @@ struct ScanServices : test::DxfServices {
 };
 }  // namespace
 
-TEST_F(DxfReader, EmptyLayerTableFallsBackToEveryLineReading8) {
+TEST_F(DxfReaderTest, EmptyLayerTableFallsBackToEveryLineReading8) {
   std::vector<std::string> lines = {"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", "  0",
                                     "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "LINE",
                                     "  8", "A", " 62", "8", "  0", "LINE", "8", "B", "  8", "A"};
   for (int i = 0; i < 40; ++i) lines.insert(lines.end(), {"999", "padding padding padding padding"});
   lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "EOF"});
-  const std::string bytes = CrLf(lines);
+  const std::string bytes = cr_lf(lines);
   ScanServices scan;
-  DXFInFilter reader(scan);
+  DxfReader reader(scan);
   reader.set_filename(dir.write("s.dxf", bytes));
   // The colour value 8 is taken as a layer code: the code line after it becomes a layer name.
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"A", "  0", "B"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"A", "  0", "B"}));
   EXPECT_EQ(scan.shown, 1);
   EXPECT_EQ(scan.maximum, static_cast<double>(bytes.size()));
   ASSERT_FALSE(scan.values.empty());
@@ -292,7 +292,7 @@ TEST_F(DxfReader, EmptyLayerTableFallsBackToEveryLineReading8) {
   EXPECT_EQ(static_cast<int>(scan.values.size()), scan.events);
 }
 
-TEST_F(DxfReader, AnyLineEndsReadAlike) {
+TEST_F(DxfReaderTest, AnyLineEndsReadAlike) {
   const std::vector<std::string> lines = {"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L", " 10", "1",
                                           " 20", "2", " 11", "3", " 21", "4", "  0", "ENDSEC", "  0", "EOF"};
   std::string lf, cr, mixed;
@@ -301,41 +301,41 @@ TEST_F(DxfReader, AnyLineEndsReadAlike) {
     cr += lines[i] + "\r";
     mixed += lines[i] + (i < 4 ? "\r\n" : (i % 2 ? "\n" : "\r"));
   }
-  for (const auto& bytes : {CrLf(lines), lf, cr, mixed}) {
+  for (const auto& bytes : {cr_lf(lines), lf, cr, mixed}) {
     test::DxfServices s;
-    const auto got = test::ReadEntities(dir.write("le.dxf", bytes), s);
+    const auto got = test::read_entities(dir.write("le.dxf", bytes), s);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].x, (std::vector<double>{1, 3}));
     EXPECT_EQ(got[0].y, (std::vector<double>{2, 4}));
   }
 }
 
-TEST_F(DxfReader, BareLineFeedsAskTheRepairQuestion) {
+TEST_F(DxfReaderTest, BareLineFeedsAskTheRepairQuestion) {
   const std::string lf = "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1\n 20\n2\n  0\nEOF\n";
   const std::string path = dir.write("u.dxf", lf);
   {
     test::DxfServices s;  // Yes: the file is repaired in place
-    EXPECT_EQ(test::ReadEntities(path, s).size(), 1u);
+    EXPECT_EQ(test::read_entities(path, s).size(), 1u);
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_EQ(s.messages[0].title, "Problem with Input");
     std::string crlf;
     for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(test::ReadFileBytes(path), crlf);
+    EXPECT_EQ(test::read_file_bytes(path), crlf);
   }
   const std::string again = dir.write("v.dxf", lf);
   test::DxfServices cancel;
   cancel.message_answers.push_back(MsgResult::Cancel);
-  DXFInFilter reader(cancel);
+  DxfReader reader(cancel);
   try {
     reader.set_filename(again);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
     EXPECT_NE(std::string(e.what()).find(again), std::string::npos);
   }
-  tEntity entity;
-  reader.GetNextEntity(entity);  // nothing open: returns at once
-  EXPECT_EQ(entity.PointCount(), -1);
-  EXPECT_TRUE(reader.Eof());
+  Entity entity;
+  reader.next_entity(entity);  // nothing open: returns at once
+  EXPECT_EQ(entity.last_vertex(), -1);
+  EXPECT_TRUE(reader.at_end());
 }
 
 struct ErrorCase {
@@ -347,16 +347,16 @@ struct ErrorCase {
   friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DxfReaderErrors : public DxfReader, public ::testing::WithParamInterface<ErrorCase> {};
+class DxfReaderErrors : public DxfReaderTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(DxfReaderErrors, NameFileAndLine) {
   const auto& c = GetParam();
   const std::string path = dir.write("bad.dxf", c.bytes);
-  DXFInFilter reader(services);
-  reader.set_Layered(c.at_set_filename);
+  DxfReader reader(services);
+  reader.set_layered(c.at_set_filename);
   try {
     reader.set_filename(path);
-    test::ReadEntities(reader);
+    test::read_entities(reader);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.number(), c.number) << e.what();
@@ -369,18 +369,18 @@ TEST_P(DxfReaderErrors, NameFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DxfReaderErrors,
     ::testing::Values(
-        ErrorCase{"NoEntitiesSection", CrLf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}), 62, 8, false},
-        ErrorCase{"LayerScanFindsNothing", CrLf({"  0", "SECTION", "  2", "HEADER", "  0", "EOF"}), 62, 6, true},
-        ErrorCase{"LayerTableCutOff", CrLf({"  0", "TABLE", "  2", "LAYER", "  0", "LAYER", "  2"}), 62, 7, true},
+        ErrorCase{"NoEntitiesSection", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}), 62, 8, false},
+        ErrorCase{"LayerScanFindsNothing", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "EOF"}), 62, 6, true},
+        ErrorCase{"LayerTableCutOff", cr_lf({"  0", "TABLE", "  2", "LAYER", "  0", "LAYER", "  2"}), 62, 7, true},
         ErrorCase{"RadiusNotANumber", drawing({"  0", "CIRCLE", " 10", "0", " 20", "0", " 40", "big"}), 13, 12, false},
         ErrorCase{"TextHeightNotANumber", drawing({"  0", "TEXT", " 40", "1,5"}), 13, 8, false},
         ErrorCase{"JustificationNotANumber", drawing({"  0", "TEXT", " 72", ""}), 13, 8, false},
-        ErrorCase{"EntityCutOff", CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", " 10"}), 62, 7, false},
-        ErrorCase{"PolylineCutOff", CrLf({"  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  0", "VERTEX", " 10", "1"}), 62, 10, false}),
+        ErrorCase{"EntityCutOff", cr_lf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", " 10"}), 62, 7, false},
+        ErrorCase{"PolylineCutOff", cr_lf({"  0", "SECTION", "  2", "ENTITIES", "  0", "POLYLINE", "  0", "VERTEX", " 10", "1"}), 62, 10, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DxfReader, MissingFileIsAnErrorNamingIt) {
-  DXFInFilter reader(services);
+TEST_F(DxfReaderTest, MissingFileIsAnErrorNamingIt) {
+  DxfReader reader(services);
   const std::string path = dir.file("absent.dxf");
   try {
     reader.set_filename(path);
@@ -391,8 +391,8 @@ TEST_F(DxfReader, MissingFileIsAnErrorNamingIt) {
   EXPECT_TRUE(services.messages.empty());
 }
 
-TEST_F(DxfReader, FixtureWithEveryKind) {
-  const auto got = test::ReadEntities(dir.write("k.dxf", test::ReadFileBytes(std::string(QUILLON_FIXTURES_DIR) + "/dxf/every_kind.dxf")), services);
+TEST_F(DxfReaderTest, FixtureWithEveryKind) {
+  const auto got = test::read_entities(dir.write("k.dxf", test::read_file_bytes(std::string(QUILLON_FIXTURES_DIR) + "/dxf/every_kind.dxf")), services);
   std::vector<std::pair<int, std::size_t>> kinds_and_vertices;
   for (const auto& e : got) kinds_and_vertices.emplace_back(e.kind, e.x.size());
   // LINE, POINT, INSERT, CIRCLE, ARC, TEXT, (ELLIPSE skipped), POLYLINE, polyface mesh without its
@@ -402,7 +402,7 @@ TEST_F(DxfReader, FixtureWithEveryKind) {
   EXPECT_TRUE(services.messages.empty());
 }
 
-TEST_F(DxfReader, RgbComesFromTheTableInTheProgramFolder) {
+TEST_F(DxfReaderTest, RgbComesFromTheTableInTheProgramFolder) {
   // Motorola order: blue, green, red after the three leading bytes.
   std::string table(3 + 3 * 8, '\0');
   table[3 + 3 * 5 + 0] = '\x30';  // blue
@@ -411,8 +411,8 @@ TEST_F(DxfReader, RgbComesFromTheTableInTheProgramFolder) {
   test::TempDir program;
   program.write(kColourTableName, table);
   test::DxfServices own_table;
-  own_table.program_folder = program.path().string();
-  const auto got = test::ReadEntities(
+  own_table.program_folder_path = program.path().string();
+  const auto got = test::read_entities(
       dir.write("rgb.dxf", drawing({"  0", "POINT", " 62", "5", " 10", "1", " 20", "1", "  0", "POINT", " 62", "200",
                                     " 10", "1", " 20", "1"})),
       own_table);

@@ -1,4 +1,4 @@
-// A drawing written by DXFOutFilter reads back through DXFInFilter with the same kinds, vertices,
+// A drawing written by DxfWriter reads back through DxfReader with the same kinds, vertices,
 // layers and colours, apart from what DXF as written cannot hold (the closed flag; colour 255 of
 // a text or polyline, which the reader takes modulo 255).
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "core/ConversionRun.h"
 #include "formats/DxfTestSupport.h"
-#include "formats/dxf/DXFOutFilter.h"
+#include "formats/dxf/DxfWriter.h"
 #include "formats/register_all.h"
 
 using namespace quillon;
@@ -15,40 +15,40 @@ using test::EntitySnapshot;
 
 namespace {
 
-tEntity make(std::uint8_t kind, const std::string& layer, int colour, const std::vector<std::array<double, 3>>& vertices) {
-  tEntity e = test::MakeEntity(kind, layer, vertices);
-  e.Colour = static_cast<std::uint8_t>(colour);
+Entity make(std::uint8_t kind, const std::string& layer, int colour, const std::vector<std::array<double, 3>>& vertices) {
+  Entity e = test::make_entity(kind, layer, vertices);
+  e.colour_index = static_cast<std::uint8_t>(colour);
   return e;
 }
 
-std::vector<tEntity> drawing() {
-  std::vector<tEntity> es;
+std::vector<Entity> drawing() {
+  std::vector<Entity> es;
   es.push_back(make(kind::Points, "WELLS", 3, {{100.5, 200.25, 1.5}, {-7, 8, 0}}));
   es.push_back(make(kind::Lines, "ROADS", 255, {{1, 2, 0}, {3, 4, 0}, {5, 6.125, 2}}));
   es.push_back(make(kind::Polyline, "LEASE 1", 254, {{1, 1, 0}, {4, 1, 0}, {4, 4, 0}, {1234567.125, -0.001, 0}}));
   es.push_back(make(kind::Text, "TEXT", 9, {{5, 6, 0}}));
-  es.back().Text = "Well A-1";
-  es.back().TextSize = 3;
-  es.back().TextAng = 12.5;
-  es.back().TextJust = 0x32;
+  es.back().text = "Well A-1";
+  es.back().text_size = 3;
+  es.back().text_angle = 12.5;
+  es.back().justification = 0x32;
   es.push_back(make(kind::Circle, "WELLS", 0, {{1, 2, 3}}));
-  es.back().Rad = 4.5f;
+  es.back().radius = 4.5f;
   es.push_back(make(kind::Arc, "ARCS", 200, {{3, 4, 0}}));
-  es.back().Rad = 2;
-  es.back().AngStart = 30;
-  es.back().AngEnd = 300.5f;
-  es.back().LineStyle = "DASHED";
+  es.back().radius = 2;
+  es.back().start_angle = 30;
+  es.back().end_angle = 300.5f;
+  es.back().line_style = "DASHED";
   return es;
 }
 
 // What the reader should give for one written entity: a point entity per vertex, a line entity
 // per segment.
-std::vector<EntitySnapshot> expected_back(const tEntity& e) {
+std::vector<EntitySnapshot> expected_back(const Entity& e) {
   std::vector<EntitySnapshot> out;
-  EntitySnapshot s = test::Snapshot(e);
+  EntitySnapshot s = test::snapshot(e);
   if (s.line_style.empty()) s.line_style = "CONTINUOUS";
-  if (e.bType == kind::Points || e.bType == kind::Lines) {
-    const std::size_t per = e.bType == kind::Points ? 1 : 2;
+  if (e.kind == kind::Points || e.kind == kind::Lines) {
+    const std::size_t per = e.kind == kind::Points ? 1 : 2;
     for (std::size_t i = 0; i + per <= s.x.size(); ++i) {
       EntitySnapshot part = s;
       part.x.assign(s.x.begin() + static_cast<long>(i), s.x.begin() + static_cast<long>(i + per));
@@ -94,18 +94,18 @@ TEST(DxfRoundTrip, WriterThenReaderKeepsKindsVerticesLayersAndColours) {
   const std::string path = dir.file("round.dxf");
   std::vector<EntitySnapshot> want;
   {
-    DXFOutFilter writer(services);
+    DxfWriter writer(services);
     writer.set_filename(path);
     for (auto& e : drawing()) {
       for (auto& s : expected_back(e)) want.push_back(s);
-      writer.WriteEntity(e);
+      writer.write(e);
     }
     writer.finish();
   }
-  DXFInFilter reader(services);
+  DxfReader reader(services);
   reader.set_filename(path);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"WELLS", "ROADS", "LEASE 1", "TEXT", "ARCS"}));
-  const auto got = test::ReadEntities(reader);
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"WELLS", "ROADS", "LEASE 1", "TEXT", "ARCS"}));
+  const auto got = test::read_entities(reader);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -119,14 +119,14 @@ TEST(DxfRoundTrip, ConversionRunFromDxfToDxfGivesTheSameEntities) {
   test::DxfServices services;
   const std::string first = dir.file("first.dxf"), second = dir.file("second.dxf");
   {
-    DXFOutFilter writer(services);
+    DxfWriter writer(services);
     writer.set_filename(first);
-    for (auto& e : drawing()) writer.WriteEntity(e);
+    for (auto& e : drawing()) writer.write(e);
     writer.finish();
   }
   FormatRegistry registry;
   register_all_formats(registry);
-  const FormatInfo* dxf = registry.ByShortName("dxf");
+  const FormatInfo* dxf = registry.by_short_name("dxf");
   ASSERT_TRUE(dxf && dxf->make_reader && dxf->make_writer);
   RunHooks hooks;
   ConversionRun run(registry, services, hooks);
@@ -134,9 +134,9 @@ TEST(DxfRoundTrip, ConversionRunFromDxfToDxfGivesTheSameEntities) {
   inputs.input_path = first;
   inputs.output_path = second;
   inputs.input_format = inputs.output_format = dxf->list_text;
-  const RunSummary summary = run.Run(inputs);
+  const RunSummary summary = run.run(inputs);
   EXPECT_EQ(summary.written[kind::Arc], 1);
-  const auto a = test::ReadEntities(first, services), b = test::ReadEntities(second, services);
+  const auto a = test::read_entities(first, services), b = test::read_entities(second, services);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE(i);

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "formats/DxfTestSupport.h"
-#include "formats/dxf/DXFOutFilter.h"
+#include "formats/dxf/DxfWriter.h"
 #include "util/Error.h"
 
 using namespace quillon;
-using test::CrLf;
+using test::cr_lf;
 
 namespace {
 
@@ -60,17 +60,17 @@ Lines body_of(const std::string& bytes) {
   return body;
 }
 
-using test::MakeEntity;
+using test::make_entity;
 
-class DxfWriter : public ::testing::Test {
+class DxfWriterTest : public ::testing::Test {
  protected:
   // Writes the entities through one writer and returns the target's bytes.
-  std::string write(std::vector<tEntity> entities) {
-    DXFOutFilter writer(services);
+  std::string write(std::vector<Entity> entities) {
+    DxfWriter writer(services);
     writer.set_filename(target);
-    for (auto& e : entities) writer.WriteEntity(e);
+    for (auto& e : entities) writer.write(e);
     writer.finish();
-    return test::ReadFileBytes(target);
+    return test::read_file_bytes(target);
   }
   test::TempDir dir;
   test::DxfServices services;
@@ -79,34 +79,34 @@ class DxfWriter : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DxfWriter, EmptyDrawingHasTheFullHeadAndAnEmptyLayerTable) {
+TEST_F(DxfWriterTest, EmptyDrawingHasTheFullHeadAndAnEmptyLayerTable) {
   Lines expected = head({"999999999", "999999999", "999999999"}, {"-99999999", "-99999999", "-99999999"}, {});
   expected.insert(expected.end(), kTail.begin(), kTail.end());
-  EXPECT_EQ(write({}), CrLf(expected));
+  EXPECT_EQ(write({}), cr_lf(expected));
 }
 
-TEST_F(DxfWriter, LayerTableInOrderOfFirstUseColouredByPosition) {
-  std::vector<tEntity> es = {MakeEntity(kind::Points, "WELLS", {{1, 2, 3}}), MakeEntity(kind::Points, "ROADS", {{-4, 5, 0.5}}),
-                             MakeEntity(kind::Points, "WELLS", {{2, -7, 0}})};
+TEST_F(DxfWriterTest, LayerTableInOrderOfFirstUseColouredByPosition) {
+  std::vector<Entity> es = {make_entity(kind::Points, "WELLS", {{1, 2, 3}}), make_entity(kind::Points, "ROADS", {{-4, 5, 0.5}}),
+                             make_entity(kind::Points, "WELLS", {{2, -7, 0}})};
   const std::string bytes = write(es);
   const Lines h = head({"-4", "-7", "0"}, {"2", "5", "3"}, {"WELLS", "ROADS"});
-  EXPECT_EQ(bytes.substr(0, CrLf(h).size()), CrLf(h));
-  EXPECT_EQ(bytes.substr(bytes.size() - CrLf(kTail).size()), CrLf(kTail));
+  EXPECT_EQ(bytes.substr(0, cr_lf(h).size()), cr_lf(h));
+  EXPECT_EQ(bytes.substr(bytes.size() - cr_lf(kTail).size()), cr_lf(kTail));
 }
 
-TEST_F(DxfWriter, ZExtentsAreSinglePrecisionValuesInDoubleForm) {
-  const std::string bytes = write({MakeEntity(kind::Points, "A", {{0.5, 0.25, 0.1}})});
-  EXPECT_NE(bytes.find(CrLf({"$EXTMAX", " 10", "0.5", " 20", "0.25", " 30", "0.100000001490116"})), std::string::npos);
+TEST_F(DxfWriterTest, ZExtentsAreSinglePrecisionValuesInDoubleForm) {
+  const std::string bytes = write({make_entity(kind::Points, "A", {{0.5, 0.25, 0.1}})});
+  EXPECT_NE(bytes.find(cr_lf({"$EXTMAX", " 10", "0.5", " 20", "0.25", " 30", "0.100000001490116"})), std::string::npos);
 }
 
 struct KindCase {
   const char* name;
-  std::function<tEntity()> entity;
+  std::function<Entity()> entity;
   Lines body;
   friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DxfWriterKinds : public DxfWriter, public ::testing::WithParamInterface<KindCase> {};
+class DxfWriterKinds : public DxfWriterTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(DxfWriterKinds, BodyLines) { EXPECT_EQ(body_of(write({GetParam().entity()})), GetParam().body); }
 
@@ -115,16 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KindCase{"Points",
                  [] {
-                   auto e = MakeEntity(kind::Points, "W", {{1, 2, 0}, {3.25, -4, 1.5}});
-                   e.Colour = 7;
+                   auto e = make_entity(kind::Points, "W", {{1, 2, 0}, {3.25, -4, 1.5}});
+                   e.colour_index = 7;
                    return e;
                  },
                  {"  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "7", " 10", "1", " 20", "2", " 30", "0",
                   "  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "7", " 10", "3.25", " 20", "-4", " 30", "1.5"}},
         KindCase{"LinesPairConsecutiveVertices",
                  [] {
-                   auto e = MakeEntity(kind::Lines, "L", {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}});
-                   e.LineStyle = "DASHED";
+                   auto e = make_entity(kind::Lines, "L", {{0, 1, 0}, {2, 3, 0}, {4, 5, 0}});
+                   e.line_style = "DASHED";
                    return e;
                  },
                  {"  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "0", " 10", "0", " 20", "1", " 30", "0", " 11",
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                   " 20", "3", " 30", "0", " 11", "4", " 21", "5", " 31", "0"}},
         KindCase{"PolylineSkipsAZeroFirstVertexButKeepsAZeroLastOne",
                  [] {
-                   auto e = MakeEntity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
-                   e.Closed = 1;
+                   auto e = make_entity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
+                   e.closed = 1;
                    return e;
                  },
                  {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "0", "  0", "VERTEX", "  8", "P", " 10",
@@ -141,12 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "SEQEND"}},
         KindCase{"TextSplitsTheJustificationCode",
                  [] {
-                   auto e = MakeEntity(kind::Text, "T", {{12.5, 1e20, 0}});
-                   e.Text = "Well A";
-                   e.TextSize = 10;
-                   e.TextAng = 45.5;
-                   e.TextJust = 0x21;
-                   e.Colour = 3;
+                   auto e = make_entity(kind::Text, "T", {{12.5, 1e20, 0}});
+                   e.text = "Well A";
+                   e.text_size = 10;
+                   e.text_angle = 45.5;
+                   e.justification = 0x21;
+                   e.colour_index = 3;
                    return e;
                  },
                  {"  0", "TEXT", "  8", "T", "  6", "CONTINUOUS", " 62", "3", " 10", "12.5", " 20", "1E+20", " 30",
@@ -154,43 +154,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "1", " 73", "2"}},
         KindCase{"CircleHasColourBeforeLayer",
                  [] {
-                   auto e = MakeEntity(kind::Circle, "C", {{1, 2, 0.1}});
-                   e.Rad = 0.1f;
-                   e.Colour = 5;
+                   auto e = make_entity(kind::Circle, "C", {{1, 2, 0.1}});
+                   e.radius = 0.1f;
+                   e.colour_index = 5;
                    return e;
                  },
                  {"  0", "CIRCLE", " 62", "5", "  8", "C", " 10", "1", " 20", "2", " 30", "0.1", " 40", "0.1", "  6",
                   "CONTINUOUS"}},
         KindCase{"ArcIsWrittenAsAnArc",
                  [] {
-                   auto e = MakeEntity(kind::Arc, "A", {{10, 20, 0}});
-                   e.Rad = 5;
-                   e.AngStart = 30;
-                   e.AngEnd = 300.5f;
+                   auto e = make_entity(kind::Arc, "A", {{10, 20, 0}});
+                   e.radius = 5;
+                   e.start_angle = 30;
+                   e.end_angle = 300.5f;
                    return e;
                  },
                  {"  0", "ARC", "  8", "A", "  6", "CONTINUOUS", " 62", "0", " 10", "10", " 20", "20", " 30", "0", " 40",
                   "5", " 50", "30", " 51", "300.5"}},
         KindCase{"LineBreaksInTextsBecomeSpaces",
                  [] {
-                   auto e = MakeEntity(kind::Text, "two\r\nlines", {{1, 1, 0}});
-                   e.Text = "a\nb";
+                   auto e = make_entity(kind::Text, "two\r\nlines", {{1, 1, 0}});
+                   e.text = "a\nb";
                    return e;
                  },
                  {"  0", "TEXT", "  8", "two  lines", "  6", "CONTINUOUS", " 62", "0", " 10", "1", " 20", "1", " 30",
                   "0", " 11", "1", " 21", "1", " 31", "0", " 40", "0", "  1", "a b", " 50", "0", " 72", "0", " 73", "0"}},
-        KindCase{"UnknownKindWritesNothing", [] { return MakeEntity(5, "X", {{1, 1, 0}}); }, {}}),
+        KindCase{"UnknownKindWritesNothing", [] { return make_entity(5, "X", {{1, 1, 0}}); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A text longer than the writer's block and many groups after it: every line whole and in order.
-TEST_F(DxfWriter, ATextLongerThanABlockAndTheGroupsAroundIt) {
-  std::vector<tEntity> es;
-  auto text = MakeEntity(kind::Text, "T", {{1, 2, 0}});
-  text.Text = std::string(200'000, 'x') + "end";
+TEST_F(DxfWriterTest, ATextLongerThanABlockAndTheGroupsAroundIt) {
+  std::vector<Entity> es;
+  auto text = make_entity(kind::Text, "T", {{1, 2, 0}});
+  text.text = std::string(200'000, 'x') + "end";
   es.push_back(text);
-  for (int i = 0; i < 3000; ++i) es.push_back(MakeEntity(kind::Points, "P", {{i * 1.5, -i * 0.25, 0}}));
+  for (int i = 0; i < 3000; ++i) es.push_back(make_entity(kind::Points, "P", {{i * 1.5, -i * 0.25, 0}}));
   const Lines body = body_of(write(es));  // every line ends with CR LF, or body_of fails
-  const auto at = std::find(body.begin(), body.end(), text.Text);
+  const auto at = std::find(body.begin(), body.end(), text.text);
   ASSERT_NE(at, body.end());
   EXPECT_EQ(*(at - 1), "  1");
   // The last point comes out after everything else, with its own coordinates.
@@ -198,61 +198,61 @@ TEST_F(DxfWriter, ATextLongerThanABlockAndTheGroupsAroundIt) {
   EXPECT_EQ(Lines(body.end() - 6, body.end()), (Lines{" 10", "4498.5", " 20", "-749.75", " 30", "0"}));
 }
 
-TEST_F(DxfWriter, UnknownKindStillCountsForLayersAndExtents) {
-  const std::string bytes = write({MakeEntity(7, "X", {{3, 4, 5}})});
+TEST_F(DxfWriterTest, UnknownKindStillCountsForLayersAndExtents) {
+  const std::string bytes = write({make_entity(7, "X", {{3, 4, 5}})});
   const Lines h = head({"3", "4", "5"}, {"3", "4", "5"}, {"X"});
-  EXPECT_EQ(bytes, CrLf(h) + CrLf(kTail));
+  EXPECT_EQ(bytes, cr_lf(h) + cr_lf(kTail));
 }
 
-TEST_F(DxfWriter, EmptyLineStyleBecomesContinuousOnTheEntity) {
-  DXFOutFilter writer(services);
+TEST_F(DxfWriterTest, EmptyLineStyleBecomesContinuousOnTheEntity) {
+  DxfWriter writer(services);
   writer.set_filename(target);
-  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
-  writer.WriteEntity(e);
-  EXPECT_EQ(e.LineStyle, "CONTINUOUS");
+  Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
+  writer.write(e);
+  EXPECT_EQ(e.line_style, "CONTINUOUS");
   writer.finish();
 }
 
-TEST_F(DxfWriter, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
-  test::WriteFileBytes(target, "old contents");
-  DXFOutFilter writer(services);
+TEST_F(DxfWriterTest, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
+  test::write_file_bytes(target, "old contents");
+  DxfWriter writer(services);
   writer.set_filename(target);
-  const std::string head_file = writer.HeadFile(), body_file = writer.BodyFile();
+  const std::string head_file = writer.head_file(), body_file = writer.body_file();
   EXPECT_TRUE(std::filesystem::exists(head_file));
   EXPECT_TRUE(std::filesystem::exists(body_file));
   EXPECT_NE(std::filesystem::path(head_file).filename().string().rfind("DXF", 0), std::string::npos);
-  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
-  writer.WriteEntity(e);
-  EXPECT_EQ(test::ReadFileBytes(target), "old contents");
+  Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
+  writer.write(e);
+  EXPECT_EQ(test::read_file_bytes(target), "old contents");
   writer.finish();
-  EXPECT_EQ(test::ReadFileBytes(target).rfind("  0\r\nSECTION\r\n", 0), 0u);
+  EXPECT_EQ(test::read_file_bytes(target).rfind("  0\r\nSECTION\r\n", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(head_file));
   EXPECT_FALSE(std::filesystem::exists(body_file));
 }
 
-TEST_F(DxfWriter, ReleasedWithoutFinishCompletesQuietly) {
+TEST_F(DxfWriterTest, ReleasedWithoutFinishCompletesQuietly) {
   std::string head_file, body_file;
   {
-    DXFOutFilter writer(services);
+    DxfWriter writer(services);
     writer.set_filename(target);
-    head_file = writer.HeadFile();
-    body_file = writer.BodyFile();
-    tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
-    writer.WriteEntity(e);
+    head_file = writer.head_file();
+    body_file = writer.body_file();
+    Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
+    writer.write(e);
   }
-  EXPECT_NE(test::ReadFileBytes(target).find("POINT"), std::string::npos);
+  EXPECT_NE(test::read_file_bytes(target).find("POINT"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(head_file));
   EXPECT_FALSE(std::filesystem::exists(body_file));
 }
 
-TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles) {
+TEST_F(DxfWriterTest, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles) {
   // The folder is there when the name is set and gone when the files are merged.
   std::filesystem::create_directory(dir.file("gone"));
   const std::string bad_target = dir.file("gone/out.dxf");
-  DXFOutFilter writer(services);
+  DxfWriter writer(services);
   writer.set_filename(bad_target);
   std::filesystem::remove(dir.file("gone"));
-  const std::string head_file = writer.HeadFile(), body_file = writer.BodyFile();
+  const std::string head_file = writer.head_file(), body_file = writer.body_file();
   try {
     writer.finish();
     FAIL() << "no error";
@@ -264,52 +264,52 @@ TEST_F(DxfWriter, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles)
   writer.finish();  // already finished: no effect
 }
 
-TEST_F(DxfWriter, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
-  DXFOutFilter writer(services);
+TEST_F(DxfWriterTest, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
+  DxfWriter writer(services);
   writer.set_filename(dir.file("first.dxf"));
-  const std::string first_head = writer.HeadFile();
-  tEntity e = MakeEntity(kind::Points, "FIRST", {{9, 9, 0}});
-  writer.WriteEntity(e);
+  const std::string first_head = writer.head_file();
+  Entity e = make_entity(kind::Points, "FIRST", {{9, 9, 0}});
+  writer.write(e);
   writer.set_filename(target);
   EXPECT_FALSE(std::filesystem::exists(first_head));
   writer.finish();
   EXPECT_FALSE(std::filesystem::exists(dir.file("first.dxf")));
   Lines expected = head({"999999999", "999999999", "999999999"}, {"-99999999", "-99999999", "-99999999"}, {});
   expected.insert(expected.end(), kTail.begin(), kTail.end());
-  EXPECT_EQ(test::ReadFileBytes(target), CrLf(expected));
+  EXPECT_EQ(test::read_file_bytes(target), cr_lf(expected));
 }
 
-TEST_F(DxfWriter, WriteEntityWithoutFileNameRaises50001) {
-  DXFOutFilter writer(services);
-  tEntity e = MakeEntity(kind::Points, "A", {{1, 1, 0}});
+TEST_F(DxfWriterTest, WriteEntityWithoutFileNameRaises50001) {
+  DxfWriter writer(services);
+  Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
   try {
-    writer.WriteEntity(e);
+    writer.write(e);
     FAIL() << "no error";
   } catch (const QuillonError& err) {
     EXPECT_EQ(err.number(), err::FileNameNotEntered);
   }
 }
 
-TEST_F(DxfWriter, MergeJoinsTwoFilesOverAnyTarget) {
+TEST_F(DxfWriterTest, MergeJoinsTwoFilesOverAnyTarget) {
   std::string first(2500, 'a'), second(1000, 'b');
   first[999] = 'x';
   const std::string a = dir.write("a", first), b = dir.write("b", second);
-  DXFOutFilter::Merge(target, a, b);
-  EXPECT_EQ(test::ReadFileBytes(target), first + second);
-  DXFOutFilter::Merge(target, b, a);  // over an existing target
-  EXPECT_EQ(test::ReadFileBytes(target), second + first);
+  DxfWriter::merge(target, a, b);
+  EXPECT_EQ(test::read_file_bytes(target), first + second);
+  DxfWriter::merge(target, b, a);  // over an existing target
+  EXPECT_EQ(test::read_file_bytes(target), second + first);
 }
 
 // Parts on one file system and the target on another, where the kernel may refuse to copy
 // between them and the bytes go through the process instead; parts larger than a copy block.
-TEST_F(DxfWriter, MergeJoinsFilesAcrossFileSystems) {
+TEST_F(DxfWriterTest, MergeJoinsFilesAcrossFileSystems) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
   std::string first(3'000'000, 'a'), second(1'500'001, 'b');
   for (std::size_t i = 0; i < first.size(); i += 4099) first[i] = static_cast<char>('0' + i % 10);
   const std::string a = dir.write("a", first), b = dir.write("b", second);
   const std::string elsewhere = "/dev/shm/quillon-merge-" + std::to_string(::getpid()) + ".dxf";
-  DXFOutFilter::Merge(elsewhere, a, b);
-  const std::string merged = test::ReadFileBytes(elsewhere);
+  DxfWriter::merge(elsewhere, a, b);
+  const std::string merged = test::read_file_bytes(elsewhere);
   std::filesystem::remove(elsewhere);
   EXPECT_TRUE(merged == first + second) << "merged " << merged.size() << " bytes";
 }

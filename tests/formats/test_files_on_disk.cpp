@@ -28,7 +28,7 @@ FolderState folder_state(const fs::path& folder) {
     struct stat st {};
     ::stat(entry.path().c_str(), &st);
     const std::int64_t mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    state[entry.path().filename().string()] = {entry.is_regular_file() ? ReadFileBytes(entry.path()) : "<folder>", mtime};
+    state[entry.path().filename().string()] = {entry.is_regular_file() ? read_file_bytes(entry.path()) : "<folder>", mtime};
   }
   return state;
 }
@@ -80,11 +80,11 @@ class WriteWatch {
 // A progress window whose user has confirmed Cancel.
 class CancelledProgress : public LabelProgressWindow {
  public:
-  bool Cancel() const override { return true; }
+  bool cancel() const override { return true; }
 };
 class CancellingHooks : public RunHooks {
  public:
-  std::unique_ptr<ProgressWindow> CreateProgressWindow() override { return std::make_unique<CancelledProgress>(); }
+  std::unique_ptr<ProgressWindow> create_progress_window() override { return std::make_unique<CancelledProgress>(); }
 };
 
 std::string output_name(const std::string& stem, const std::string& writer) { return stem + "." + writer; }
@@ -100,9 +100,9 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
   fs::create_directories(out_folder);
   fs::create_directories(in_folder);
   TempDir samples;
-  const std::vector<SampleInput> inputs = MakeSampleInputs(samples);
+  const std::vector<SampleInput> inputs = make_sample_inputs(samples);
   for (const auto& entry : fs::directory_iterator(samples.path())) fs::copy_file(entry.path(), in_folder / entry.path().filename());
-  const std::string grid = WriteGridTable(dir);
+  const std::string grid = write_grid_table(dir);
   fs::rename(grid, in_folder / "grid.dbf");
   // The code tables are read too: they sit in the watched folder.
   for (const char* table : {"$CDF.MAP", "$LNGSL.DAT"})
@@ -123,13 +123,13 @@ TEST(FilesOnDisk, InputsAreNeverOpenedForWriting) {
       WriteWatch watch(in_folder);
       ASSERT_TRUE(watch.active());
       AllFormatsServices services((in_folder / "grid.dbf").string());
-      services.SaveSetting("CDFMAP", "Locations", "$CDF.MAP", (in_folder / "$CDF.MAP").string());
-      services.SaveSetting("LNGSL", "Locations", "$LNGSL.DAT", (in_folder / "$LNGSL.DAT").string());
+      services.save_setting("CDFMAP", "Locations", "$CDF.MAP", (in_folder / "$CDF.MAP").string());
+      services.save_setting("LNGSL", "Locations", "$LNGSL.DAT", (in_folder / "$LNGSL.DAT").string());
       RunHooks hooks;
       const std::string in = (in_folder / fs::path(input.path).filename()).string();
       const std::string out = (out_folder / output_name(input.format, writer)).string();
       RunSummary summary;
-      ASSERT_NO_THROW(summary = ConvertFormats(services, hooks, in, input.format, out, writer));
+      ASSERT_NO_THROW(summary = convert_formats(services, hooks, in, input.format, out, writer));
       EXPECT_TRUE(summary.checks_passed);
       // The map overlay reader lists layers and hands on no figures.
       if (input.format == "mol") {
@@ -149,12 +149,12 @@ TEST(FilesOnDisk, TemporaryFilesAreRemovedOnEveryPath) {
   TempDir dir;
   const fs::path temp = dir.path() / "tmp";
   fs::create_directories(temp);
-  const std::string grid = WriteGridTable(dir);
-  const std::string good = dir.write("good.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
+  const std::string grid = write_grid_table(dir);
+  const std::string good = dir.write("good.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
   // Two figures, then a text size that is no number.
-  const std::string bad = dir.write("bad.asc", CrLf({"LINE, , , , ,RED", "XY,1.5,2.5", "XY,3.25,4", "LINE, , , , ,BLUE",
+  const std::string bad = dir.write("bad.asc", cr_lf({"LINE, , , , ,RED", "XY,1.5,2.5", "XY,3.25,4", "LINE, , , , ,BLUE",
                                                       "XY,5,6", "XY,7,8", "TEXT,A,1,2,big,,RED"}));
-  const std::string dxf = dir.write("kinds.dxf", ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
+  const std::string dxf = dir.write("kinds.dxf", read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
 
   enum class Path { Ends, ReaderError, Cancelled };
   struct Case {
@@ -176,9 +176,9 @@ TEST(FilesOnDisk, TemporaryFilesAreRemovedOnEveryPath) {
       RunHooks& hooks = c.path == Path::Cancelled ? static_cast<RunHooks&>(cancelling) : plain;
       const std::string out = dir.file(output_name(std::string("out-") + c.name, writer));
       if (c.path == Path::ReaderError) {
-        EXPECT_THROW(ConvertFormats(services, hooks, c.input, c.format, out, writer), QuillonError);
+        EXPECT_THROW(convert_formats(services, hooks, c.input, c.format, out, writer), QuillonError);
       } else {
-        const RunSummary summary = ConvertFormats(services, hooks, c.input, c.format, out, writer);
+        const RunSummary summary = convert_formats(services, hooks, c.input, c.format, out, writer);
         EXPECT_EQ(summary.cancelled, c.path == Path::Cancelled);
         EXPECT_EQ(summary.calls == 1, c.path == Path::Cancelled);
       }
@@ -198,7 +198,7 @@ TEST(FilesOnDisk, TemporaryFilesAreRemovedOnEveryPath) {
                             {MsgResult::Cancel, ""}};
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.copy);
-    std::string bytes = ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
+    std::string bytes = read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
     std::erase(bytes, '\r');
     const std::string input = dir.write("unix.dxf", bytes);
     AllFormatsServices services(grid);
@@ -209,7 +209,7 @@ TEST(FilesOnDisk, TemporaryFilesAreRemovedOnEveryPath) {
     services.dialog_answers.push_back(copy);
     RunHooks hooks;
     try {
-      ConvertFormats(services, hooks, input, "dxf", dir.file("unix.asc"), "asc");
+      convert_formats(services, hooks, input, "dxf", dir.file("unix.asc"), "asc");
     } catch (const QuillonError&) {
       // A cancelled question may stop the run; only the temporary folder matters here.
     }
@@ -247,8 +247,8 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     const fs::path work = dir.path() / "work";
     fs::create_directories(work);
     // Every entity kind, points too, so a writer's point file would be made if it could be.
-    const std::string input = dir.write("kinds.dxf", ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
-    AllFormatsServices services(WriteGridTable(dir));
+    const std::string input = dir.write("kinds.dxf", read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
+    AllFormatsServices services(write_grid_table(dir));
     if (!c.blocking_dir.empty()) fs::create_directory(work / c.blocking_dir);
     fs::create_directory(work / "locked");
     fs::permissions(work / "locked", fs::perms(0555));
@@ -256,7 +256,7 @@ TEST(FilesOnDisk, OutputThatCannotBeCreatedIsAnErrorAndLeavesNoFiles) {
     RunHooks hooks;
     const std::string out = (work / c.output).string();
     try {
-      ConvertFormats(services, hooks, input, "dxf", out, c.writer);
+      convert_formats(services, hooks, input, "dxf", out, c.writer);
       ADD_FAILURE() << "no error";
     } catch (const QuillonError& e) {
       EXPECT_NE(std::string(e.what()).find((work / c.named).string()), std::string::npos) << e.what();
@@ -284,8 +284,8 @@ TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteGridTable(dir);
-    const std::string input = dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
+    write_grid_table(dir);
+    const std::string input = dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
     ShpServices services;
     FileDialogResult answer;
     answer.accepted = c.chosen;
@@ -293,7 +293,7 @@ TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
     services.dialog_answers.push_back(answer);
     services.tr_fields = c.fields;
     RunHooks hooks;
-    EXPECT_THROW(ConvertFormats(services, hooks, input, "asc", dir.file("out.grd"), "grd"), QuillonError);
+    EXPECT_THROW(convert_formats(services, hooks, input, "asc", dir.file("out.grd"), "grd"), QuillonError);
     EXPECT_FALSE(fs::exists(dir.file("out.grd")));
   }
 }
@@ -303,24 +303,24 @@ TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
 TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
   TempDir dir;
   ScopedTempFolder scoped(dir.file("no-temp/"));
-  std::string unix_bytes = ReadFileBytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
+  std::string unix_bytes = read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
   std::erase(unix_bytes, '\r');
   struct Case {
     std::string input, from, output, to;
     std::string named;
   };
   const Case cases[] = {
-      {dir.write("field.asc", ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf",
+      {dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf",
        dir.file("out.dxf")},
       {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc", dir.file("unix.dxf")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    AllFormatsServices services(WriteGridTable(dir));
+    AllFormatsServices services(write_grid_table(dir));
     services.message_answers.push_back(MsgResult::Yes);
     RunHooks hooks;
     try {
-      ConvertFormats(services, hooks, c.input, c.from, c.output, c.to);
+      convert_formats(services, hooks, c.input, c.from, c.output, c.to);
       ADD_FAILURE() << "no error";
     } catch (const QuillonError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
@@ -328,5 +328,5 @@ TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
   }
   // The DXF writer found no room before it made its target; the repair left the original as it was.
   EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
-  EXPECT_EQ(ReadFileBytes(dir.file("unix.dxf")), unix_bytes);
+  EXPECT_EQ(read_file_bytes(dir.file("unix.dxf")), unix_bytes);
 }

@@ -2,7 +2,7 @@
 
 #include "ShpTestFiles.h"
 #include "core/ConversionRun.h"
-#include "formats/grd/TRDigOut.h"
+#include "formats/grd/GridWriter.h"
 #include "formats/grd/register_grd.h"
 #include "formats/shp/register_shp.h"
 #include "util/Error.h"
@@ -13,7 +13,7 @@ using namespace quillon::test;
 namespace {
 
 std::string grid_table(const TempDir& dir) {
-  return dir.write("grid.dbf", MakeDbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}},
+  return dir.write("grid.dbf", make_dbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}},
                                        {{"12", "5", "14"}, {"7", "3W", "2"}, {"1N", "2E", "36"}}));
 }
 
@@ -28,10 +28,10 @@ ShpServices answering(const std::string& table, TownshipRangeFields fields = {"T
   return services;
 }
 
-tEntity polyline(std::vector<std::pair<double, double>> points) {
-  tEntity e;
-  e.bType = kind::Polyline;
-  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
+Entity polyline(std::vector<std::pair<double, double>> points) {
+  Entity e;
+  e.kind = kind::Polyline;
+  for (const auto& [x, y] : points) e.add_vertex(x, y, 0);
   return e;
 }
 
@@ -42,13 +42,13 @@ TEST(GrdWriter, SquareIsWrittenAsFiveLines) {
   ShpServices services = answering(grid_table(dir));
   const std::string out = dir.file("out.grd");
   {
-    TRDigOut writer(services);
+    GridWriter writer(services);
     writer.set_filename(out);
     EXPECT_EQ(writer.filename(), out);
-    writer.WriteEntity(polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), 1);
+    writer.write(polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}), 1);
     writer.finish();
   }
-  EXPECT_EQ(ReadFileBytes(out), CrLf({">,12,5,S14,99", "10, 0", "10, 10", "0, 10", "0, 0"}));
+  EXPECT_EQ(read_file_bytes(out), cr_lf({">,12,5,S14,99", "10, 0", "10, 10", "0, 10", "0, 0"}));
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].title, "Information Please...");
   EXPECT_EQ(services.messages[0].text,
@@ -64,46 +64,46 @@ TEST(GrdWriter, SquareIsWrittenAsFiveLines) {
 TEST(GrdWriter, HeaderValuesAndVertexLines) {
   const struct {
     const char* name;
-    tEntity entity;
+    Entity entity;
     std::int32_t record;
     TownshipRangeFields fields;
     std::string expected;
   } cases[] = {
-      {"one vertex gives the header only", polyline({{3, 4}}), 2, {"TWP", "RGE", "SEC"}, CrLf({">,7,3W,S2,99"})},
+      {"one vertex gives the header only", polyline({{3, 4}}), 2, {"TWP", "RGE", "SEC"}, cr_lf({">,7,3W,S2,99"})},
       {"numbers in their general form", polyline({{0, 0}, {2.5, -1.25}}), 3, {"TWP", "RGE", "SEC"},
-       CrLf({">,1N,2E,S36,99", "2.5, -1.25"})},
-      {"record past the table", polyline({{0, 0}, {1, 1}}), 9, {"TWP", "RGE", "SEC"}, CrLf({">,,,S,99", "1, 1"})},
-      {"first field in every box", polyline({{0, 0}}), 1, {"TWP", "TWP", "TWP"}, CrLf({">,12,12,S12,99"})},
-      {"no field chosen", polyline({{0, 0}}), 1, {"TWP", "", ""}, CrLf({">,12,,S,99"})},
-      {"field names in another case", polyline({{0, 0}}), 1, {"twp", "Rge", "sec"}, CrLf({">,12,5,S14,99"})},
+       cr_lf({">,1N,2E,S36,99", "2.5, -1.25"})},
+      {"record past the table", polyline({{0, 0}, {1, 1}}), 9, {"TWP", "RGE", "SEC"}, cr_lf({">,,,S,99", "1, 1"})},
+      {"first field in every box", polyline({{0, 0}}), 1, {"TWP", "TWP", "TWP"}, cr_lf({">,12,12,S12,99"})},
+      {"no field chosen", polyline({{0, 0}}), 1, {"TWP", "", ""}, cr_lf({">,12,,S,99"})},
+      {"field names in another case", polyline({{0, 0}}), 1, {"twp", "Rge", "sec"}, cr_lf({">,12,5,S14,99"})},
   };
   for (const auto& c : cases) {
     TempDir dir;
     ShpServices services = answering(grid_table(dir), c.fields);
-    TRDigOut writer(services);
+    GridWriter writer(services);
     writer.set_filename(dir.file("out.grd"));
-    writer.WriteEntity(c.entity, c.record);
+    writer.write(c.entity, c.record);
     writer.finish();
-    EXPECT_EQ(ReadFileBytes(dir.file("out.grd")), c.expected) << c.name;
+    EXPECT_EQ(read_file_bytes(dir.file("out.grd")), c.expected) << c.name;
   }
 }
 
 TEST(GrdWriter, PaddedValueIsTrimmed) {
   TempDir dir;
-  const std::string table = dir.write("t.dbf", MakeDbf({{"T", 6}, {"R", 6}, {"S", 6}}, {{"7", " 8  ", "9"}}));
+  const std::string table = dir.write("t.dbf", make_dbf({{"T", 6}, {"R", 6}, {"S", 6}}, {{"7", " 8  ", "9"}}));
   ShpServices services = answering(table, {"T", "R", "S"});
-  TRDigOut writer(services);
+  GridWriter writer(services);
   writer.set_filename(dir.file("out.grd"));
-  writer.WriteEntity(polyline({{1, 1}}), 1);
+  writer.write(polyline({{1, 1}}), 1);
   writer.finish();
-  EXPECT_EQ(ReadFileBytes(dir.file("out.grd")), CrLf({">,7,8,S9,99"}));
+  EXPECT_EQ(read_file_bytes(dir.file("out.grd")), cr_lf({">,7,8,S9,99"}));
 }
 
 TEST(GrdWriter, WriteBeforeTheNameIsError50001) {
   ShpServices services;
-  TRDigOut writer(services);
+  GridWriter writer(services);
   try {
-    writer.WriteEntity(polyline({{1, 1}}), 1);
+    writer.write(polyline({{1, 1}}), 1);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.number(), 50001);
@@ -114,15 +114,15 @@ TEST(GrdWriter, WriteBeforeTheNameIsError50001) {
 TEST(GrdWriter, NoTableOrAnUnknownFieldStopsTheWriter) {
   TempDir dir;
   ShpServices cancelled;
-  TRDigOut first(cancelled);
+  GridWriter first(cancelled);
   EXPECT_THROW(first.set_filename(dir.file("a.grd")), QuillonError);
 
   ShpServices missing = answering(dir.file("none.dbf"));
-  TRDigOut second(missing);
+  GridWriter second(missing);
   EXPECT_THROW(second.set_filename(dir.file("b.grd")), QuillonError);
 
   ShpServices unknown = answering(grid_table(dir), {"TWP", "RANGE", "SEC"});
-  TRDigOut third(unknown);
+  GridWriter third(unknown);
   try {
     third.set_filename(dir.file("c.grd"));
     FAIL() << "no error";
@@ -138,14 +138,14 @@ class TwoLines : public Reader {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void GetNextEntity(tEntity& entity) override {
+  void next_entity(Entity& entity) override {
     ++m_calls;
-    entity.bType = kind::Polyline;
-    entity.AddPoint(m_calls, 0, 0);
-    entity.AddPoint(m_calls, 1, 0);
+    entity.kind = kind::Polyline;
+    entity.add_vertex(m_calls, 0, 0);
+    entity.add_vertex(m_calls, 1, 0);
   }
-  double Progress() const override { return 50.0 * m_calls; }
-  bool Eof() const override { return m_calls >= 2; }
+  double progress() const override { return 50.0 * m_calls; }
+  bool at_end() const override { return m_calls >= 2; }
 
  private:
   std::string m_name;
@@ -157,7 +157,7 @@ std::string run_into_grid(const TempDir& dir, ShpServices& services, const std::
   FormatRegistry registry;
   register_shp_formats(registry);
   register_grd_formats(registry);
-  registry.RegisterReader("asc", [](Services&) -> std::unique_ptr<Reader> { return std::make_unique<TwoLines>(); });
+  registry.register_reader("asc", [](Services&) -> std::unique_ptr<Reader> { return std::make_unique<TwoLines>(); });
   RunHooks hooks;
   ConversionRun run(registry, services, hooks);
   RunInputs inputs;
@@ -165,8 +165,8 @@ std::string run_into_grid(const TempDir& dir, ShpServices& services, const std::
   inputs.output_path = dir.file("out.grd");
   inputs.input_format = input_format;
   inputs.output_format = "T/R Digitizer Format (*.grd)";
-  run.Run(inputs);
-  return ReadFileBytes(dir.file("out.grd"));
+  run.run(inputs);
+  return read_file_bytes(dir.file("out.grd"));
 }
 
 }  // namespace
@@ -174,15 +174,15 @@ std::string run_into_grid(const TempDir& dir, ShpServices& services, const std::
 TEST(GrdWriter, ShapefileInputNamesTheCellOfEachShapeRecord) {
   TempDir dir;
   ShpBuilder b;
-  b.Poly(5, {{{0, 0}, {1, 0}, {0, 0}}, {{5, 5}, {6, 5}, {5, 5}}});
-  b.Null();
-  b.Poly(3, {{{2, 2}, {3, 3}}});
-  const std::string input = b.Write(dir, "cells");
-  dir.write("cells.dbf", MakeDbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}}, {{"12", "5", "14"}, {"", "", ""}, {"1N", "2E", "36"}}));
+  b.poly(5, {{{0, 0}, {1, 0}, {0, 0}}, {{5, 5}, {6, 5}, {5, 5}}});
+  b.null();
+  b.poly(3, {{{2, 2}, {3, 3}}});
+  const std::string input = b.write(dir, "cells");
+  dir.write("cells.dbf", make_dbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}}, {{"12", "5", "14"}, {"", "", ""}, {"1N", "2E", "36"}}));
   ShpServices services = answering(dir.file("cells.dbf"));
   const std::string grid = run_into_grid(dir, services, input, "ESRI Shapefile (*.shp)");
   // Both rings of record 1, then record 3 (record 2 is a null shape); no field dialog for the input.
-  EXPECT_EQ(grid, CrLf({">,12,5,S14,99", "1, 0", "0, 0", ">,12,5,S14,99", "6, 5", "5, 5", ">,1N,2E,S36,99", "3, 3"}));
+  EXPECT_EQ(grid, cr_lf({">,12,5,S14,99", "1, 0", "0, 0", ">,12,5,S14,99", "6, 5", "5, 5", ">,1N,2E,S36,99", "3, 3"}));
   EXPECT_EQ(services.choose_calls, 0);
 }
 
@@ -191,5 +191,5 @@ TEST(GrdWriter, OtherInputCountsTheEntities) {
   const std::string input = dir.write("in.asc", "x");
   ShpServices services = answering(grid_table(dir));
   const std::string grid = run_into_grid(dir, services, input, "Landmark ASCII File (*.asc)");
-  EXPECT_EQ(grid, CrLf({">,12,5,S14,99", "1, 1", ">,7,3W,S2,99", "2, 1"}));
+  EXPECT_EQ(grid, cr_lf({">,12,5,S14,99", "1, 1", ">,7,3W,S2,99", "2, 1"}));
 }

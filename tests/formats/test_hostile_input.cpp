@@ -20,7 +20,7 @@ class DiscardingWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void WriteEntity(tEntity& entity) override { m_vertices += entity.PointCount() + 1; }
+  void write(Entity& entity) override { m_vertices += entity.last_vertex() + 1; }
   std::int64_t vertices() const { return m_vertices; }
 
  private:
@@ -31,12 +31,12 @@ class DiscardingWriter : public Writer {
 // The headless answers: keep files as they are, take the first field, ignore points.
 class HostileServices : public test::ScriptedServices {
  public:
-  HostileServices() { program_folder = QUILLON_BIN_DIR; }
+  HostileServices() { program_folder_path = QUILLON_BIN_DIR; }
   // Files with bare line feeds are read as they are, so every sample reaches its reader.
-  bool OfferLineEndRepair() const override { return false; }
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
-    test::ScriptedServices::MessageBox(title, text, icon, buttons);
-    return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : Services::MessageBox(title, text, icon, buttons);
+  bool offer_line_end_repair() const override { return false; }
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
+    test::ScriptedServices::message_box(title, text, icon, buttons);
+    return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : Services::message_box(title, text, icon, buttons);
   }
 };
 
@@ -86,7 +86,7 @@ void convert_bytes(const FormatRegistry& registry, const FormatInfo& format, con
   inputs.input_path = input;
   inputs.input_format = format.list_text;
   try {
-    run.RunInto(inputs, writer);
+    run.run_into(inputs, writer);
     ++outcome.converted;
   } catch (const QuillonError& e) {
     // A clear error names the file it is about.
@@ -103,10 +103,10 @@ TEST(HostileInput, PrefixesAndFlippedBytesConvertOrStopWithAClearError) {
   register_all_formats(registry);
   int files_tried = 0;
   for (const auto& file : sample_files()) {
-    const FormatInfo* format = registry.ByPathExtension(file.string(), false);
+    const FormatInfo* format = registry.by_path_extension(file.string(), false);
     if (!format) continue;
     ++files_tried;
-    const std::string bytes = test::ReadFileBytes(file.string());
+    const std::string bytes = test::read_file_bytes(file.string());
     Outcome outcome;
     for (std::size_t cut : positions(bytes.size())) {
       SCOPED_TRACE(file.string() + " cut at " + std::to_string(cut));

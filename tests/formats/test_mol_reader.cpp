@@ -1,4 +1,4 @@
-#include "formats/mol/MolInFilter.h"
+#include "formats/mol/OverlayReader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 
 #include "core/ConversionRun.h"
 #include "formats/AscTestSupport.h"
-#include "formats/mol/MolRecordWalk.h"
+#include "formats/mol/OverlayRecordWalk.h"
 #include "formats/register_all.h"
 #include "util/Error.h"
 
 namespace quillon {
 namespace {
 
-using test::ReadFileBytes;
+using test::read_file_bytes;
 using test::ScanRecordingServices;
 using test::TempDir;
 
@@ -33,34 +33,34 @@ std::string overlay(std::size_t length, const std::vector<std::pair<std::size_t,
 std::vector<std::string> layers_of(const std::string& bytes) {
   TempDir dir;
   test::ScriptedServices services;
-  MolInFilter reader(services);
+  OverlayReader reader(services);
   reader.set_filename(dir.write("map.mol", bytes));
-  return reader.Layers().items();
+  return reader.layers().items();
 }
 
-TEST(MolRecordWalk, StepsTwelveBytesOrThirtyAfterAMarker) {
+TEST(OverlayRecordWalk, StepsTwelveBytesOrThirtyAfterAMarker) {
   TempDir dir;
-  MolRecordWalk walk;
-  ASSERT_TRUE(walk.Open(dir.write("map.mol", overlay(60, {{12, 7}}))));
+  OverlayRecordWalk walk;
+  ASSERT_TRUE(walk.open(dir.write("map.mol", overlay(60, {{12, 7}}))));
   std::vector<std::int64_t> positions;
   std::vector<int> layers;
   do {
-    positions.push_back(walk.Position());
+    positions.push_back(walk.position());
     std::uint8_t layer = 0;
-    if (walk.Step(layer)) layers.push_back(layer);
-  } while (!walk.Done());
+    if (walk.step(layer)) layers.push_back(layer);
+  } while (!walk.done());
   EXPECT_EQ(positions, (std::vector<std::int64_t>{0, 12, 42, 54}));
   EXPECT_EQ(layers, (std::vector<int>{7}));
 }
 
-TEST(MolRecordWalk, EmptyFileIsSteppedOnce) {
+TEST(OverlayRecordWalk, EmptyFileIsSteppedOnce) {
   TempDir dir;
-  MolRecordWalk walk;
-  ASSERT_TRUE(walk.Open(dir.write("empty.mol", "")));
-  EXPECT_FALSE(walk.Done());
+  OverlayRecordWalk walk;
+  ASSERT_TRUE(walk.open(dir.write("empty.mol", "")));
+  EXPECT_FALSE(walk.done());
   std::uint8_t layer = 0;
-  EXPECT_FALSE(walk.Step(layer));
-  EXPECT_TRUE(walk.Done());
+  EXPECT_FALSE(walk.step(layer));
+  EXPECT_TRUE(walk.done());
 }
 
 struct LayerCase {
@@ -71,12 +71,12 @@ struct LayerCase {
 
 void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
-class MolLayers : public ::testing::TestWithParam<LayerCase> {};
+class OverlayLayers : public ::testing::TestWithParam<LayerCase> {};
 
-TEST_P(MolLayers, AreTheDistinctLayerBytesInOrder) { EXPECT_EQ(layers_of(GetParam().bytes), GetParam().layers); }
+TEST_P(OverlayLayers, AreTheDistinctLayerBytesInOrder) { EXPECT_EQ(layers_of(GetParam().bytes), GetParam().layers); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, MolLayers,
+    Files, OverlayLayers,
     ::testing::Values(LayerCase{"OneRecord", overlay(60, {{12, 7}}), {"7"}},
                       LayerCase{"SameLayerTwice", overlay(90, {{0, 3}, {30, 3}}), {"3"}},
                       LayerCase{"SeveralInOrder", overlay(120, {{0, 200}, {30, 0}, {60, 255}, {90, 0}}), {"200", "0", "255"}},
@@ -87,15 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MolReader, FixtureOfFourRecordsListsItsThreeLayers) {
+TEST(OverlayReader, FixtureOfFourRecordsListsItsThreeLayers) {
   test::ScriptedServices services;
-  MolInFilter reader(services);
+  OverlayReader reader(services);
   reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol");
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"4", "17", "250"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"4", "17", "250"}));
 }
 
 // The one call a file gets: the entity's code from its layer, nothing read, the input exhausted.
-TEST(MolReader, OneCallAssignsTheCodeAndEndsTheInput) {
+TEST(OverlayReader, OneCallAssignsTheCodeAndEndsTheInput) {
   struct Case {
     const char* layer;
     const char* code;
@@ -104,25 +104,25 @@ TEST(MolReader, OneCallAssignsTheCodeAndEndsTheInput) {
     SCOPED_TRACE(c.layer);
     TempDir dir;
     test::ScriptedServices services;
-    MolInFilter reader(services);
+    OverlayReader reader(services);
     reader.set_filename(dir.write("map.mol", overlay(120, {{0, 5}, {30, 6}})));
-    reader.Codes().Add("1111111");
-    reader.Codes().Add("2222222");
-    EXPECT_FALSE(reader.Eof());
-    tEntity e;
-    e.Layer = c.layer;
-    reader.GetNextEntity(e);
-    EXPECT_EQ(e.CDFCode, c.code);
-    EXPECT_EQ(e.PointCount(), -1);
-    EXPECT_TRUE(reader.Eof());
-    EXPECT_EQ(reader.Progress(), 0);
+    reader.codes().add("1111111");
+    reader.codes().add("2222222");
+    EXPECT_FALSE(reader.at_end());
+    Entity e;
+    e.layer = c.layer;
+    reader.next_entity(e);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.last_vertex(), -1);
+    EXPECT_TRUE(reader.at_end());
+    EXPECT_EQ(reader.progress(), 0);
   }
 }
 
-TEST(MolReader, ScanShowsTheWindowOverTheFileLengthAndYieldsPerRecord) {
+TEST(OverlayReader, ScanShowsTheWindowOverTheFileLengthAndYieldsPerRecord) {
   TempDir dir;
   ScanRecordingServices services;
-  MolInFilter reader(services);
+  OverlayReader reader(services);
   reader.set_filename(dir.write("map.mol", overlay(60, {{12, 7}})));
   EXPECT_EQ(services.kinds, (std::vector<ScanKind>{ScanKind::Layers}));
   EXPECT_EQ(services.scan->maximums, (std::vector<double>{60}));
@@ -130,45 +130,45 @@ TEST(MolReader, ScanShowsTheWindowOverTheFileLengthAndYieldsPerRecord) {
   EXPECT_EQ(services.events, 4);
 }
 
-TEST(MolReader, SettingTheNameAgainStartsOver) {
+TEST(OverlayReader, SettingTheNameAgainStartsOver) {
   TempDir dir;
   test::ScriptedServices services;
-  MolInFilter reader(services);
+  OverlayReader reader(services);
   reader.set_filename(dir.write("a.mol", overlay(60, {{0, 1}})));
-  tEntity e;
-  reader.GetNextEntity(e);
-  ASSERT_TRUE(reader.Eof());
+  Entity e;
+  reader.next_entity(e);
+  ASSERT_TRUE(reader.at_end());
   const std::string b = dir.write("b.mol", overlay(60, {{0, 2}}));
   reader.set_filename(b);
   EXPECT_EQ(reader.filename(), b);
-  EXPECT_FALSE(reader.Eof());
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"2"}));
+  EXPECT_FALSE(reader.at_end());
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"2"}));
 }
 
-TEST(MolReader, MissingFileRaisesAFileErrorNamingIt) {
+TEST(OverlayReader, MissingFileRaisesAFileErrorNamingIt) {
   TempDir dir;
   test::ScriptedServices services;
-  MolInFilter reader(services);
+  OverlayReader reader(services);
   const std::string path = dir.file("none.mol");
   const QuillonError e = test::raised_error([&] { reader.set_filename(path); });
   EXPECT_EQ(e.number(), err::FileAccess);
   EXPECT_EQ(e.where().file, path);
-  EXPECT_TRUE(reader.Eof());
+  EXPECT_TRUE(reader.at_end());
 }
 
-TEST(MolReader, ConvertsToAnEmptyLandmarkFileThroughTheRun) {
+TEST(OverlayReader, ConvertsToAnEmptyLandmarkFileThroughTheRun) {
   TempDir dir;
   FormatRegistry registry;
   register_all_formats(registry);
   test::ScriptedServices services;
   RunHooks hooks;
   ConversionRun run(registry, services, hooks);
-  const RunSummary summary = run.Run({dir.write("map.mol", overlay(4000, {{0, 12}, {30, 3}, {600, 12}})),
+  const RunSummary summary = run.run({dir.write("map.mol", overlay(4000, {{0, 12}, {30, 3}, {600, 12}})),
                                       dir.file("out.asc"), "WinPICS Map Overlay (*.mol)", "Landmark ASCII File (*.asc)", {}});
   ASSERT_TRUE(summary.checks_passed);
   EXPECT_EQ(summary.calls, 1);
   EXPECT_EQ(summary.layers, (std::vector<std::string>{"12", "3"}));
-  EXPECT_EQ(ReadFileBytes(dir.file("out.asc")), "");
+  EXPECT_EQ(read_file_bytes(dir.file("out.asc")), "");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "ShpTestFiles.h"
 #include "core/ConversionRun.h"
-#include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/ShapefileReader.h"
 #include "formats/shp/MultipleShapefileSteps.h"
 #include "formats/shp/register_shp.h"
 #include "util/Error.h"
@@ -18,13 +18,13 @@ constexpr const char* kOutput = "Landmark ASCII File (*.asc)";
 // Keeps a copy of every entity it is given.
 class RecordingWriter : public Writer {
  public:
-  explicit RecordingWriter(std::vector<tEntity>& out) : m_out(out) {}
+  explicit RecordingWriter(std::vector<Entity>& out) : m_out(out) {}
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void WriteEntity(tEntity& entity) override { m_out.push_back(entity); }
+  void write(Entity& entity) override { m_out.push_back(entity); }
 
  private:
-  std::vector<tEntity>& m_out;
+  std::vector<Entity>& m_out;
   std::string m_name;
 };
 
@@ -35,18 +35,18 @@ class Hooks : public RunHooks {
   std::vector<std::vector<std::string>> matched;
   std::vector<std::string> started;
 
-  void MatchLayers(Collection& layers, Collection& codes, const std::string&, const std::string&) override {
+  void match_layers(Collection& layers, Collection& codes, const std::string&, const std::string&) override {
     matched.push_back(layers.items());
-    codes.Clear();
-    for (int i = 1; i <= layers.Count(); ++i) codes.Add("100000" + std::to_string(i));
+    codes.clear();
+    for (int i = 1; i <= layers.count(); ++i) codes.add("100000" + std::to_string(i));
   }
-  void MultiplePrepare(Reader& reader) override { m_steps.Prepare(reader); }
-  void MultipleStartFile(Reader& reader) override {
+  void multiple_prepare(Reader& reader) override { m_steps.prepare(reader); }
+  void multiple_start_file(Reader& reader) override {
     started.push_back(reader.filename());
-    m_steps.StartFile(reader);
+    m_steps.start_file(reader);
   }
-  bool MultipleAdvance(Reader& reader, int file_index, std::string& input_path) override {
-    return m_steps.Advance(reader, file_index, input_path);
+  bool multiple_advance(Reader& reader, int file_index, std::string& input_path) override {
+    return m_steps.advance(reader, file_index, input_path);
   }
 
  private:
@@ -60,11 +60,11 @@ struct Fixture {
   MultipleShapefileSteps steps{selection, services};
   Hooks hooks{steps};
   FormatRegistry registry;
-  std::vector<tEntity> written;
+  std::vector<Entity> written;
 
   Fixture() {
     register_shp_formats(registry);
-    registry.RegisterWriter("asc", [this](Services&) -> std::unique_ptr<Writer> {
+    registry.register_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
       return std::make_unique<RecordingWriter>(written);
     });
   }
@@ -73,23 +73,23 @@ struct Fixture {
   void add_file(const std::string& stem, const std::vector<DbfField>& fields,
                 const std::vector<std::vector<std::string>>& records, double base) {
     ShpBuilder b;
-    for (std::size_t i = 0; i < records.size(); ++i) b.Point(base + static_cast<double>(i), 0);
-    b.Write(dir, stem);
-    dir.write(stem + ".dbf", MakeDbf(fields, records));
+    for (std::size_t i = 0; i < records.size(); ++i) b.point(base + static_cast<double>(i), 0);
+    b.write(dir, stem);
+    dir.write(stem + ".dbf", make_dbf(fields, records));
   }
 
   RunSummary run(const std::vector<std::string>& names) {
     std::vector<std::string> selected = {dir.path().string()};
     selected.insert(selected.end(), names.begin(), names.end());
-    steps.SetSelectedFiles(selected);
+    steps.set_selected_files(selected);
     RunInputs inputs;
-    inputs.input_path = steps.FilePath(1);
+    inputs.input_path = steps.file_path(1);
     inputs.output_path = dir.file("out.asc");
     inputs.input_format = kMultiple;
     inputs.output_format = kOutput;
     inputs.selected_files = selected;
     ConversionRun conversion(registry, services, hooks);
-    return conversion.Run(inputs);
+    return conversion.run(inputs);
   }
 };
 
@@ -102,9 +102,9 @@ TEST(MultipleShapefiles, TablesMergeIntoOneFieldList) {
   f.services.layer_field = "NAME";
   f.run({"a.shp", "b.shp"});
   EXPECT_EQ(f.services.choose_calls, 1);
-  EXPECT_EQ(f.selection.FieldNames(), (std::vector<std::string>{"NAME", "TYPE", "CODE"}));
-  EXPECT_EQ(f.selection.Values(0), (std::vector<std::string>{"Road", "Lake", "", "Track"}));
-  EXPECT_EQ(f.selection.Values(2), (std::vector<std::string>{"X", "Y", ""}));
+  EXPECT_EQ(f.selection.field_names(), (std::vector<std::string>{"NAME", "TYPE", "CODE"}));
+  EXPECT_EQ(f.selection.values(0), (std::vector<std::string>{"Road", "Lake", "", "Track"}));
+  EXPECT_EQ(f.selection.values(2), (std::vector<std::string>{"X", "Y", ""}));
 }
 
 TEST(MultipleShapefiles, FilesAreReadInOrderWithOneLayerMatching) {
@@ -122,9 +122,9 @@ TEST(MultipleShapefiles, FilesAreReadInOrderWithOneLayerMatching) {
     const int file = static_cast<int>(i / 2) + 1;
     EXPECT_EQ(f.written[i].x(0), 10.0 * file + static_cast<double>(i % 2)) << i;
     const std::string layer = i % 2 == 0 ? "Road" : (file % 2 ? "Lake" : "Well");
-    EXPECT_EQ(f.written[i].Layer, layer) << i;
+    EXPECT_EQ(f.written[i].layer, layer) << i;
     // The first file's codes serve every file.
-    EXPECT_EQ(f.written[i].CDFCode, code_of.at(layer)) << i;
+    EXPECT_EQ(f.written[i].code, code_of.at(layer)) << i;
   }
   EXPECT_EQ(f.hooks.started, (std::vector<std::string>{f.dir.file("f1.shp"), f.dir.file("f2.shp"),
                                                        f.dir.file("f3.shp"), f.dir.file("f4.shp")}));
@@ -147,18 +147,18 @@ TEST(MultipleShapefiles, TextFieldLabelsEveryFile) {
   f.services.text_field = "LABEL";
   f.run({"a.shp", "b.shp"});
   ASSERT_EQ(f.written.size(), 4u);
-  EXPECT_EQ(f.written[1].bType, kind::Text);
-  EXPECT_EQ(f.written[1].Text, "one");
-  EXPECT_EQ(f.written[3].Text, "two");
-  EXPECT_EQ(f.written[3].Layer, "Lake");
+  EXPECT_EQ(f.written[1].kind, kind::Text);
+  EXPECT_EQ(f.written[1].text, "one");
+  EXPECT_EQ(f.written[3].text, "two");
+  EXPECT_EQ(f.written[3].layer, "Lake");
 }
 
 TEST(MultipleShapefiles, MissingTableOfALaterFileIsAClearError) {
   Fixture f;
   f.add_file("a", {{"NAME", 8}}, {{"Road"}}, 1);
   ShpBuilder b;
-  b.Point(5, 5);
-  b.Write(f.dir, "b");
+  b.point(5, 5);
+  b.write(f.dir, "b");
   try {
     f.run({"a.shp", "b.shp"});
     FAIL() << "no error";
@@ -169,12 +169,12 @@ TEST(MultipleShapefiles, MissingTableOfALaterFileIsAClearError) {
 
 TEST(MultipleShapefiles, AdvanceEndsPastTheLastFile) {
   Fixture f;
-  f.steps.SetSelectedFiles({"/data/maps", "a.shp", "b.shp"});
-  ESRIInFilt reader(f.services);
+  f.steps.set_selected_files({"/data/maps", "a.shp", "b.shp"});
+  ShapefileReader reader(f.services);
   std::string path = "unchanged";
-  EXPECT_TRUE(f.steps.Advance(reader, 2, path));
+  EXPECT_TRUE(f.steps.advance(reader, 2, path));
   EXPECT_EQ(path, "/data/maps/b.shp");
-  EXPECT_FALSE(reader.Layered());
-  EXPECT_FALSE(f.steps.Advance(reader, 3, path));
+  EXPECT_FALSE(reader.layered());
+  EXPECT_FALSE(f.steps.advance(reader, 3, path));
   EXPECT_EQ(path, "/data/maps/b.shp");
 }

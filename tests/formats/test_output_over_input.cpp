@@ -22,7 +22,7 @@ struct Fixture {
 
   RunSummary convert(const std::string& in, const std::string& out, const char* from, const char* to) {
     ConversionRun run(registry, services, hooks);
-    return run.Run({in, out, registry.ByShortName(from)->list_text, registry.ByShortName(to)->list_text, {}});
+    return run.run({in, out, registry.by_short_name(from)->list_text, registry.by_short_name(to)->list_text, {}});
   }
 };
 
@@ -36,18 +36,18 @@ TEST(OutputOverInput, ShapefileSetInAnotherCaseIsANewSetBesideTheInput) {
   Fixture f;
   const std::string asc = f.dir.write("map.asc", kMap);
   ASSERT_TRUE(f.convert(asc, f.dir.file("map.shp"), "asc", "shp").checks_passed);
-  const std::string shp = test::ReadFileBytes(f.dir.file("map.shp"));
-  const std::string shx = test::ReadFileBytes(f.dir.file("map.shx"));
-  const std::string dbf = test::ReadFileBytes(f.dir.file("map.dbf"));
+  const std::string shp = test::read_file_bytes(f.dir.file("map.shp"));
+  const std::string shx = test::read_file_bytes(f.dir.file("map.shx"));
+  const std::string dbf = test::read_file_bytes(f.dir.file("map.dbf"));
 
   const RunSummary second = f.convert(f.dir.file("map.shp"), f.dir.file("map.SHP"), "shp", "shp");
   EXPECT_TRUE(second.checks_passed);
-  EXPECT_EQ(test::ReadFileBytes(f.dir.file("map.shp")), shp);
-  EXPECT_EQ(test::ReadFileBytes(f.dir.file("map.shx")), shx);
-  EXPECT_EQ(test::ReadFileBytes(f.dir.file("map.dbf")), dbf);
+  EXPECT_EQ(test::read_file_bytes(f.dir.file("map.shp")), shp);
+  EXPECT_EQ(test::read_file_bytes(f.dir.file("map.shx")), shx);
+  EXPECT_EQ(test::read_file_bytes(f.dir.file("map.dbf")), dbf);
   EXPECT_TRUE(fs::exists(f.dir.file("map.SHX")));
   EXPECT_TRUE(fs::exists(f.dir.file("map.DBF")));
-  EXPECT_EQ(test::ReadFileBytes(f.dir.file("map.SHP")).size(), shp.size());
+  EXPECT_EQ(test::read_file_bytes(f.dir.file("map.SHP")).size(), shp.size());
 }
 
 TEST(OutputOverInput, WriterFilesThatAreInputFilesAreRefused) {
@@ -73,7 +73,7 @@ TEST(OutputOverInput, WriterFilesThatAreInputFilesAreRefused) {
     } else {
       f.dir.write(c.input_name, kMap);
     }
-    const std::string before = test::ReadFileBytes(f.dir.file(c.input_name));
+    const std::string before = test::read_file_bytes(f.dir.file(c.input_name));
     f.services.messages.clear();
     f.services.beeps = 0;
     const RunSummary summary = f.convert(f.dir.file(c.input_name), f.dir.file(c.output_name), c.from, c.to);
@@ -82,6 +82,6 @@ TEST(OutputOverInput, WriterFilesThatAreInputFilesAreRefused) {
     EXPECT_EQ(f.services.messages[0].title, "Error");
     EXPECT_EQ(f.services.messages[0].text, "Input and Output files can not be the same");
     EXPECT_EQ(f.services.beeps, 0);
-    EXPECT_EQ(test::ReadFileBytes(f.dir.file(c.input_name)), before);
+    EXPECT_EQ(test::read_file_bytes(f.dir.file(c.input_name)), before);
   }
 }

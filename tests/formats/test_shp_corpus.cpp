@@ -6,8 +6,8 @@
 #include <set>
 
 #include "ShpTestFiles.h"
-#include "formats/shp/DBFInFilter.h"
-#include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/DbfReader.h"
+#include "formats/shp/ShapefileReader.h"
 #include "util/Error.h"
 #include "util/Paths.h"
 
@@ -50,7 +50,7 @@ const std::vector<SetExpectation>& set_expectations() {
 TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
   std::set<std::string> stems;
   for (const auto& entry : std::filesystem::directory_iterator(kShpDir))
-    if (AsciiLower(entry.path().extension().string()) == ".shp") stems.insert(entry.path().stem().string());
+    if (ascii_lower(entry.path().extension().string()) == ".shp") stems.insert(entry.path().stem().string());
   ASSERT_FALSE(stems.empty()) << kShpDir;
   std::set<std::string> known;
   for (const auto& c : set_expectations()) known.insert(c.stem);
@@ -60,7 +60,7 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
     SCOPED_TRACE(c.stem);
     ShpServices services;
     services.layer_field = c.layer_field;
-    ESRIInFilt reader(services);
+    ShapefileReader reader(services);
     const std::string path = kShpDir + c.stem + ".shp";
     if (c.fatal) {
       EXPECT_THROW(reader.set_filename(path), QuillonError);
@@ -69,36 +69,36 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
       reader.set_filename(path);
       int entities = 0, vertices = 0;
       std::string first_layer;
-      for (int guard = 0; guard < 100000 && !reader.Eof(); ++guard) {
-        tEntity e;
-        reader.GetNextEntity(e);
-        if (e.PointCount() < 0) continue;
-        if (entities == 0) first_layer = e.Layer;
+      for (int guard = 0; guard < 100000 && !reader.at_end(); ++guard) {
+        Entity e;
+        reader.next_entity(e);
+        if (e.last_vertex() < 0) continue;
+        if (entities == 0) first_layer = e.layer;
         ++entities;
-        vertices += e.PointCount() + 1;
-        EXPECT_EQ(e.bType, c.kind);
+        vertices += e.last_vertex() + 1;
+        EXPECT_EQ(e.kind, c.kind);
       }
-      EXPECT_TRUE(reader.Eof());
+      EXPECT_TRUE(reader.at_end());
       EXPECT_EQ(entities, c.entities);
       EXPECT_EQ(vertices, c.vertices);
       if (c.entities > 0) {
         EXPECT_EQ(first_layer, c.first_layer);
-        EXPECT_DOUBLE_EQ(reader.Progress(), 100);
+        EXPECT_DOUBLE_EQ(reader.progress(), 100);
       }
     }
-    EXPECT_EQ(MessageTexts(services), c.messages);
+    EXPECT_EQ(message_texts(services), c.messages);
   }
 }
 
 TEST(ShpCorpus, PolyLineZKeepsItsHeights) {
   ShpServices services;
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(kShpDir + "brklinz.shp");
-  tEntity e;
-  reader.GetNextEntity(e);
-  ASSERT_GE(e.PointCount(), 1);
+  Entity e;
+  reader.next_entity(e);
+  ASSERT_GE(e.last_vertex(), 1);
   bool any_height = false;
-  for (int i = 0; i <= e.PointCount(); ++i) any_height |= e.Z(i) != 0;
+  for (int i = 0; i <= e.last_vertex(); ++i) any_height |= e.z(i) != 0;
   EXPECT_TRUE(any_height);
   EXPECT_GT(e.x(0), 6e6);
 }
@@ -129,21 +129,21 @@ TEST(ShpCorpus, EveryTableGivesItsFieldsAndValues) {
   for (const auto& c : cases) listed.insert(c.path);
   for (const std::string& dir : {kShpDir, kDbfDir})
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (AsciiLower(entry.path().extension().string()) == ".dbf") found.insert(dir + entry.path().filename().string());
+      if (ascii_lower(entry.path().extension().string()) == ".dbf") found.insert(dir + entry.path().filename().string());
   EXPECT_EQ(found, listed) << "every table in the corpus needs its expectation";
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    DBFInFilter dbf;
+    DbfReader dbf;
     dbf.set_filename(c.path);
-    EXPECT_EQ(dbf.NumFields(), c.fields - 1);
-    EXPECT_EQ(dbf.NumRecs(), c.records);
+    EXPECT_EQ(dbf.last_field(), c.fields - 1);
+    EXPECT_EQ(dbf.record_count(), c.records);
     for (std::size_t i = 0; i < c.first_names.size(); ++i)
-      EXPECT_EQ(dbf.GetFieldName(static_cast<std::int16_t>(i)), c.first_names[i]);
-    for (const auto& [at, value] : c.values) EXPECT_EQ(dbf.GetFieldData(at.first, at.second), value);
+      EXPECT_EQ(dbf.get_field_name(static_cast<std::int16_t>(i)), c.first_names[i]);
+    for (const auto& [at, value] : c.values) EXPECT_EQ(dbf.get_field_data(at.first, at.second), value);
     // Every value of every record can be read, and past the end all are empty.
     for (int r = 0; r < c.records; ++r)
-      for (int f = 0; f < c.fields; ++f) dbf.GetFieldData(f, r);
-    for (int f = 0; f < c.fields; ++f) EXPECT_EQ(dbf.GetFieldData(f, c.records), "");
+      for (int f = 0; f < c.fields; ++f) dbf.get_field_data(f, r);
+    for (int f = 0; f < c.fields; ++f) EXPECT_EQ(dbf.get_field_data(f, c.records), "");
   }
 }

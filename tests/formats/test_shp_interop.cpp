@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "ShpTestFiles.h"
-#include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/ShapefileReader.h"
 
 using namespace quillon;
 using namespace quillon::test;
@@ -21,14 +21,14 @@ struct Output {
 Output run(const TempDir& dir, const std::string& command) {
   const std::string out = dir.file("cmd.out"), err = dir.file("cmd.err");
   const int status = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
-  return {status, ReadFileBytes(out), ReadFileBytes(err)};
+  return {status, read_file_bytes(out), read_file_bytes(err)};
 }
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Writes ours.shp and returns what ogrinfo says of it, which must be free of errors and warnings.
-std::string write_and_inspect(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
-  WriteShapefileSet(dir, "ours", shape_type, std::move(entities));
+std::string write_and_inspect(const TempDir& dir, int shape_type, std::vector<Entity> entities) {
+  write_shapefile_set(dir, "ours", shape_type, std::move(entities));
   const Output info = run(dir, "ogrinfo -ro -al " + quoted(dir.file("ours.shp")));
   EXPECT_EQ(info.status, 0) << info.err;
   EXPECT_EQ(info.err, "");
@@ -43,13 +43,13 @@ void expect_contains(const std::string& text, const std::string& part) {
 
 TEST(ShpInterop, GdalOpensOurPolylinesCleanly) {
   TempDir dir;
-  tEntity road = MakeEntity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road", "1000001");
-  road.Colour = 7;
-  road.RGB = 0xFFFFFF;
+  Entity road = make_entity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road", "1000001");
+  road.colour_index = 7;
+  road.rgb = 0xFFFFFF;
   const std::string info = write_and_inspect(
       dir, 3,
-      {road, MakeEntity(1, {{10, 10}, {20, 30}}, "Fence|Wire", "2000002"),
-       MakeEntity(2, {{100, 100}, {110, 100}, {110, 110}, {100, 100}}, "Pond", "3000003")});
+      {road, make_entity(1, {{10, 10}, {20, 30}}, "Fence|Wire", "2000002"),
+       make_entity(2, {{100, 100}, {110, 100}, {110, 110}, {100, 100}}, "Pond", "3000003")});
   expect_contains(info, "Geometry: Line String");
   expect_contains(info, "Feature Count: 3");
   expect_contains(info, "Extent: (0.500000, -6.000000) - (110.000000, 110.000000)");
@@ -64,11 +64,11 @@ TEST(ShpInterop, GdalOpensOurPolylinesCleanly) {
 
 TEST(ShpInterop, GdalOpensOurPointsCleanly) {
   TempDir dir;
-  tEntity label = MakeEntity(3, {{-97.25, 35.5}}, "Labels", "0900000");
-  label.Text = "Well 7";
-  label.TextAng = 45;
-  label.TextSize = 120;
-  const std::string info = write_and_inspect(dir, 1, {MakeEntity(0, {{1, 2}, {3, 4}}, "Wells", "4000004"), label});
+  Entity label = make_entity(3, {{-97.25, 35.5}}, "Labels", "0900000");
+  label.text = "Well 7";
+  label.text_angle = 45;
+  label.text_size = 120;
+  const std::string info = write_and_inspect(dir, 1, {make_entity(0, {{1, 2}, {3, 4}}, "Wells", "4000004"), label});
   expect_contains(info, "Geometry: Point");
   expect_contains(info, "Feature Count: 3");
   expect_contains(info, "  Desc (String) = Wells\n  Code (String) = 4000004");
@@ -158,24 +158,24 @@ TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
 
     ShpServices services;
     services.layer_field = "name";
-    ESRIInFilt reader(services);
+    ShapefileReader reader(services);
     reader.set_filename(dir.file("gdal.shp"));
-    const std::vector<tEntity> got = ReadUntilEof(reader);
+    const std::vector<Entity> got = read_until_eof(reader);
     ASSERT_EQ(got.size(), c.entities.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       const auto& [type, vertices] = c.entities[i];
-      EXPECT_EQ(got[i].PointCount() + 1, static_cast<int>(vertices.size())) << i;
+      EXPECT_EQ(got[i].last_vertex() + 1, static_cast<int>(vertices.size())) << i;
       if (type >= 0) {
-        EXPECT_EQ(got[i].bType, type) << i;
+        EXPECT_EQ(got[i].kind, type) << i;
       }
       for (std::size_t v = 0; v < vertices.size(); ++v) {
         const int at = static_cast<int>(v);
         EXPECT_EQ(got[i].x(at), vertices[v].x) << i << "," << v;
-        EXPECT_EQ(got[i].Y(at), vertices[v].y) << i << "," << v;
-        EXPECT_EQ(got[i].Z(at), static_cast<float>(vertices[v].z)) << i << "," << v;
+        EXPECT_EQ(got[i].y(at), vertices[v].y) << i << "," << v;
+        EXPECT_EQ(got[i].z(at), static_cast<float>(vertices[v].z)) << i << "," << v;
       }
-      EXPECT_EQ(got[i].Layer, c.layers[i]) << i;
+      EXPECT_EQ(got[i].layer, c.layers[i]) << i;
     }
-    EXPECT_EQ(MessageTexts(services), c.messages);
+    EXPECT_EQ(message_texts(services), c.messages);
   }
 }

@@ -2,7 +2,7 @@
 
 #include "ShpTestFiles.h"
 #include "core/ConversionRun.h"
-#include "formats/shp/ESRIInFilt.h"
+#include "formats/shp/ShapefileReader.h"
 #include "formats/shp/register_shp.h"
 #include "util/Error.h"
 
@@ -11,9 +11,9 @@ using namespace quillon::test;
 
 namespace {
 
-std::vector<std::pair<double, double>> vertices(const tEntity& e) {
+std::vector<std::pair<double, double>> vertices(const Entity& e) {
   std::vector<std::pair<double, double>> v;
-  for (int i = 0; i <= e.PointCount(); ++i) v.emplace_back(e.x(i), e.Y(i));
+  for (int i = 0; i <= e.last_vertex(); ++i) v.emplace_back(e.x(i), e.y(i));
   return v;
 }
 
@@ -24,126 +24,126 @@ using Pairs = std::vector<std::pair<double, double>>;
 TEST(ShpReader, PolylinesTakeTheirLayersFromTheChosenField) {
   TempDir dir;
   ShpBuilder b;
-  b.Poly(3, {{{0, 0}, {1, 1}}});
-  b.Poly(3, {{{2, 2}, {3, 3}, {4, 2}}});
-  b.Poly(3, {{{5, 5}, {6, 6}}});
-  const std::string path = b.Write(dir, "roads");
-  dir.write("roads.dbf", MakeDbf({{"ID", 4}, {"KIND", 10}}, {{"1", "Road"}, {"2", "Track"}, {"3", "Road"}}));
+  b.poly(3, {{{0, 0}, {1, 1}}});
+  b.poly(3, {{{2, 2}, {3, 3}, {4, 2}}});
+  b.poly(3, {{{5, 5}, {6, 6}}});
+  const std::string path = b.write(dir, "roads");
+  dir.write("roads.dbf", make_dbf({{"ID", 4}, {"KIND", 10}}, {{"1", "Road"}, {"2", "Track"}, {"3", "Road"}}));
   ShpServices services;
   services.layer_field = "KIND";
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(path);
   EXPECT_EQ(services.choose_calls, 1);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"Road", "Track"}));
-  reader.Codes().Add("1000001");
-  reader.Codes().Add("2000002");
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"Road", "Track"}));
+  reader.codes().add("1000001");
+  reader.codes().add("2000002");
 
-  const auto got = ReadUntilEof(reader);
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 3u);
   const char* layers[] = {"Road", "Track", "Road"};
   const char* codes[] = {"1000001", "2000002", "1000001"};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(got[i].bType, kind::Polyline);
-    EXPECT_EQ(got[i].Layer, layers[i]);
-    EXPECT_EQ(got[i].CDFCode, codes[i]);
-    EXPECT_EQ(got[i].Closed, 0);
+    EXPECT_EQ(got[i].kind, kind::Polyline);
+    EXPECT_EQ(got[i].layer, layers[i]);
+    EXPECT_EQ(got[i].code, codes[i]);
+    EXPECT_EQ(got[i].closed, 0);
   }
   EXPECT_EQ(vertices(got[1]), (Pairs{{2, 2}, {3, 3}, {4, 2}}));
-  EXPECT_EQ(reader.CurrEnt(), 4);
-  EXPECT_DOUBLE_EQ(reader.Progress(), 100);
+  EXPECT_EQ(reader.current_entity(), 4);
+  EXPECT_DOUBLE_EQ(reader.progress(), 100);
 }
 
 TEST(ShpReader, LayerWithoutCodeGetsTheDefault) {
   TempDir dir;
   ShpBuilder b;
-  b.Point(1, 2);
-  b.Point(3, 4);
-  const std::string path = b.Write(dir, "p");
-  dir.write("p.dbf", MakeDbf({{"NAME", 6}}, {{"A"}, {"B"}}));
+  b.point(1, 2);
+  b.point(3, 4);
+  const std::string path = b.write(dir, "p");
+  dir.write("p.dbf", make_dbf({{"NAME", 6}}, {{"A"}, {"B"}}));
   ShpServices services;
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(path);
-  reader.Codes().Add("1111111");  // only layer A has a code
-  const auto got = ReadUntilEof(reader);
+  reader.codes().add("1111111");  // only layer A has a code
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].bType, kind::Points);
+  EXPECT_EQ(got[0].kind, kind::Points);
   EXPECT_EQ(vertices(got[0]), (Pairs{{1, 2}}));
-  EXPECT_EQ(got[0].CDFCode, "1111111");
-  EXPECT_EQ(got[1].Layer, "B");
-  EXPECT_EQ(got[1].CDFCode, "0900000");
+  EXPECT_EQ(got[0].code, "1111111");
+  EXPECT_EQ(got[1].layer, "B");
+  EXPECT_EQ(got[1].code, "0900000");
 }
 
 TEST(ShpReader, PolygonWithTwoRingsGivesTwoEntities) {
   TempDir dir;
   ShpBuilder b;
-  b.Poly(5, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}});
-  b.Point(7, 7);
+  b.poly(5, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}});
+  b.point(7, 7);
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "poly"));
-  tEntity first, second, third;
-  reader.GetNextEntity(first);
-  EXPECT_EQ(reader.CurrEnt(), 1);
-  reader.GetNextEntity(second);
-  EXPECT_EQ(reader.CurrEnt(), 1);
-  reader.GetNextEntity(third);
-  EXPECT_EQ(reader.CurrEnt(), 2);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "poly"));
+  Entity first, second, third;
+  reader.next_entity(first);
+  EXPECT_EQ(reader.current_entity(), 1);
+  reader.next_entity(second);
+  EXPECT_EQ(reader.current_entity(), 1);
+  reader.next_entity(third);
+  EXPECT_EQ(reader.current_entity(), 2);
   EXPECT_EQ(vertices(first), (Pairs{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
   EXPECT_EQ(vertices(second), (Pairs{{2, 2}, {4, 2}, {4, 4}, {2, 2}}));
-  EXPECT_EQ(first.Layer, "0");
-  EXPECT_EQ(second.bType, kind::Polyline);
+  EXPECT_EQ(first.layer, "0");
+  EXPECT_EQ(second.kind, kind::Polyline);
   EXPECT_EQ(vertices(third), (Pairs{{7, 7}}));
 }
 
 TEST(ShpReader, NullRecordsAreSkipped) {
   TempDir dir;
   ShpBuilder b;
-  b.Null();
-  b.Point(1, 1);
-  b.Null();
-  b.Null();
-  b.Point(2, 2);
-  b.Null();
+  b.null();
+  b.point(1, 1);
+  b.null();
+  b.null();
+  b.point(2, 2);
+  b.null();
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "n"));
-  tEntity e;
-  reader.GetNextEntity(e);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "n"));
+  Entity e;
+  reader.next_entity(e);
   EXPECT_EQ(vertices(e), (Pairs{{1, 1}}));
-  EXPECT_EQ(reader.CurrEnt(), 2);
-  e.Clear();
-  reader.GetNextEntity(e);
+  EXPECT_EQ(reader.current_entity(), 2);
+  e.clear();
+  reader.next_entity(e);
   EXPECT_EQ(vertices(e), (Pairs{{2, 2}}));
-  EXPECT_EQ(reader.CurrEnt(), 5);
+  EXPECT_EQ(reader.current_entity(), 5);
   // The trailing null record: the call returns without touching the entity, EOF comes after.
-  tEntity untouched;
-  untouched.Layer = "kept";
-  reader.GetNextEntity(untouched);
-  EXPECT_EQ(untouched.PointCount(), -1);
-  EXPECT_EQ(untouched.Layer, "kept");
-  EXPECT_FALSE(reader.Eof());
-  reader.GetNextEntity(untouched);
-  EXPECT_TRUE(reader.Eof());
-  EXPECT_EQ(untouched.Layer, "kept");
+  Entity untouched;
+  untouched.layer = "kept";
+  reader.next_entity(untouched);
+  EXPECT_EQ(untouched.last_vertex(), -1);
+  EXPECT_EQ(untouched.layer, "kept");
+  EXPECT_FALSE(reader.at_end());
+  reader.next_entity(untouched);
+  EXPECT_TRUE(reader.at_end());
+  EXPECT_EQ(untouched.layer, "kept");
 }
 
 TEST(ShpReader, PolyLineZKeepsZInSinglePrecision) {
   TempDir dir;
   ShpBuilder b;
-  b.Poly(13, {{{0, 0, 1.1}, {1, 1, 2.123456789}}});
-  b.Poly(15, {{{0, 0, 5}, {1, 0, 6}, {0, 0, 5}}});
+  b.poly(13, {{{0, 0, 1.1}, {1, 1, 2.123456789}}});
+  b.poly(15, {{{0, 0, 5}, {1, 0, 6}, {0, 0, 5}}});
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "z"));
-  const auto got = ReadUntilEof(reader);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "z"));
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].Z(0), 1.1f);
-  EXPECT_EQ(got[0].Z(1), static_cast<float>(2.123456789));
-  EXPECT_EQ(got[1].Z(1), 6.0f);
-  EXPECT_EQ(got[1].PointCount(), 2);
+  EXPECT_EQ(got[0].z(0), 1.1f);
+  EXPECT_EQ(got[0].z(1), static_cast<float>(2.123456789));
+  EXPECT_EQ(got[1].z(1), 6.0f);
+  EXPECT_EQ(got[1].last_vertex(), 2);
 }
 
 TEST(ShpReader, UnhandledTypesShowTheirMessage) {
@@ -158,17 +158,17 @@ TEST(ShpReader, UnhandledTypesShowTheirMessage) {
     TempDir dir;
     ShpBuilder b;
     std::string content;
-    PutLE(content, c.type);
+    put_le(content, c.type);
     content.append(60, '\0');
-    b.Raw(content);
-    b.Point(3, 4);
+    b.raw(content);
+    b.point(3, 4);
     ShpServices services;
-    ESRIInFilt reader(services);
-    reader.set_Layered(false);
-    reader.set_filename(b.Write(dir, "u"));
-    const auto got = ReadUntilEof(reader);
+    ShapefileReader reader(services);
+    reader.set_layered(false);
+    reader.set_filename(b.write(dir, "u"));
+    const auto got = read_until_eof(reader);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].PointCount(), -1);
+    EXPECT_EQ(got[0].last_vertex(), -1);
     EXPECT_EQ(vertices(got[1]), (Pairs{{3, 4}}));
     ASSERT_EQ(services.messages.size(), 1u) << c.type;
     EXPECT_EQ(services.messages[0].text, c.message);
@@ -179,95 +179,95 @@ TEST(ShpReader, OtherTypesAreLeftWithoutMessage) {
   TempDir dir;
   ShpBuilder b;
   std::string content;
-  PutLE(content, 7);
-  b.Raw(content);
+  put_le(content, 7);
+  b.raw(content);
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "u"));
-  EXPECT_EQ(ReadUntilEof(reader).size(), 1u);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "u"));
+  EXPECT_EQ(read_until_eof(reader).size(), 1u);
   EXPECT_TRUE(services.messages.empty());
 }
 
 TEST(ShpReader, MultiPointIsOneEntity) {
   TempDir dir;
   ShpBuilder b;
-  b.MultiPoint({{1, 1}, {2, 4}, {3, 9}, {4, 16}, {5, 25}});
+  b.multi_point({{1, 1}, {2, 4}, {3, 9}, {4, 16}, {5, 25}});
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_filename(b.Write(dir, "mp"));  // no table: a warning, then no layers from it
+  ShapefileReader reader(services);
+  reader.set_filename(b.write(dir, "mp"));  // no table: a warning, then no layers from it
   ASSERT_EQ(services.messages.size(), 1u);
   EXPECT_EQ(services.messages[0].text, "Warning: \nCould not find file " + dir.file("mp.dbf"));
-  EXPECT_FALSE(reader.Layered());
-  const auto got = ReadUntilEof(reader);
+  EXPECT_FALSE(reader.layered());
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].bType, kind::Points);
-  EXPECT_EQ(got[0].Layer, "0");
+  EXPECT_EQ(got[0].kind, kind::Points);
+  EXPECT_EQ(got[0].layer, "0");
   EXPECT_EQ(vertices(got[0]), (Pairs{{1, 1}, {2, 4}, {3, 9}, {4, 16}, {5, 25}}));
 }
 
 TEST(ShpReader, TextFieldGivesALabelAtTheCentreOfEachShape) {
   TempDir dir;
   ShpBuilder b;
-  b.Poly(3, {{{2, 2}, {12, 6}}});
-  b.Poly(5, {{{1, 1}, {1, 3}, {3, 3}, {1, 1}}, {{10, 10}, {14, 10}, {14, 12}, {10, 10}}});
-  const std::string path = b.Write(dir, "lab");
-  dir.write("lab.dbf", MakeDbf({{"LAYER", 8}, {"LABEL", 10}}, {{"L1", "first"}, {"L2", "second"}}));
+  b.poly(3, {{{2, 2}, {12, 6}}});
+  b.poly(5, {{{1, 1}, {1, 3}, {3, 3}, {1, 1}}, {{10, 10}, {14, 10}, {14, 12}, {10, 10}}});
+  const std::string path = b.write(dir, "lab");
+  dir.write("lab.dbf", make_dbf({{"LAYER", 8}, {"LABEL", 10}}, {{"L1", "first"}, {"L2", "second"}}));
   ShpServices services;
   services.text_field = "LABEL";
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(path);
-  const auto got = ReadUntilEof(reader);
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 6u);
   // Geometry, label; then both parts, then both parts' labels.
   const int kinds[] = {2, 3, 2, 2, 3, 3};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i].bType, kinds[i]) << i;
-  EXPECT_EQ(got[1].Text, "first");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i].kind, kinds[i]) << i;
+  EXPECT_EQ(got[1].text, "first");
   EXPECT_EQ(vertices(got[1]), (Pairs{{7, 4}}));
-  EXPECT_EQ(got[1].TextSize, 1000);
-  EXPECT_EQ(got[1].TextUnits, "M");
-  EXPECT_EQ(got[1].TextJust, 0x21);
-  EXPECT_EQ(got[1].Layer, "L1");
-  EXPECT_EQ(got[4].Text, "second");
+  EXPECT_EQ(got[1].text_size, 1000);
+  EXPECT_EQ(got[1].text_units, "M");
+  EXPECT_EQ(got[1].justification, 0x21);
+  EXPECT_EQ(got[1].layer, "L1");
+  EXPECT_EQ(got[4].text, "second");
   EXPECT_EQ(vertices(got[4]), (Pairs{{2, 2}}));
   EXPECT_EQ(vertices(got[5]), (Pairs{{12, 11}}));
-  EXPECT_EQ(got[5].Layer, "L2");
+  EXPECT_EQ(got[5].layer, "L2");
 }
 
 TEST(ShpReader, NumPointsCountsIndexRecords) {
   TempDir dir;
   ShpBuilder b;
-  for (int i = 0; i < 25; ++i) b.Point(i, i);
+  for (int i = 0; i < 25; ++i) b.point(i, i);
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "many"));
-  EXPECT_EQ(reader.NumPoints(), 25);
-  EXPECT_EQ(ReadUntilEof(reader).size(), 25u);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "many"));
+  EXPECT_EQ(reader.num_points(), 25);
+  EXPECT_EQ(read_until_eof(reader).size(), 25u);
 }
 
 TEST(ShpReader, SiblingsAreFoundWhateverTheirCase) {
   TempDir dir;
   ShpBuilder b;
-  b.Point(1, 1);
-  const std::string path = b.Write(dir, "MAP", ".SHP", ".shx");
-  dir.write("Map.DBF", MakeDbf({{"NAME", 6}}, {{"Well"}}));
+  b.point(1, 1);
+  const std::string path = b.write(dir, "MAP", ".SHP", ".shx");
+  dir.write("Map.DBF", make_dbf({{"NAME", 6}}, {{"Well"}}));
   ShpServices services;
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(path);
   EXPECT_TRUE(services.messages.empty());
-  const auto got = ReadUntilEof(reader);
+  const auto got = read_until_eof(reader);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].Layer, "Well");
+  EXPECT_EQ(got[0].layer, "Well");
 }
 
 TEST(ShpReader, MissingIndexIsFatal) {
   TempDir dir;
   ShpBuilder b;
-  b.Point(1, 1);
-  const std::string path = b.Write(dir, "noindex", ".shp", "");
+  b.point(1, 1);
+  const std::string path = b.write(dir, "noindex", ".shp", "");
   ShpServices services;
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   try {
     reader.set_filename(path);
     FAIL() << "no error";
@@ -283,7 +283,7 @@ TEST(ShpReader, MissingIndexIsFatal) {
 TEST(ShpReader, MissingMainFileIsIgnored) {
   TempDir dir;
   ShpServices services;
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(dir.file("none.shp"));
   EXPECT_EQ(reader.filename(), "");
   EXPECT_TRUE(services.messages.empty());
@@ -292,22 +292,22 @@ TEST(ShpReader, MissingMainFileIsIgnored) {
 TEST(ShpReader, RecordsThatDoNotFitTheFileAreClearErrors) {
   auto poly_with = [](std::int32_t parts, std::int32_t points, std::int32_t start1) {
     std::string c;
-    PutLE(c, 3);
+    put_le(c, 3);
     c.append(32, '\0');
-    PutLE(c, parts);
-    PutLE(c, points);
-    PutLE(c, 0);
-    if (parts > 1) PutLE(c, start1);
+    put_le(c, parts);
+    put_le(c, points);
+    put_le(c, 0);
+    if (parts > 1) put_le(c, start1);
     for (int i = 0; i < 3; ++i) {
-      PutD(c, i);
-      PutD(c, i);
+      put_d(c, i);
+      put_d(c, i);
     }
     return c;
   };
   std::string huge_multipoint;
-  PutLE(huge_multipoint, 8);
+  put_le(huge_multipoint, 8);
   huge_multipoint.append(32, '\0');
-  PutLE(huge_multipoint, 0x7FFFFFFF);
+  put_le(huge_multipoint, 0x7FFFFFFF);
   const struct {
     const char* name;
     std::string content;
@@ -321,17 +321,17 @@ TEST(ShpReader, RecordsThatDoNotFitTheFileAreClearErrors) {
   for (const auto& c : cases) {
     TempDir dir;
     ShpBuilder b;
-    b.Point(0, 0);
-    b.Raw(c.content);
+    b.point(0, 0);
+    b.raw(c.content);
     ShpServices services;
-    ESRIInFilt reader(services);
-    reader.set_Layered(false);
-    const std::string path = b.Write(dir, "bad");
+    ShapefileReader reader(services);
+    reader.set_layered(false);
+    const std::string path = b.write(dir, "bad");
     reader.set_filename(path);
-    tEntity e;
-    reader.GetNextEntity(e);
+    Entity e;
+    reader.next_entity(e);
     try {
-      reader.GetNextEntity(e);
+      reader.next_entity(e);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const QuillonError& err) {
       EXPECT_EQ(err.where().file, path) << c.name;
@@ -349,21 +349,21 @@ TEST(ShpReader, IndexPointingOutsideTheMainFileIsAClearError) {
   for (const auto& c : cases) {
     TempDir dir;
     ShpBuilder b;
-    b.Point(0, 0);
-    const std::string path = b.Write(dir, "bad");
-    std::string shx = ReadFileBytes(dir.file("bad.shx"));
+    b.point(0, 0);
+    const std::string path = b.write(dir, "bad");
+    std::string shx = read_file_bytes(dir.file("bad.shx"));
     std::string entry;
-    PutBE(entry, c.offset_words);
-    PutBE(entry, c.length_words);
+    put_be(entry, c.offset_words);
+    put_be(entry, c.length_words);
     shx.replace(100, 8, entry);
     dir.write("bad.shx", shx);
     ShpServices services;
-    ESRIInFilt reader(services);
-    reader.set_Layered(false);
+    ShapefileReader reader(services);
+    reader.set_layered(false);
     reader.set_filename(path);
-    tEntity e;
+    Entity e;
     try {
-      reader.GetNextEntity(e);
+      reader.next_entity(e);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const QuillonError& err) {
       EXPECT_EQ(err.where().file, dir.file("bad.shx")) << c.name;
@@ -375,26 +375,26 @@ TEST(ShpReader, IndexPointingOutsideTheMainFileIsAClearError) {
 TEST(ShpReader, GivenRecordNumberIsRead) {
   TempDir dir;
   ShpBuilder b;
-  for (int i = 1; i <= 3; ++i) b.Point(i, -i);
+  for (int i = 1; i <= 3; ++i) b.point(i, -i);
   ShpServices services;
-  ESRIInFilt reader(services);
-  reader.set_Layered(false);
-  reader.set_filename(b.Write(dir, "r"));
-  tEntity e;
-  reader.GetNextEntity(e, 3);
+  ShapefileReader reader(services);
+  reader.set_layered(false);
+  reader.set_filename(b.write(dir, "r"));
+  Entity e;
+  reader.next_entity(e, 3);
   EXPECT_EQ(vertices(e), (Pairs{{3, -3}}));
-  e.Clear();
-  reader.GetNextEntity(e, 0);
+  e.clear();
+  reader.next_entity(e, 0);
   EXPECT_EQ(vertices(e), (Pairs{{3, -3}}));
-  EXPECT_EQ(reader.CurrEnt(), 3);
+  EXPECT_EQ(reader.current_entity(), 3);
 }
 
 TEST(ShpReader, UpdateExtentsWidensByEveryVertex) {
-  tEntity e;
-  e.AddPoint(1, 5, 2);
-  e.AddPoint(-3, 8, -1);
+  Entity e;
+  e.add_vertex(1, 5, 2);
+  e.add_vertex(-3, 8, -1);
   double minx = 0, miny = 6, minz = 0, maxx = 0, maxy = 6, maxz = 0;
-  ESRIInFilt::UpdateExtents(e, minx, miny, minz, maxx, maxy, maxz);
+  ShapefileReader::update_extents(e, minx, miny, minz, maxx, maxy, maxz);
   EXPECT_EQ(minx, -3);
   EXPECT_EQ(maxx, 1);
   EXPECT_EQ(miny, 5);
@@ -406,8 +406,8 @@ TEST(ShpReader, UpdateExtentsWidensByEveryVertex) {
 TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   TempDir dir;
   ShpBuilder b;
-  b.Point(1, 1);
-  const std::string path = b.Write(dir, "noindex", ".shp", "");
+  b.point(1, 1);
+  const std::string path = b.write(dir, "noindex", ".shp", "");
   FormatRegistry registry;
   register_shp_formats(registry);
   ShpServices services;
@@ -418,7 +418,7 @@ TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   inputs.output_path = dir.file("out.shp");
   inputs.input_format = "ESRI Shapefile (*.shp)";
   inputs.output_format = "ESRI Shapefile (*.shp)";
-  EXPECT_THROW(run.Run(inputs), QuillonError);
+  EXPECT_THROW(run.run(inputs), QuillonError);
   EXPECT_EQ(services.unloads, 1);
-  EXPECT_EQ(MessageTexts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
+  EXPECT_EQ(message_texts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
 }

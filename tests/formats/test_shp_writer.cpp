@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "ShpTestFiles.h"
-#include "formats/shp/DBFInFilter.h"
-#include "formats/shp/ESRIInFilt.h"
-#include "formats/shp/ESRIOutFilt.h"
+#include "formats/shp/DbfReader.h"
+#include "formats/shp/ShapefileReader.h"
+#include "formats/shp/ShapefileWriter.h"
 
 using namespace quillon;
 using namespace quillon::test;
@@ -18,21 +18,21 @@ struct Written {
 };
 
 Written read_set(const TempDir& dir, const std::string& stem) {
-  return {ReadFileBytes(dir.file(stem + ".shp")), ReadFileBytes(dir.file(stem + ".shx")),
-          ReadFileBytes(dir.file(stem + ".dbf"))};
+  return {read_file_bytes(dir.file(stem + ".shp")), read_file_bytes(dir.file(stem + ".shx")),
+          read_file_bytes(dir.file(stem + ".dbf"))};
 }
 
-tEntity entity(std::uint8_t type, const std::vector<std::pair<double, double>>& points, const std::string& layer = "L") {
-  return MakeEntity(type, points, layer);
+Entity entity(std::uint8_t type, const std::vector<std::pair<double, double>>& points, const std::string& layer = "L") {
+  return make_entity(type, points, layer);
 }
 
 // Writes the entities into out.shp with the given shape type and completes the set.
-Written write_set(const TempDir& dir, int shape_type, std::vector<tEntity> entities) {
-  WriteShapefileSet(dir, "out", shape_type, std::move(entities));
+Written write_set(const TempDir& dir, int shape_type, std::vector<Entity> entities) {
+  write_shapefile_set(dir, "out", shape_type, std::move(entities));
   return read_set(dir, "out");
 }
 
-int record_count(const Written& w) { return GetLE(w.dbf, 4); }
+int record_count(const Written& w) { return get_le(w.dbf, 4); }
 
 }  // namespace
 
@@ -41,27 +41,27 @@ TEST(ShpWriter, TwoPointsGiveTheStandardLengths) {
   const Written w = write_set(dir, 1, {entity(0, {{1, 2}}), entity(0, {{-3, 7.5}})});
   ASSERT_EQ(w.shp.size(), 156u);
   ASSERT_EQ(w.shx.size(), 116u);
-  EXPECT_EQ(GetBE(w.shp, 0), 9994);
-  EXPECT_EQ(GetBE(w.shp, 24), 78);
-  EXPECT_EQ(GetBE(w.shx, 24), 58);
-  EXPECT_EQ(GetLE(w.shp, 28), 1000);
-  EXPECT_EQ(GetLE(w.shp, 32), 1);
-  EXPECT_EQ(GetLE(w.shx, 32), 1);
-  EXPECT_EQ(GetD(w.shp, 36), -3);
-  EXPECT_EQ(GetD(w.shp, 44), 2);
-  EXPECT_EQ(GetD(w.shp, 52), 1);
-  EXPECT_EQ(GetD(w.shp, 60), 7.5);
+  EXPECT_EQ(get_be(w.shp, 0), 9994);
+  EXPECT_EQ(get_be(w.shp, 24), 78);
+  EXPECT_EQ(get_be(w.shx, 24), 58);
+  EXPECT_EQ(get_le(w.shp, 28), 1000);
+  EXPECT_EQ(get_le(w.shp, 32), 1);
+  EXPECT_EQ(get_le(w.shx, 32), 1);
+  EXPECT_EQ(get_d(w.shp, 36), -3);
+  EXPECT_EQ(get_d(w.shp, 44), 2);
+  EXPECT_EQ(get_d(w.shp, 52), 1);
+  EXPECT_EQ(get_d(w.shp, 60), 7.5);
   EXPECT_EQ(w.shp.substr(68, 32), std::string(32, '\0'));
   EXPECT_EQ(w.shx.substr(36, 32), w.shp.substr(36, 32));
-  EXPECT_EQ(GetBE(w.shx, 100), 50);
-  EXPECT_EQ(GetBE(w.shx, 104), 10);
-  EXPECT_EQ(GetBE(w.shx, 108), 64);
-  EXPECT_EQ(GetBE(w.shp, 100), 1);
-  EXPECT_EQ(GetBE(w.shp, 104), 10);
-  EXPECT_EQ(GetLE(w.shp, 108), 1);
-  EXPECT_EQ(GetD(w.shp, 112), 1);
-  EXPECT_EQ(GetD(w.shp, 120), 2);
-  EXPECT_EQ(GetBE(w.shp, 128), 2);
+  EXPECT_EQ(get_be(w.shx, 100), 50);
+  EXPECT_EQ(get_be(w.shx, 104), 10);
+  EXPECT_EQ(get_be(w.shx, 108), 64);
+  EXPECT_EQ(get_be(w.shp, 100), 1);
+  EXPECT_EQ(get_be(w.shp, 104), 10);
+  EXPECT_EQ(get_le(w.shp, 108), 1);
+  EXPECT_EQ(get_d(w.shp, 112), 1);
+  EXPECT_EQ(get_d(w.shp, 120), 2);
+  EXPECT_EQ(get_be(w.shp, 128), 2);
   EXPECT_EQ(record_count(w), 2);
 }
 
@@ -71,13 +71,13 @@ TEST(ShpWriter, EmptyRunLeavesBareHeaders) {
     const Written w = write_set(dir, type, {});
     ASSERT_EQ(w.shp.size(), 100u);
     ASSERT_EQ(w.shx.size(), 100u);
-    EXPECT_EQ(GetBE(w.shp, 24), 50);
-    EXPECT_EQ(GetBE(w.shx, 24), 50);
-    EXPECT_EQ(GetLE(w.shp, 32), type);
-    EXPECT_EQ(GetD(w.shp, 36), 999999999999.0);
-    EXPECT_EQ(GetD(w.shp, 44), 999999999999.0);
-    EXPECT_EQ(GetD(w.shp, 52), -99999999999.0);
-    EXPECT_EQ(GetD(w.shp, 60), -99999999999.0);
+    EXPECT_EQ(get_be(w.shp, 24), 50);
+    EXPECT_EQ(get_be(w.shx, 24), 50);
+    EXPECT_EQ(get_le(w.shp, 32), type);
+    EXPECT_EQ(get_d(w.shp, 36), 999999999999.0);
+    EXPECT_EQ(get_d(w.shp, 44), 999999999999.0);
+    EXPECT_EQ(get_d(w.shp, 52), -99999999999.0);
+    EXPECT_EQ(get_d(w.shp, 60), -99999999999.0);
     EXPECT_EQ(record_count(w), 0);
     EXPECT_EQ(w.dbf.size(), type == 1 ? 32u + 32 * 7 + 1 : 161u);
   }
@@ -86,108 +86,108 @@ TEST(ShpWriter, EmptyRunLeavesBareHeaders) {
 TEST(ShpWriter, TwoVertexLineGetsItsMidpoint) {
   TempDir dir;
   ShpServices services;
-  ESRIOutFilt writer(services);
+  ShapefileWriter writer(services);
   writer.set_filename(dir.file("out.shp"));
-  tEntity line = entity(1, {{0, 0}, {10, 4}});
-  writer.WriteEntity(line);
-  EXPECT_EQ(line.PointCount(), 2);
+  Entity line = entity(1, {{0, 0}, {10, 4}});
+  writer.write(line);
+  EXPECT_EQ(line.last_vertex(), 2);
   EXPECT_EQ(line.x(1), 5);
-  EXPECT_EQ(line.Y(1), 2);
+  EXPECT_EQ(line.y(1), 2);
   writer.finish();
   const Written w = read_set(dir, "out");
   ASSERT_EQ(w.shp.size(), 100u + 104);
-  EXPECT_EQ(GetBE(w.shp, 104), 48);
-  EXPECT_EQ(GetLE(w.shp, 108), 3);
-  EXPECT_EQ(GetD(w.shp, 112), 0);   // own box
-  EXPECT_EQ(GetD(w.shp, 120), 0);
-  EXPECT_EQ(GetD(w.shp, 128), 10);
-  EXPECT_EQ(GetD(w.shp, 136), 4);
-  EXPECT_EQ(GetLE(w.shp, 144), 1);  // parts
-  EXPECT_EQ(GetLE(w.shp, 148), 3);  // points
-  EXPECT_EQ(GetLE(w.shp, 152), 0);
-  EXPECT_EQ(GetD(w.shp, 156 + 16), 5);
-  EXPECT_EQ(GetD(w.shp, 156 + 24), 2);
-  EXPECT_EQ(GetD(w.shp, 156 + 32), 10);
-  EXPECT_EQ(GetBE(w.shx, 104), 48);
-  EXPECT_EQ(GetBE(w.shp, 24), 102);
+  EXPECT_EQ(get_be(w.shp, 104), 48);
+  EXPECT_EQ(get_le(w.shp, 108), 3);
+  EXPECT_EQ(get_d(w.shp, 112), 0);   // own box
+  EXPECT_EQ(get_d(w.shp, 120), 0);
+  EXPECT_EQ(get_d(w.shp, 128), 10);
+  EXPECT_EQ(get_d(w.shp, 136), 4);
+  EXPECT_EQ(get_le(w.shp, 144), 1);  // parts
+  EXPECT_EQ(get_le(w.shp, 148), 3);  // points
+  EXPECT_EQ(get_le(w.shp, 152), 0);
+  EXPECT_EQ(get_d(w.shp, 156 + 16), 5);
+  EXPECT_EQ(get_d(w.shp, 156 + 24), 2);
+  EXPECT_EQ(get_d(w.shp, 156 + 32), 10);
+  EXPECT_EQ(get_be(w.shx, 104), 48);
+  EXPECT_EQ(get_be(w.shp, 24), 102);
 }
 
 TEST(ShpWriter, EntitiesThatDoNotFitTheShapeTypeAreSkipped) {
   TempDir dir;
-  tEntity text = entity(3, {{1, 1}, {2, 2}});
-  tEntity one_point = entity(0, {{1, 1}});
-  tEntity lone_circle = entity(4, {{5, 5}});
-  tEntity unknown = entity(5, {{1, 1}, {2, 2}});
+  Entity text = entity(3, {{1, 1}, {2, 2}});
+  Entity one_point = entity(0, {{1, 1}});
+  Entity lone_circle = entity(4, {{5, 5}});
+  Entity unknown = entity(5, {{1, 1}, {2, 2}});
   const Written poly = write_set(dir, 3, {text, one_point, lone_circle, unknown});
   EXPECT_EQ(poly.shp.size(), 100u);
   EXPECT_EQ(record_count(poly), 0);
 
   TempDir dir2;
-  tEntity line = entity(2, {{1, 1}, {2, 2}, {3, 1}});
-  tEntity circle = entity(4, {{1000, 1000}, {1001, 1000}});
+  Entity line = entity(2, {{1, 1}, {2, 2}, {3, 1}});
+  Entity circle = entity(4, {{1000, 1000}, {1001, 1000}});
   const Written points = write_set(dir2, 1, {line, circle, text});
   EXPECT_EQ(points.shp.size(), 100u);
 }
 
 TEST(ShpWriter, SingleVertexOfAnyKindIsAPoint) {
   TempDir dir;
-  tEntity circle = entity(4, {{5, 6}}, "Wells");
-  circle.Colour = 3;
-  circle.RGB = 255;
-  circle.Rad = 10;
+  Entity circle = entity(4, {{5, 6}}, "Wells");
+  circle.colour_index = 3;
+  circle.rgb = 255;
+  circle.radius = 10;
   const Written w = write_set(dir, 1, {circle});
   ASSERT_EQ(w.shp.size(), 128u);
-  EXPECT_EQ(GetD(w.shp, 112), 5);
-  EXPECT_EQ(GetD(w.shp, 120), 6);
-  DBFInFilter dbf;
+  EXPECT_EQ(get_d(w.shp, 112), 5);
+  EXPECT_EQ(get_d(w.shp, 120), 6);
+  DbfReader dbf;
   dbf.set_filename(dir.file("out.dbf"));
-  EXPECT_EQ(dbf.GetFieldData(0, 0), "Wells");
-  EXPECT_EQ(dbf.GetFieldData(1, 0), "1234567");
-  EXPECT_EQ(dbf.GetFieldData(2, 0), "3");
-  EXPECT_EQ(dbf.GetFieldData(3, 0), "RED");
+  EXPECT_EQ(dbf.get_field_data(0, 0), "Wells");
+  EXPECT_EQ(dbf.get_field_data(1, 0), "1234567");
+  EXPECT_EQ(dbf.get_field_data(2, 0), "3");
+  EXPECT_EQ(dbf.get_field_data(3, 0), "RED");
 }
 
 TEST(ShpWriter, PointEntityWithThreeVerticesGivesThreeRecords) {
   TempDir dir;
-  tEntity pts = entity(0, {{1, 1}, {2, 2}, {3, 3}}, "Spots");
+  Entity pts = entity(0, {{1, 1}, {2, 2}, {3, 3}}, "Spots");
   const Written w = write_set(dir, 1, {pts});
   ASSERT_EQ(w.shp.size(), 100u + 3 * 28);
   ASSERT_EQ(w.shx.size(), 100u + 3 * 8);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(GetBE(w.shp, 100 + 28 * i), i + 1);
-    EXPECT_EQ(GetD(w.shp, 112 + 28 * i), i + 1);
-    EXPECT_EQ(GetBE(w.shx, 100 + 8 * i), 50 + 14 * i);
+    EXPECT_EQ(get_be(w.shp, 100 + 28 * i), i + 1);
+    EXPECT_EQ(get_d(w.shp, 112 + 28 * i), i + 1);
+    EXPECT_EQ(get_be(w.shx, 100 + 8 * i), 50 + 14 * i);
   }
   EXPECT_EQ(record_count(w), 3);
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.file("out.dbf"));
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(dbf.GetFieldData(0, r), "Spots");
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(dbf.get_field_data(0, r), "Spots");
 }
 
 TEST(ShpWriter, PointAttributesIncludeTheTextFields) {
   TempDir dir;
-  tEntity label = entity(3, {{1, 1}}, std::string(60, 'n'));
-  label.Text = "Well 7";
-  label.TextAng = 135;
-  label.TextSize = 250;
-  tEntity bar = entity(0, {{2, 2}}, "A|B");
-  bar.Text = "x|y";
-  bar.TextAng = 2.5;
+  Entity label = entity(3, {{1, 1}}, std::string(60, 'n'));
+  label.text = "Well 7";
+  label.text_angle = 135;
+  label.text_size = 250;
+  Entity bar = entity(0, {{2, 2}}, "A|B");
+  bar.text = "x|y";
+  bar.text_angle = 2.5;
   write_set(dir, 1, {label, bar});
-  DBFInFilter dbf;
+  DbfReader dbf;
   dbf.set_filename(dir.file("out.dbf"));
-  ASSERT_EQ(dbf.NumFields(), 6);
+  ASSERT_EQ(dbf.last_field(), 6);
   const char* names[] = {"Desc", "Code", "ColorNum", "ColorName", "Text", "TextAngle", "TextSize"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(dbf.GetFieldName(static_cast<std::int16_t>(i)), names[i]);
-  EXPECT_EQ(dbf.GetFieldData(0, 0), std::string(47, 'n'));
-  EXPECT_EQ(dbf.GetFieldData(4, 0), "Well 7");
-  EXPECT_EQ(dbf.GetFieldData(5, 0), "13");
-  EXPECT_EQ(dbf.GetFieldData(6, 0), "250");
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(dbf.get_field_name(static_cast<std::int16_t>(i)), names[i]);
+  EXPECT_EQ(dbf.get_field_data(0, 0), std::string(47, 'n'));
+  EXPECT_EQ(dbf.get_field_data(4, 0), "Well 7");
+  EXPECT_EQ(dbf.get_field_data(5, 0), "13");
+  EXPECT_EQ(dbf.get_field_data(6, 0), "250");
   // A "|" in a value shifts nothing.
-  EXPECT_EQ(dbf.GetFieldData(0, 1), "A|B");
-  EXPECT_EQ(dbf.GetFieldData(1, 1), "1234567");
-  EXPECT_EQ(dbf.GetFieldData(4, 1), "x|y");
-  EXPECT_EQ(dbf.GetFieldData(5, 1), "2.");
+  EXPECT_EQ(dbf.get_field_data(0, 1), "A|B");
+  EXPECT_EQ(dbf.get_field_data(1, 1), "1234567");
+  EXPECT_EQ(dbf.get_field_data(4, 1), "x|y");
+  EXPECT_EQ(dbf.get_field_data(5, 1), "2.");
 }
 
 TEST(ShpWriter, CirclesAndArcsAreExpandedInTenDegreeSteps) {
@@ -203,32 +203,32 @@ TEST(ShpWriter, CirclesAndArcsAreExpandedInTenDegreeSteps) {
   for (const auto& c : cases) {
     TempDir dir;
     ShpServices services;
-    ESRIOutFilt writer(services);
+    ShapefileWriter writer(services);
     writer.set_filename(dir.file("out.shp"));
-    tEntity arc = entity(c.type, {{1000, 2000}, {0, 0}});
-    arc.Rad = 100;
-    arc.AngStart = c.start;
-    arc.AngEnd = c.end;
-    arc.Colour = 5;
-    writer.WriteEntity(arc);
+    Entity arc = entity(c.type, {{1000, 2000}, {0, 0}});
+    arc.radius = 100;
+    arc.start_angle = c.start;
+    arc.end_angle = c.end;
+    arc.colour_index = 5;
+    writer.write(arc);
     writer.finish();
     std::vector<double> angles = c.angles;
     if (c.type == 4) {
       for (int a = 0; a <= 360; a += 10) angles.push_back(a);
       angles.push_back(360);
     }
-    ASSERT_EQ(arc.PointCount() + 1, static_cast<int>(angles.size()));
-    EXPECT_EQ(arc.bType, kind::Polyline);
-    const std::string shp = ReadFileBytes(dir.file("out.shp"));
-    EXPECT_EQ(GetLE(shp, 148), static_cast<int>(angles.size()));
+    ASSERT_EQ(arc.last_vertex() + 1, static_cast<int>(angles.size()));
+    EXPECT_EQ(arc.kind, kind::Polyline);
+    const std::string shp = read_file_bytes(dir.file("out.shp"));
+    EXPECT_EQ(get_le(shp, 148), static_cast<int>(angles.size()));
     for (std::size_t i = 0; i < angles.size(); ++i) {
       const double a = angles[i] * 3.14159265358979 / 180;
-      EXPECT_NEAR(GetD(shp, 156 + 16 * i), 1000 + 100 * std::cos(a), 1e-9);
-      EXPECT_NEAR(GetD(shp, 164 + 16 * i), 2000 + 100 * std::sin(a), 1e-9);
+      EXPECT_NEAR(get_d(shp, 156 + 16 * i), 1000 + 100 * std::cos(a), 1e-9);
+      EXPECT_NEAR(get_d(shp, 164 + 16 * i), 2000 + 100 * std::sin(a), 1e-9);
     }
-    DBFInFilter dbf;
+    DbfReader dbf;
     dbf.set_filename(dir.file("out.dbf"));
-    EXPECT_EQ(dbf.GetFieldData(2, 0), "0");  // the expansion clears the colour number
+    EXPECT_EQ(dbf.get_field_data(2, 0), "0");  // the expansion clears the colour number
   }
 }
 
@@ -248,7 +248,7 @@ TEST(ShpWriter, OutputPathKeepsItsLetterCase) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "Maps");
     ShpServices services;
-    ESRIOutFilt writer(services);
+    ShapefileWriter writer(services);
     writer.set_filename(dir.file(c.given));
     EXPECT_EQ(writer.filename(), dir.file("Maps/Wells"));
     writer.finish();
@@ -274,15 +274,15 @@ TEST(ShpWriter, ExistingFilesAreReplaced) {
 TEST(ShpWriter, NewNameCompletesTheFirstSet) {
   TempDir dir;
   ShpServices services;
-  ESRIOutFilt writer(services);
+  ShapefileWriter writer(services);
   writer.set_filename(dir.file("a.shp"));
-  tEntity e = entity(2, {{0, 0}, {1, 1}, {2, 0}});
-  writer.WriteEntity(e);
+  Entity e = entity(2, {{0, 0}, {1, 1}, {2, 0}});
+  writer.write(e);
   writer.set_filename(dir.file("b.shp"));
   writer.finish();
   const Written a = read_set(dir, "a"), b = read_set(dir, "b");
-  EXPECT_EQ(GetBE(a.shp, 24), static_cast<int>(a.shp.size() / 2));
-  EXPECT_EQ(GetD(a.shp, 52), 2);
+  EXPECT_EQ(get_be(a.shp, 24), static_cast<int>(a.shp.size() / 2));
+  EXPECT_EQ(get_d(a.shp, 52), 2);
   EXPECT_EQ(record_count(a), 1);
   EXPECT_EQ(b.shp.size(), 100u);
   EXPECT_EQ(b.dbf.size(), 161u);  // the same four fields, each once
@@ -290,28 +290,28 @@ TEST(ShpWriter, NewNameCompletesTheFirstSet) {
 
 TEST(ShpWriter, WrittenSetReadsBackWithTheSameVerticesAndLayers) {
   TempDir dir;
-  std::vector<tEntity> lines = {entity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road"),
+  std::vector<Entity> lines = {entity(2, {{0.5, 1.25}, {3, 4}, {5.125, -6}}, "Road"),
                                 entity(2, {{10, 10}, {20, 20}, {30, 10}, {10, 10}}, "Lake"),
                                 entity(1, {{7, 7}, {8, 9}, {9, 7}}, "Road")};
-  const std::vector<tEntity> expected = lines;
+  const std::vector<Entity> expected = lines;
   write_set(dir, 3, lines);
 
   ShpServices services;
   services.layer_field = "Desc";
-  ESRIInFilt reader(services);
+  ShapefileReader reader(services);
   reader.set_filename(dir.file("out.shp"));
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"Road", "Lake"}));
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"Road", "Lake"}));
   for (const auto& want : expected) {
-    tEntity got;
-    reader.GetNextEntity(got);
-    ASSERT_EQ(got.PointCount(), want.PointCount());
-    for (int i = 0; i <= want.PointCount(); ++i) {
+    Entity got;
+    reader.next_entity(got);
+    ASSERT_EQ(got.last_vertex(), want.last_vertex());
+    for (int i = 0; i <= want.last_vertex(); ++i) {
       EXPECT_EQ(got.x(i), want.x(i));
-      EXPECT_EQ(got.Y(i), want.Y(i));
+      EXPECT_EQ(got.y(i), want.y(i));
     }
-    EXPECT_EQ(got.Layer, want.Layer);
+    EXPECT_EQ(got.layer, want.layer);
   }
-  tEntity end;
-  reader.GetNextEntity(end);
-  EXPECT_TRUE(reader.Eof());
+  Entity end;
+  reader.next_entity(end);
+  EXPECT_TRUE(reader.at_end());
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geo/UTM.h"
+#include "geo/TransverseMercator.h"
 #include "util/Error.h"
 
 namespace quillon {
@@ -20,81 +20,81 @@ double polar_northing() {
           (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
 }
 
-cUTM preset(double central_meridian) {
-  cUTM utm;
-  utm.LoadPreset(central_meridian);
+TransverseMercator preset(double central_meridian) {
+  TransverseMercator utm;
+  utm.load_preset(central_meridian);
   return utm;
 }
 
-TEST(UTM, ThePresetValues) {
-  const cUTM utm = preset(-117);
-  EXPECT_EQ(utm.CentMerid, -117);
-  EXPECT_EQ(utm.BasePara, 0);
-  EXPECT_EQ(utm.ScaleFactor, 0.9996);
-  EXPECT_EQ(utm.SemiMajAxis, 6378206.4);
-  EXPECT_EQ(utm.SemiMinAxis, 6356583.8);
-  EXPECT_EQ(utm.Units, "M");
-  EXPECT_EQ(utm.FalseEasting, 0);
-  EXPECT_EQ(utm.FalseNorthing, 0);
+TEST(TransverseMercator, ThePresetValues) {
+  const TransverseMercator utm = preset(-117);
+  EXPECT_EQ(utm.central_meridian, -117);
+  EXPECT_EQ(utm.base_parallel, 0);
+  EXPECT_EQ(utm.scale_factor, 0.9996);
+  EXPECT_EQ(utm.semi_major_axis, 6378206.4);
+  EXPECT_EQ(utm.semi_minor_axis, 6356583.8);
+  EXPECT_EQ(utm.units, "M");
+  EXPECT_EQ(utm.false_easting, 0);
+  EXPECT_EQ(utm.false_northing, 0);
 }
 
-TEST(UTM, ForwardAndBack) {
-  cUTM utm = preset(-117);
-  utm.set_Lat(50);
-  utm.set_Lon(-114);
+TEST(TransverseMercator, ForwardAndBack) {
+  TransverseMercator utm = preset(-117);
+  utm.set_lat(50);
+  utm.set_lon(-114);
   EXPECT_NEAR(utm.x(), 214991.281, 0.0005);
-  EXPECT_NEAR(utm.Y(), 5542725.236, 0.0005);
+  EXPECT_NEAR(utm.y(), 5542725.236, 0.0005);
 
-  cUTM back = preset(-117);
+  TransverseMercator back = preset(-117);
   back.set_x(utm.x());
-  back.set_Y(utm.Y());
-  EXPECT_NEAR(back.Lat(), 50, 1e-8);
-  EXPECT_NEAR(back.Lon(), -114, 1e-8);
+  back.set_y(utm.y());
+  EXPECT_NEAR(back.lat(), 50, 1e-8);
+  EXPECT_NEAR(back.lon(), -114, 1e-8);
   EXPECT_EQ(back.x(), utm.x());
 }
 
-TEST(UTM, OnTheCentralMeridianTheEastingIsTheFalseEasting) {
-  cUTM utm = preset(-117);
-  utm.FalseEasting = 500000;
-  utm.FalseNorthing = 1000;
-  utm.set_Lat(37.5);
-  utm.set_Lon(-117);
+TEST(TransverseMercator, OnTheCentralMeridianTheEastingIsTheFalseEasting) {
+  TransverseMercator utm = preset(-117);
+  utm.false_easting = 500000;
+  utm.false_northing = 1000;
+  utm.set_lat(37.5);
+  utm.set_lon(-117);
   EXPECT_EQ(utm.x(), 500000);
-  EXPECT_GT(utm.Y(), 1000);
+  EXPECT_GT(utm.y(), 1000);
 }
 
-TEST(UTM, AtThePolesEastingIsZeroWhateverTheLongitude) {
+TEST(TransverseMercator, AtThePolesEastingIsZeroWhateverTheLongitude) {
   for (double lat : {90.0, -90.0}) {
     for (double lon : {-117.0, 0.0, 63.0}) {
-      cUTM utm = preset(-117);
-      utm.set_Lon(lon);
-      utm.set_Lat(lat);
+      TransverseMercator utm = preset(-117);
+      utm.set_lon(lon);
+      utm.set_lat(lat);
       EXPECT_EQ(utm.x(), 0) << lat << " " << lon;
-      EXPECT_NEAR(utm.Y(), lat > 0 ? polar_northing() : -polar_northing(), 1e-6) << lat << " " << lon;
+      EXPECT_NEAR(utm.y(), lat > 0 ? polar_northing() : -polar_northing(), 1e-6) << lat << " " << lon;
     }
   }
-  cUTM offset = preset(-117);
-  offset.FalseEasting = 250;
-  offset.set_Lat(90);
+  TransverseMercator offset = preset(-117);
+  offset.false_easting = 250;
+  offset.set_lat(90);
   EXPECT_EQ(offset.x(), 250);
 }
 
-TEST(UTM, AFootpointAtThePoleGivesThePoleAndTheCentralMeridian) {
-  cUTM utm = preset(-117);
+TEST(TransverseMercator, AFootpointAtThePoleGivesThePoleAndTheCentralMeridian) {
+  TransverseMercator utm = preset(-117);
   utm.set_x(100000);
-  utm.set_Y(10100000);
-  EXPECT_EQ(utm.Lat(), 90);
-  EXPECT_EQ(utm.Lon(), -117);
-  utm.set_Y(-10100000);
-  EXPECT_EQ(utm.Lat(), -90);
-  EXPECT_EQ(utm.Lon(), -117);
+  utm.set_y(10100000);
+  EXPECT_EQ(utm.lat(), 90);
+  EXPECT_EQ(utm.lon(), -117);
+  utm.set_y(-10100000);
+  EXPECT_EQ(utm.lat(), -90);
+  EXPECT_EQ(utm.lon(), -117);
 }
 
-TEST(UTM, LongitudeDifferencesWrapOnce) {
+TEST(TransverseMercator, LongitudeDifferencesWrapOnce) {
   auto easting = [](double lon) {
-    cUTM utm = preset(-117);
-    utm.set_Lat(40);
-    utm.set_Lon(lon);
+    TransverseMercator utm = preset(-117);
+    utm.set_lat(40);
+    utm.set_lon(lon);
     return utm.x();
   };
   EXPECT_EQ(easting(-117 + 270), easting(-117 - 90));
@@ -102,116 +102,116 @@ TEST(UTM, LongitudeDifferencesWrapOnce) {
   EXPECT_LT(easting(-117 + 270), 0);
 
   // An inverse result of 181 degrees comes back as -179.
-  cUTM forward = preset(179);
-  forward.set_Lat(10);
-  forward.set_Lon(181);
-  cUTM back = preset(179);
+  TransverseMercator forward = preset(179);
+  forward.set_lat(10);
+  forward.set_lon(181);
+  TransverseMercator back = preset(179);
   back.set_x(forward.x());
-  back.set_Y(forward.Y());
-  EXPECT_NEAR(back.Lon(), -179, 1e-8);
-  EXPECT_NEAR(back.Lat(), 10, 1e-8);
+  back.set_y(forward.y());
+  EXPECT_NEAR(back.lon(), -179, 1e-8);
+  EXPECT_NEAR(back.lat(), 10, 1e-8);
 }
 
-TEST(UTM, FeetOnlyForF) {
-  cUTM metres = preset(-117);
-  metres.set_Lat(50);
-  metres.set_Lon(-114);
+TEST(TransverseMercator, FeetOnlyForF) {
+  TransverseMercator metres = preset(-117);
+  metres.set_lat(50);
+  metres.set_lon(-114);
 
-  cUTM feet = preset(-117);
-  feet.Units = "f";
-  feet.FalseEasting = 1000;  // in grid units, added after the conversion
-  feet.set_Lat(50);
-  feet.set_Lon(-114);
+  TransverseMercator feet = preset(-117);
+  feet.units = "f";
+  feet.false_easting = 1000;  // in grid units, added after the conversion
+  feet.set_lat(50);
+  feet.set_lon(-114);
   EXPECT_NEAR(feet.x(), metres.x() * 1250 / 381 + 1000, 1e-6);
-  EXPECT_NEAR(feet.Y(), metres.Y() * 1250 / 381, 1e-6);
+  EXPECT_NEAR(feet.y(), metres.y() * 1250 / 381, 1e-6);
 
-  cUTM back = preset(-117);
-  back.Units = "F";
-  back.FalseEasting = 1000;
+  TransverseMercator back = preset(-117);
+  back.units = "F";
+  back.false_easting = 1000;
   back.set_x(feet.x());
-  back.set_Y(feet.Y());
-  EXPECT_NEAR(back.Lat(), 50, 1e-8);
-  EXPECT_NEAR(back.Lon(), -114, 1e-8);
+  back.set_y(feet.y());
+  EXPECT_NEAR(back.lat(), 50, 1e-8);
+  EXPECT_NEAR(back.lon(), -114, 1e-8);
 
   for (const char* units : {"FT", "m", "M", "feet"}) {
-    cUTM other = preset(-117);
-    other.Units = units;
-    other.set_Lat(50);
-    other.set_Lon(-114);
+    TransverseMercator other = preset(-117);
+    other.units = units;
+    other.set_lat(50);
+    other.set_lon(-114);
     EXPECT_EQ(other.x(), metres.x()) << units;
   }
 }
 
-TEST(UTM, EmptyUnitsAreMetresAndOnlyTheForwardConversionFillsThem) {
-  cUTM metres = preset(-117);
-  metres.set_Lat(50);
-  metres.set_Lon(-114);
+TEST(TransverseMercator, EmptyUnitsAreMetresAndOnlyTheForwardConversionFillsThem) {
+  TransverseMercator metres = preset(-117);
+  metres.set_lat(50);
+  metres.set_lon(-114);
 
-  cUTM forward = preset(-117);
-  forward.Units.clear();
-  forward.set_Lat(50);
-  forward.set_Lon(-114);
-  EXPECT_EQ(forward.Units, "M");
+  TransverseMercator forward = preset(-117);
+  forward.units.clear();
+  forward.set_lat(50);
+  forward.set_lon(-114);
+  EXPECT_EQ(forward.units, "M");
   EXPECT_EQ(forward.x(), metres.x());
 
-  cUTM inverse = preset(-117);
-  inverse.Units.clear();
+  TransverseMercator inverse = preset(-117);
+  inverse.units.clear();
   inverse.set_x(metres.x());
-  inverse.set_Y(metres.Y());
-  EXPECT_EQ(inverse.Units, "");
-  EXPECT_NEAR(inverse.Lat(), 50, 1e-8);
+  inverse.set_y(metres.y());
+  EXPECT_EQ(inverse.units, "");
+  EXPECT_NEAR(inverse.lat(), 50, 1e-8);
 }
 
-TEST(UTM, IncompleteParametersStoreAndZeroTheOtherPair) {
-  cUTM utm;
-  utm.set_Lat(50);
-  EXPECT_EQ(utm.Lat(), 50);
+TEST(TransverseMercator, IncompleteParametersStoreAndZeroTheOtherPair) {
+  TransverseMercator utm;
+  utm.set_lat(50);
+  EXPECT_EQ(utm.lat(), 50);
   EXPECT_EQ(utm.x(), 0);
-  EXPECT_EQ(utm.Y(), 0);
+  EXPECT_EQ(utm.y(), 0);
   utm.set_x(12);
   EXPECT_EQ(utm.x(), 12);
-  EXPECT_EQ(utm.Lat(), 0);
-  EXPECT_EQ(utm.Lon(), 0);
+  EXPECT_EQ(utm.lat(), 0);
+  EXPECT_EQ(utm.lon(), 0);
 
-  cUTM no_scale = preset(-117);
-  no_scale.set_Lat(50);
-  no_scale.set_Lon(-114);
+  TransverseMercator no_scale = preset(-117);
+  no_scale.set_lat(50);
+  no_scale.set_lon(-114);
   ASSERT_NE(no_scale.x(), 0);
-  no_scale.ScaleFactor = 0;
-  no_scale.set_Lon(-115);
+  no_scale.scale_factor = 0;
+  no_scale.set_lon(-115);
   EXPECT_EQ(no_scale.x(), 0);
-  EXPECT_EQ(no_scale.Y(), 0);
-  EXPECT_EQ(no_scale.Lat(), 50);
+  EXPECT_EQ(no_scale.y(), 0);
+  EXPECT_EQ(no_scale.lat(), 50);
 }
 
-TEST(UTM, EachSetterConvertsWithThePartnersCurrentValue) {
-  cUTM pair = preset(-117);
-  pair.set_Lon(-114);
-  pair.set_Lat(50);  // Lat after Lon: the new pair
-  cUTM expected = preset(-117);
-  expected.set_Lat(50);
-  expected.set_Lon(-114);
+TEST(TransverseMercator, EachSetterConvertsWithThePartnersCurrentValue) {
+  TransverseMercator pair = preset(-117);
+  pair.set_lon(-114);
+  pair.set_lat(50);  // Lat after Lon: the new pair
+  TransverseMercator expected = preset(-117);
+  expected.set_lat(50);
+  expected.set_lon(-114);
   EXPECT_EQ(pair.x(), expected.x());
-  EXPECT_EQ(pair.Y(), expected.Y());
+  EXPECT_EQ(pair.y(), expected.y());
 
-  cUTM only_lat = preset(-117);
-  only_lat.set_Lat(50);  // Lon is still 0
-  cUTM zero_lon = preset(-117);
-  zero_lon.set_Lon(0);
-  zero_lon.set_Lat(50);
+  TransverseMercator only_lat = preset(-117);
+  only_lat.set_lat(50);  // Lon is still 0
+  TransverseMercator zero_lon = preset(-117);
+  zero_lon.set_lon(0);
+  zero_lon.set_lat(50);
   EXPECT_EQ(only_lat.x(), zero_lon.x());
   EXPECT_NE(only_lat.x(), expected.x());
 }
 
-TEST(UTM, AFloatingPointFaultIsAnError) {
-  cUTM utm = preset(-117);
+TEST(TransverseMercator, AFloatingPointFaultIsAnError) {
+  TransverseMercator utm = preset(-117);
   try {
     utm.set_x(1e300);
     FAIL() << "converted";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.number(), err::Overflow);
   }
-  EXPECT_THROW(utm.set_Lat(std::numeric_limits<double>::quiet_NaN()), QuillonError);
+  EXPECT_THROW(utm.set_lat(std::numeric_limits<double>::quiet_NaN()), QuillonError);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "formats/DxfTestSupport.h"
-#include "formats/dxf/DXFOutFilter.h"
+#include "formats/dxf/DxfWriter.h"
 
 using namespace quillon;
 
@@ -63,31 +63,31 @@ std::map<std::string, int> ezdxf_counts(const std::string& output) {
   return counts;
 }
 
-void write_script(const std::string& path, const std::string& text) { test::WriteFileBytes(path, text); }
+void write_script(const std::string& path, const std::string& text) { test::write_file_bytes(path, text); }
 
-using test::MakeEntity;
+using test::make_entity;
 
 // One of each kind the writer writes, on layers named as other formats name them.
-std::vector<tEntity> every_kind() {
-  std::vector<tEntity> es;
-  es.push_back(MakeEntity(kind::Points, "WELLS", {{100, 200, 0}, {150.5, 250.25, 10}}));
-  es.back().Colour = 3;
-  es.push_back(MakeEntity(kind::Lines, "ROADS", {{1, 1, 0}, {10, 5, 0}, {20, 0, 0}}));
-  es.push_back(MakeEntity(kind::Polyline, "LEASE LINES", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}));
-  es.back().Closed = 1;
-  es.back().Colour = 7;
-  es.push_back(MakeEntity(kind::Text, "TEXT", {{5, 6, 0}}));
-  es.back().Text = "Well A-1";
-  es.back().TextSize = 3;
-  es.back().TextAng = 45;
-  es.back().TextJust = 0x21;
-  es.push_back(MakeEntity(kind::Circle, "WELLS", {{1, 2, 0}}));
-  es.back().Rad = 4;
-  es.push_back(MakeEntity(kind::Arc, "ARCS", {{3, 4, 0}}));
-  es.back().Rad = 2;
-  es.back().AngStart = 30;
-  es.back().AngEnd = 120;
-  es.push_back(MakeEntity(5, "UNUSED KIND", {{7, 7, 0}}));
+std::vector<Entity> every_kind() {
+  std::vector<Entity> es;
+  es.push_back(make_entity(kind::Points, "WELLS", {{100, 200, 0}, {150.5, 250.25, 10}}));
+  es.back().colour_index = 3;
+  es.push_back(make_entity(kind::Lines, "ROADS", {{1, 1, 0}, {10, 5, 0}, {20, 0, 0}}));
+  es.push_back(make_entity(kind::Polyline, "LEASE LINES", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}));
+  es.back().closed = 1;
+  es.back().colour_index = 7;
+  es.push_back(make_entity(kind::Text, "TEXT", {{5, 6, 0}}));
+  es.back().text = "Well A-1";
+  es.back().text_size = 3;
+  es.back().text_angle = 45;
+  es.back().justification = 0x21;
+  es.push_back(make_entity(kind::Circle, "WELLS", {{1, 2, 0}}));
+  es.back().radius = 4;
+  es.push_back(make_entity(kind::Arc, "ARCS", {{3, 4, 0}}));
+  es.back().radius = 2;
+  es.back().start_angle = 30;
+  es.back().end_angle = 120;
+  es.push_back(make_entity(5, "UNUSED KIND", {{7, 7, 0}}));
   return es;
 }
 
@@ -101,11 +101,11 @@ class DxfInterop : public ::testing::Test {
     ASSERT_EQ(run("ogrinfo --version").status, 0) << "ogrinfo (gdal-bin) is missing";
   }
 
-  std::string write(const std::string& name, std::vector<tEntity> entities) {
+  std::string write(const std::string& name, std::vector<Entity> entities) {
     const std::string path = dir.file(name);
-    DXFOutFilter writer(services);
+    DxfWriter writer(services);
     writer.set_filename(path);
-    for (auto& e : entities) writer.WriteEntity(e);
+    for (auto& e : entities) writer.write(e);
     writer.finish();
     return path;
   }
@@ -126,7 +126,7 @@ class DxfInterop : public ::testing::Test {
 
   // Reads a file another program wrote (it ends lines in LF: the services repair it in place).
   KindCounts our_counts(const std::string& path) {
-    return test::CountKinds(test::ReadEntities(path, services));
+    return test::count_kinds(test::read_entities(path, services));
   }
 
   test::TempDir dir;
@@ -150,12 +150,12 @@ TEST_F(DxfInterop, PeersOpenTheEmptyDrawing) {
 }
 
 TEST_F(DxfInterop, PeersOpenManyLayersAndOddNames) {
-  std::vector<tEntity> es;
-  for (int i = 0; i < 300; ++i) es.push_back(MakeEntity(kind::Points, "L" + std::to_string(i), {{1.0 * i, 2, 0}}));
-  es.push_back(MakeEntity(kind::Polyline, "", {{0, 0, 0}, {1, 1, 0}}));
-  es.back().LineStyle = "DASHED";
-  es.push_back(MakeEntity(kind::Text, "WELLS", {{1e20, -1e-5, 0.1}}));
-  es.back().Text = "";
+  std::vector<Entity> es;
+  for (int i = 0; i < 300; ++i) es.push_back(make_entity(kind::Points, "L" + std::to_string(i), {{1.0 * i, 2, 0}}));
+  es.push_back(make_entity(kind::Polyline, "", {{0, 0, 0}, {1, 1, 0}}));
+  es.back().line_style = "DASHED";
+  es.push_back(make_entity(kind::Text, "WELLS", {{1e20, -1e-5, 0.1}}));
+  es.back().text = "";
   const auto counts = peers_open(write("layers.dxf", es));
   EXPECT_EQ(counts.at("POINT"), 300);
 }
@@ -171,11 +171,11 @@ TEST_F(DxfInterop, WeReadWhatGdalWrites) {
   const std::string out = dir.file("gdal.dxf");
   const Outcome made = run("ogr2ogr -f DXF " + shell_word(out) + " " + shell_word(geojson));
   ASSERT_EQ(made.status, 0) << made.output;
-  DXFInFilter reader(services);
+  DxfReader reader(services);
   reader.set_filename(out);
-  EXPECT_EQ(reader.Layers().items(), (std::vector<std::string>{"0", "WELLS", "ROADS", "LEASES"}));
-  const auto entities = test::ReadEntities(reader);
-  const KindCounts counts = test::CountKinds(entities);
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"0", "WELLS", "ROADS", "LEASES"}));
+  const auto entities = test::read_entities(reader);
+  const KindCounts counts = test::count_kinds(entities);
   // Points as POINT, lines as LWPOLYLINE (a multi-line as two), the polygon as a HATCH we skip.
   EXPECT_EQ(counts[kind::Points], 2);
   EXPECT_EQ(counts[kind::Polyline], 3);
@@ -214,8 +214,8 @@ doc.saveas(path)
     const std::string path = dir.file(std::string("ezdxf_") + version + ".dxf");
     const Outcome made = run(std::string(QUILLON_PYTHON) + " " + shell_word(generator) + " " + version + " " + shell_word(path));
     ASSERT_EQ(made.status, 0) << made.output;
-    const auto entities = test::ReadEntities(path, services);
-    const KindCounts counts = test::CountKinds(entities);
+    const auto entities = test::read_entities(path, services);
+    const KindCounts counts = test::count_kinds(entities);
     const bool r12 = std::string(version) == "R12";
     EXPECT_EQ(counts[kind::Points], 2);  // POINT and INSERT; the block's entities are not model space
     EXPECT_EQ(counts[kind::Lines], 1);

@@ -13,7 +13,7 @@ namespace quillon::test {
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::path(TempFolder()) / ("quillon-test-" + std::to_string(rd()));
+    auto candidate = std::filesystem::path(temp_folder()) / ("quillon-test-" + std::to_string(rd()));
     if (std::filesystem::create_directory(candidate)) {
       m_path = candidate;
       return;
@@ -29,7 +29,7 @@ TempDir::~TempDir() {
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {
   const std::string p = file(name);
-  WriteFileBytes(p, bytes);
+  write_file_bytes(p, bytes);
   return p;
 }
 
@@ -48,34 +48,34 @@ ScopedTempFolder::~ScopedTempFolder() {
     ::unsetenv("TMPDIR");
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string read_file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
+void write_file_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string CrLf(const std::vector<std::string>& lines) {
+std::string cr_lf(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";
   return out;
 }
 
-MsgResult ScriptedServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+MsgResult ScriptedServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                        MsgButtons buttons) {
   messages.push_back({title, text, icon, buttons});
-  if (message_answers.empty()) return Services::MessageBox(title, text, icon, buttons);
+  if (message_answers.empty()) return Services::message_box(title, text, icon, buttons);
   const MsgResult r = message_answers.front();
   message_answers.pop_front();
   return r;
 }
 
-FileDialogResult ScriptedServices::FileDialog(const FileDialogRequest& request) {
+FileDialogResult ScriptedServices::file_dialog(const FileDialogRequest& request) {
   dialogs.push_back(request);
   if (dialog_answers.empty()) return {};
   FileDialogResult r = dialog_answers.front();
@@ -83,7 +83,7 @@ FileDialogResult ScriptedServices::FileDialog(const FileDialogRequest& request) 
   return r;
 }
 
-std::optional<std::string> ScriptedServices::Prompt(const std::string& title, const std::string& text,
+std::optional<std::string> ScriptedServices::prompt(const std::string& title, const std::string& text,
                                                     const std::string&) {
   prompts.push_back(title + "\n" + text);
   if (prompt_answers.empty()) return std::nullopt;

@@ -40,11 +40,11 @@ class ScopedTempFolder {
   bool m_had = false;
 };
 
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string read_file_bytes(const std::string& path);
+void write_file_bytes(const std::string& path, const std::string& bytes);
 
 // Joins lines with CR LF after each, as our writers end lines.
-std::string CrLf(const std::vector<std::string>& lines);
+std::string cr_lf(const std::vector<std::string>& lines);
 
 // Services that record every message box and answer from queues set by the test.
 class ScriptedServices : public Services {
@@ -62,14 +62,14 @@ class ScriptedServices : public Services {
   std::vector<std::string> prompts;
   int beeps = 0;
   int events = 0;
-  std::string program_folder = ".";
+  std::string program_folder_path = ".";
 
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
-  std::optional<std::string> Prompt(const std::string& title, const std::string& text, const std::string& initial) override;
-  void Beep() override { ++beeps; }
-  void ProcessEvents() override { ++events; }
-  std::string ProgramFolder() const override { return program_folder; }
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  FileDialogResult file_dialog(const FileDialogRequest& request) override;
+  std::optional<std::string> prompt(const std::string& title, const std::string& text, const std::string& initial) override;
+  void beep() override { ++beeps; }
+  void process_events() override { ++events; }
+  std::string program_folder() const override { return program_folder_path; }
 };
 
 }  // namespace quillon::test

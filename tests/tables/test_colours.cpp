@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/TestSupport.h"
-#include "tables/ColourTab.h"
+#include "tables/ColourTable.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
 
@@ -16,10 +16,10 @@ namespace {
 constexpr std::int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
 TEST(ColourDistance, ComponentsOfTheRgbValue) {
-  EXPECT_EQ(ColourDistance(rgb(30, 30, 30), 0), std::sqrt(3.0 * 900));
-  EXPECT_EQ(ColourDistance(rgb(255, 0, 0), rgb(0, 0, 255)), std::sqrt(2.0 * 255 * 255));
+  EXPECT_EQ(colour_distance(rgb(30, 30, 30), 0), std::sqrt(3.0 * 900));
+  EXPECT_EQ(colour_distance(rgb(255, 0, 0), rgb(0, 0, 255)), std::sqrt(2.0 * 255 * 255));
   // The top byte is masked away.
-  EXPECT_EQ(ColourDistance(rgb(1, 2, 3) | 0x7F000000, rgb(1, 2, 3)), 0);
+  EXPECT_EQ(colour_distance(rgb(1, 2, 3) | 0x7F000000, rgb(1, 2, 3)), 0);
 }
 
 struct NearestCase {
@@ -30,7 +30,7 @@ struct NearestCase {
 
 class Nearest : public ::testing::TestWithParam<NearestCase> {};
 
-TEST_P(Nearest, PaletteName) { EXPECT_EQ(NearestColourName(GetParam().rgb), GetParam().name) << GetParam().rgb; }
+TEST_P(Nearest, PaletteName) { EXPECT_EQ(nearest_colour_name(GetParam().rgb), GetParam().name) << GetParam().rgb; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Nearest,
                          ::testing::Values(NearestCase{0, "BLACK"}, NearestCase{16777215, "WHITE"},
@@ -43,21 +43,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Nearest,
                                            NearestCase{rgb(178, 96, 48), "MAROON"}));
 
 TEST(Nearest, EveryPaletteEntryFindsItself) {
-  for (const auto& c : NamedColours) EXPECT_EQ(NearestColourName(c.rgb()), c.name);
-  EXPECT_NEAR(ColourDistance(rgb(255, 192, 203), rgb(211, 211, 211)), 48.6, 0.05);
+  for (const auto& c : NamedColours) EXPECT_EQ(nearest_colour_name(c.rgb()), c.name);
+  EXPECT_NEAR(colour_distance(rgb(255, 192, 203), rgb(211, 211, 211)), 48.6, 0.05);
 }
 
 TEST(IsColourName, TwentyWordsTrimmedAnyCase) {
-  for (const char* word : RecognisedColourNames) EXPECT_TRUE(IsColourName(word)) << word;
-  EXPECT_TRUE(IsColourName("  red "));
-  EXPECT_TRUE(IsColourName("DarkBlue"));
-  EXPECT_TRUE(IsColourName("darkgreen"));
-  EXPECT_FALSE(IsColourName("RED,"));
-  EXPECT_FALSE(IsColourName("GREY"));
-  EXPECT_FALSE(IsColourName("DARK BLUE"));
-  EXPECT_FALSE(IsColourName(""));
-  EXPECT_EQ(ColourNameRGB(" yellow"), rgb(255, 255, 0));
-  EXPECT_EQ(ColourNameRGB("GREY"), -1);
+  for (const char* word : RecognisedColourNames) EXPECT_TRUE(is_colour_name(word)) << word;
+  EXPECT_TRUE(is_colour_name("  red "));
+  EXPECT_TRUE(is_colour_name("DarkBlue"));
+  EXPECT_TRUE(is_colour_name("darkgreen"));
+  EXPECT_FALSE(is_colour_name("RED,"));
+  EXPECT_FALSE(is_colour_name("GREY"));
+  EXPECT_FALSE(is_colour_name("DARK BLUE"));
+  EXPECT_FALSE(is_colour_name(""));
+  EXPECT_EQ(colour_name_rgb(" yellow"), rgb(255, 255, 0));
+  EXPECT_EQ(colour_name_rgb("GREY"), -1);
 }
 
 struct JustCase {
@@ -68,7 +68,7 @@ struct JustCase {
 
 class Letters : public ::testing::TestWithParam<JustCase> {};
 
-TEST_P(Letters, HorizontalThenVertical) { EXPECT_EQ(JustLetters(GetParam().code), GetParam().letters); }
+TEST_P(Letters, HorizontalThenVertical) { EXPECT_EQ(just_letters(GetParam().code), GetParam().letters); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Letters,
                          ::testing::Values(JustCase{0x00, "LB"}, JustCase{0x10, "LB"}, JustCase{0x21, "CC"},
@@ -84,7 +84,7 @@ struct ParseCase {
 class ParseJustCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseJustCases, VerticalFirstHorizontalLast) {
-  EXPECT_EQ(ParseJust(GetParam().text), GetParam().code) << '"' << GetParam().text << '"';
+  EXPECT_EQ(parse_just(GetParam().text), GetParam().code) << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseJustCases,
@@ -93,40 +93,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseJustCases,
                                            ParseCase{"", 0}, ParseCase{"   ", 0}, ParseCase{"LB", 0},
                                            ParseCase{"BXR", 0x12}, ParseCase{"R", 0x02}));
 
-class ColourTable : public ::testing::Test {
+class ColourTableTest : public ::testing::Test {
  protected:
   test::TempDir m_dir;
   void write_table(const std::string& bytes) const { m_dir.write(kColourTableName, bytes); }
 };
 
-TEST_F(ColourTable, ByteOrders) {
+TEST_F(ColourTableTest, ByteOrders) {
   std::string bytes(9, '\0');
   bytes[6] = '\xFF';
   write_table(bytes);
-  cColourTab motorola(m_dir.path().string());
-  EXPECT_EQ(motorola.Colour(1), 16711680);
-  cColourTab intel(m_dir.path().string());
-  intel.ByteOrd("intel");
-  EXPECT_EQ(intel.Colour(1), 255);
-  intel.ByteOrd("m");
-  EXPECT_EQ(intel.Colour(1), 16711680);
+  ColourTable motorola(m_dir.path().string());
+  EXPECT_EQ(motorola.rgb_for(1), 16711680);
+  ColourTable intel(m_dir.path().string());
+  intel.byte_order("intel");
+  EXPECT_EQ(intel.rgb_for(1), 255);
+  intel.byte_order("m");
+  EXPECT_EQ(intel.rgb_for(1), 16711680);
 }
 
-TEST_F(ColourTable, RecordsAfterThreeLeadingBytes) {
+TEST_F(ColourTableTest, RecordsAfterThreeLeadingBytes) {
   write_table(std::string("\x01\x02\x03\x10\x20\x30\x40\x50\x60", 9));
-  cColourTab table(m_dir.path().string());
-  EXPECT_EQ(table.Colour(0), 0x102030);
-  EXPECT_EQ(table.Colour(1), 0x405060);
-  EXPECT_EQ(table.Colour(2), 0);  // beyond the end of the file
-  EXPECT_EQ(table.Colour(-1), 0x010203);
+  ColourTable table(m_dir.path().string());
+  EXPECT_EQ(table.rgb_for(0), 0x102030);
+  EXPECT_EQ(table.rgb_for(1), 0x405060);
+  EXPECT_EQ(table.rgb_for(2), 0);  // beyond the end of the file
+  EXPECT_EQ(table.rgb_for(-1), 0x010203);
 }
 
-TEST_F(ColourTable, ABadByteOrderLetterIsError1023) {
-  cColourTab table(m_dir.path().string());
-  table.ByteOrd("I");
+TEST_F(ColourTableTest, ABadByteOrderLetterIsError1023) {
+  ColourTable table(m_dir.path().string());
+  table.byte_order("I");
   for (const char* order : {"X", "", " I"}) {
     try {
-      table.ByteOrd(order);
+      table.byte_order(order);
       FAIL() << '"' << order << "\" taken";
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), 1023);
@@ -135,16 +135,16 @@ TEST_F(ColourTable, ABadByteOrderLetterIsError1023) {
     }
   }
   write_table(std::string("\0\0\0\0\0\0\xFF\0\0", 9));
-  EXPECT_EQ(table.Colour(1), 255);  // still Intel
+  EXPECT_EQ(table.rgb_for(1), 255);  // still Intel
 }
 
-TEST_F(ColourTable, AnIndexAbove10921Overflows) {
+TEST_F(ColourTableTest, AnIndexAbove10921Overflows) {
   write_table(std::string(9, '\0'));
-  cColourTab table(m_dir.path().string());
-  EXPECT_EQ(table.Colour(10921), 0);
+  ColourTable table(m_dir.path().string());
+  EXPECT_EQ(table.rgb_for(10921), 0);
   for (std::int16_t index : {std::int16_t{10922}, std::int16_t{32767}}) {
     try {
-      table.Colour(index);
+      table.rgb_for(index);
       FAIL() << index;
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), err::Overflow);
@@ -152,38 +152,38 @@ TEST_F(ColourTable, AnIndexAbove10921Overflows) {
   }
 }
 
-TEST_F(ColourTable, AMissingFileReadsBlack) {
-  cColourTab table(m_dir.path().string());
-  for (std::int16_t i : {0, 1, 7, 255}) EXPECT_EQ(table.Colour(i), 0);
+TEST_F(ColourTableTest, AMissingFileReadsBlack) {
+  ColourTable table(m_dir.path().string());
+  for (std::int16_t i : {0, 1, 7, 255}) EXPECT_EQ(table.rgb_for(i), 0);
 }
 
-TEST_F(ColourTable, CreateReadsTheFileAgain) {
-  cColourTab table(m_dir.path().string());
-  EXPECT_EQ(table.Colour(0), 0);
+TEST_F(ColourTableTest, CreateReadsTheFileAgain) {
+  ColourTable table(m_dir.path().string());
+  EXPECT_EQ(table.rgb_for(0), 0);
   write_table(std::string("\0\0\0\0\0\x07", 6));
-  table.Create();
-  EXPECT_EQ(table.Colour(0), 7);
+  table.create();
+  EXPECT_EQ(table.rgb_for(0), 7);
 }
 
 TEST(StandardColourTable, TheFileBesideThePrograms) {
-  const std::string bytes = test::ReadFileBytes(std::string(QUILLON_BIN_DIR) + "/" + kColourTableName);
+  const std::string bytes = test::read_file_bytes(std::string(QUILLON_BIN_DIR) + "/" + kColourTableName);
   ASSERT_EQ(bytes.size(), 771u);
-  const auto generated = StandardColourTableBytes();
+  const auto generated = standard_colour_table_bytes();
   EXPECT_EQ(bytes, std::string(generated.begin(), generated.end()));
 
-  cColourTab table(QUILLON_BIN_DIR);
-  EXPECT_EQ(table.Colour(1), 255);                 // red
-  EXPECT_EQ(table.Colour(2), rgb(255, 255, 0));    // yellow
-  EXPECT_EQ(table.Colour(3), rgb(0, 255, 0));      // green
-  EXPECT_EQ(table.Colour(5), rgb(0, 0, 255));      // blue
-  EXPECT_EQ(table.Colour(7), rgb(255, 255, 255));  // white
-  EXPECT_EQ(table.Colour(255), rgb(255, 255, 255));
+  ColourTable table(QUILLON_BIN_DIR);
+  EXPECT_EQ(table.rgb_for(1), 255);                 // red
+  EXPECT_EQ(table.rgb_for(2), rgb(255, 255, 0));    // yellow
+  EXPECT_EQ(table.rgb_for(3), rgb(0, 255, 0));      // green
+  EXPECT_EQ(table.rgb_for(5), rgb(0, 0, 255));      // blue
+  EXPECT_EQ(table.rgb_for(7), rgb(255, 255, 255));  // white
+  EXPECT_EQ(table.rgb_for(255), rgb(255, 255, 255));
   // Motorola order: blue, green, red in the file.
   EXPECT_EQ(static_cast<unsigned char>(bytes[3 * 1 + 3 + 2]), 255);
   EXPECT_EQ(static_cast<unsigned char>(bytes[3 * 1 + 3]), 0);
   for (int i = 0; i < 256; ++i) {
     const auto& c = kStandardAci[i];
-    EXPECT_EQ(table.Colour(static_cast<std::int16_t>(i)), rgb(c.red, c.green, c.blue)) << i;
+    EXPECT_EQ(table.rgb_for(static_cast<std::int16_t>(i)), rgb(c.red, c.green, c.blue)) << i;
   }
 }
 

@@ -12,9 +12,9 @@
 namespace quillon::test {
 
 struct MemoryInput {
-  std::vector<tEntity> entities;
+  std::vector<Entity> entities;
   std::vector<std::string> layers;
-  int fail_at = -1;  // GetNextEntity call (0-based) that raises an error
+  int fail_at = -1;  // next_entity call (0-based) that raises an error
 };
 
 class MemoryReader : public Reader {
@@ -23,20 +23,20 @@ class MemoryReader : public Reader {
   void set_filename(const std::string& path) override {
     m_name = path;
     m_next = 0;
-    m_layers.Clear();
-    for (const auto& l : m_input.layers) m_layers.Add(l);
+    m_layers.clear();
+    for (const auto& l : m_input.layers) m_layers.add(l);
   }
   const std::string& filename() const override { return m_name; }
-  void GetNextEntity(tEntity& entity) override {
+  void next_entity(Entity& entity) override {
     if (static_cast<int>(m_next) == m_input.fail_at)
-      RaiseError(err::TypeMismatch, {m_name, static_cast<std::int64_t>(m_next) + 1});
+      raise_error(err::TypeMismatch, {m_name, static_cast<std::int64_t>(m_next) + 1});
     if (m_next < m_input.entities.size()) entity = m_input.entities[m_next];
     ++m_next;
   }
-  double Progress() const override {
+  double progress() const override {
     return m_input.entities.empty() ? 100.0 : 100.0 * static_cast<double>(m_next) / m_input.entities.size();
   }
-  bool Eof() const override { return m_next >= m_input.entities.size(); }
+  bool at_end() const override { return m_next >= m_input.entities.size(); }
 
  private:
   const MemoryInput& m_input;
@@ -51,8 +51,8 @@ class LineWriter : public Writer {
     m_out = std::fopen(path.c_str(), "wb");
   }
   const std::string& filename() const override { return m_name; }
-  void WriteEntity(tEntity& entity) override {
-    const std::string line = entity.Layer + " " + std::to_string(entity.PointCount() + 1) + "\r\n";
+  void write(Entity& entity) override {
+    const std::string line = entity.layer + " " + std::to_string(entity.last_vertex() + 1) + "\r\n";
     if (m_out) std::fwrite(line.data(), 1, line.size(), m_out);
   }
   void finish() override {
@@ -67,16 +67,16 @@ class LineWriter : public Writer {
 };
 
 // A registry whose ASCII reader and DXF writer are the memory pair.
-inline void AttachMemoryFormats(FormatRegistry& registry, const MemoryInput& input) {
-  registry.RegisterReader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
-  registry.RegisterWriter("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
+inline void attach_memory_formats(FormatRegistry& registry, const MemoryInput& input) {
+  registry.register_reader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
+  registry.register_writer("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
 }
 
-inline tEntity Polyline(std::string layer, std::vector<std::pair<double, double>> points) {
-  tEntity e;
-  e.bType = kind::Polyline;
-  e.Layer = std::move(layer);
-  for (const auto& [x, y] : points) e.AddPoint(x, y, 0);
+inline Entity polyline(std::string layer, std::vector<std::pair<double, double>> points) {
+  Entity e;
+  e.kind = kind::Polyline;
+  e.layer = std::move(layer);
+  for (const auto& [x, y] : points) e.add_vertex(x, y, 0);
   return e;
 }
 

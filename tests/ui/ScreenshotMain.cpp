@@ -1,6 +1,6 @@
 // quillon_screenshot PATH.png [WINDOW]: a window as it opens, grabbed into a picture (the README's
-// main window, and a look at the layout of the others). WINDOW: frmMain (default), frmProgress,
-// frmLayers, fDBFSel, frmPoint, frmESRIType, fTRDig.
+// main window, and a look at the layout of the others). WINDOW: MainWindow (default), ProgressDialog,
+// LayerMatchingDialog, FieldSelectionDialog, PointOutputDialog, ShapeTypeDialog, GridFieldsDialog.
 #include <QApplication>
 #include <QPixmap>
 #include <QTimer>
@@ -10,15 +10,15 @@
 #include "core/FieldSelection.h"
 #include "core/FormatRegistry.h"
 #include "formats/register_all.h"
-#include "tables/CDFMap.h"
+#include "tables/CodeTable.h"
 #include "ui/QtServices.h"
-#include "ui/fDBFSel.h"
-#include "ui/fTRDig.h"
-#include "ui/frmESRIType.h"
-#include "ui/frmLayers.h"
-#include "ui/frmMain.h"
-#include "ui/frmPoint.h"
-#include "ui/frmProgress.h"
+#include "ui/FieldSelectionDialog.h"
+#include "ui/GridFieldsDialog.h"
+#include "ui/ShapeTypeDialog.h"
+#include "ui/LayerMatchingDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/PointOutputDialog.h"
+#include "ui/ProgressDialog.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,29 +27,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[1]);
-  const QString which = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString("frmMain");
+  const QString which = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString("MainWindow");
   quillon::FormatRegistry formats;
   quillon::register_all_formats(formats);
   quillon::QtServices services;
-  quillon::frmMain main_window(formats, services);
+  quillon::MainWindow main_window(formats, services);
 
   quillon::FieldSelection selection;
-  for (const char* name : {"NAME", "TYPE", "LABEL"}) selection.AddField(name);
-  for (const char* value : {"Road", "Lake", "Well"}) selection.AddEntry(value, 0);
-  selection.SetLayerIndex(0);
+  for (const char* name : {"NAME", "TYPE", "LABEL"}) selection.add_field(name);
+  for (const char* value : {"Road", "Lake", "Well"}) selection.add_entry(value, 0);
+  selection.set_layer_index(0);
   quillon::Collection layers{"Roads", "Faults", "Wells"}, codes;
-  quillon::CDFMap table;
+  quillon::CodeTable table;
 
   std::unique_ptr<QWidget> other;
-  if (which == "frmProgress") other = std::make_unique<quillon::frmProgress>(services, nullptr);
-  else if (which == "fDBFSel") other = std::make_unique<quillon::fDBFSel>(selection, nullptr);
-  else if (which == "frmPoint") other = std::make_unique<quillon::frmPoint>(nullptr);
-  else if (which == "frmESRIType") other = std::make_unique<quillon::frmESRIType>(nullptr);
-  else if (which == "fTRDig")
-    other = std::make_unique<quillon::fTRDig>(std::vector<std::string>{"TWP", "RGE", "SEC"}, nullptr);
-  else if (which == "frmLayers") {
-    auto dialog = std::make_unique<quillon::frmLayers>(services, nullptr);
-    dialog->Create(layers, codes, "AutoCAD DXF File Layer", {}, table);
+  if (which == "ProgressDialog") other = std::make_unique<quillon::ProgressDialog>(services, nullptr);
+  else if (which == "FieldSelectionDialog") other = std::make_unique<quillon::FieldSelectionDialog>(selection, nullptr);
+  else if (which == "PointOutputDialog") other = std::make_unique<quillon::PointOutputDialog>(nullptr);
+  else if (which == "ShapeTypeDialog") other = std::make_unique<quillon::ShapeTypeDialog>(nullptr);
+  else if (which == "GridFieldsDialog")
+    other = std::make_unique<quillon::GridFieldsDialog>(std::vector<std::string>{"TWP", "RGE", "SEC"}, nullptr);
+  else if (which == "LayerMatchingDialog") {
+    auto dialog = std::make_unique<quillon::LayerMatchingDialog>(services, nullptr);
+    dialog->create(layers, codes, "AutoCAD DXF File Layer", {}, table);
     other = std::move(dialog);
   }
   QWidget& shown = other ? *other : static_cast<QWidget&>(main_window);

@@ -4,16 +4,16 @@
 
 namespace quillon::test {
 
-MsgResult TestServices::MessageBox(const std::string& title, const std::string& text, MsgIcon icon,
+MsgResult TestServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                    MsgButtons buttons) {
   messages.push_back({title, text, icon, buttons});
-  if (message_answers.empty()) return Services::MessageBox(title, text, icon, buttons);
+  if (message_answers.empty()) return Services::message_box(title, text, icon, buttons);
   const MsgResult answer = message_answers.front();
   message_answers.pop_front();
   return answer;
 }
 
-std::optional<std::string> TestServices::Prompt(const std::string& title, const std::string&, const std::string&) {
+std::optional<std::string> TestServices::prompt(const std::string& title, const std::string&, const std::string&) {
   prompts.push_back(title);
   if (prompt_answers.empty()) return std::nullopt;
   auto answer = prompt_answers.front();
@@ -21,7 +21,7 @@ std::optional<std::string> TestServices::Prompt(const std::string& title, const 
   return answer;
 }
 
-FileDialogResult TestServices::FileDialog(const FileDialogRequest& request) {
+FileDialogResult TestServices::file_dialog(const FileDialogRequest& request) {
   dialogs.push_back(request);
   if (dialog_answers.empty()) return {};
   FileDialogResult answer = dialog_answers.front();
@@ -29,7 +29,7 @@ FileDialogResult TestServices::FileDialog(const FileDialogRequest& request) {
   return answer;
 }
 
-int TestServices::ExecDialog(QDialog& dialog) {
+int TestServices::exec_dialog(QDialog& dialog) {
   modal_shown.push_back(dialog.objectName());
   dialog.setResult(QDialog::Rejected);
   dialog.show();
@@ -43,9 +43,9 @@ int TestServices::ExecDialog(QDialog& dialog) {
   return dialog.result();
 }
 
-void TestServices::ProcessEvents() {
+void TestServices::process_events() {
   ++events;
-  QtServices::ProcessEvents();
+  QtServices::process_events();
   if (on_events) on_events(events);
 }
 

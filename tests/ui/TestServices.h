@@ -25,17 +25,17 @@ class TestServices : public QtServices {
   // is closed as with its close box. With no handler left the dialog is only closed.
   std::deque<std::function<void(QDialog&)>> modal_handlers;
   std::vector<QString> modal_shown;  // objectName of every dialog shown modally
-  std::function<void(int)> on_events;  // called with the count at every ProcessEvents
+  std::function<void(int)> on_events;  // called with the count at every process_events
   int events = 0;
   int beeps = 0;
 
-  MsgResult MessageBox(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
-  std::optional<std::string> Prompt(const std::string& title, const std::string& text,
+  MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial) override;
-  FileDialogResult FileDialog(const FileDialogRequest& request) override;
-  int ExecDialog(QDialog& dialog) override;
-  void ProcessEvents() override;
-  void Beep() override { ++beeps; }
+  FileDialogResult file_dialog(const FileDialogRequest& request) override;
+  int exec_dialog(QDialog& dialog) override;
+  void process_events() override;
+  void beep() override { ++beeps; }
 };
 
 // A settings folder of its own for each test: XDG_CONFIG_HOME points into it while it lives.

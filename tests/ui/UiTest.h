@@ -8,10 +8,10 @@
 namespace quillon::test {
 
 using UiTestFactory = std::function<std::unique_ptr<QObject>()>;
-std::vector<UiTestFactory>& UiTests();
+std::vector<UiTestFactory>& ui_tests();
 
 struct UiTestRegistration {
-  explicit UiTestRegistration(UiTestFactory factory) { UiTests().push_back(std::move(factory)); }
+  explicit UiTestRegistration(UiTestFactory factory) { ui_tests().push_back(std::move(factory)); }
 };
 
 }  // namespace quillon::test

@@ -4,7 +4,7 @@
 #include "UiTest.h"
 
 namespace quillon::test {
-std::vector<UiTestFactory>& UiTests() {
+std::vector<UiTestFactory>& ui_tests() {
   static std::vector<UiTestFactory> tests;
   return tests;
 }
@@ -13,7 +13,7 @@ std::vector<UiTestFactory>& UiTests() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int failures = 0;
-  for (const auto& make : quillon::test::UiTests()) {
+  for (const auto& make : quillon::test::ui_tests()) {
     const std::unique_ptr<QObject> test = make();
     failures += QTest::qExec(test.get(), argc, argv);
   }

@@ -19,14 +19,14 @@
 #include "core/FormatRegistry.h"
 #include "core/TableLocation.h"
 #include "formats/register_all.h"
-#include "tables/CDFMap.h"
-#include "tables/LNGSLMap.h"
+#include "tables/CodeTable.h"
+#include "tables/StyleTable.h"
 #include "util/Paths.h"
 #include "ui/QtServices.h"
-#include "ui/frmESRIType.h"
-#include "ui/frmLayers.h"
-#include "ui/frmMain.h"
-#include "ui/frmProgress.h"
+#include "ui/ShapeTypeDialog.h"
+#include "ui/LayerMatchingDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -38,18 +38,18 @@ class TimingServices : public quillon::QtServices {
   Clock::time_point done_at{};
   int failures = 0;
 
-  int ExecDialog(QDialog& dialog) override {
+  int exec_dialog(QDialog& dialog) override {
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     QCoreApplication::processEvents();
-    if (auto* layers = dynamic_cast<quillon::frmLayers*>(&dialog)) {
-      layers->cmdDone->click();
-    } else if (auto* type = dynamic_cast<quillon::frmESRIType*>(&dialog)) {
-      type->optPolyline->setChecked(true);
-      type->cmdContinue->click();
-    } else if (auto* progress = dynamic_cast<quillon::frmProgress*>(&dialog)) {
+    if (auto* layers = dynamic_cast<quillon::LayerMatchingDialog*>(&dialog)) {
+      layers->done_button->click();
+    } else if (auto* type = dynamic_cast<quillon::ShapeTypeDialog*>(&dialog)) {
+      type->polyline_option->setChecked(true);
+      type->continue_button->click();
+    } else if (auto* progress = dynamic_cast<quillon::ProgressDialog*>(&dialog)) {
       done_at = Clock::now();  // the run has ended; the window waits for Done
-      progress->cmdDone->click();
+      progress->done_button->click();
     } else {
       std::fprintf(stderr, "unexpected dialog %s\n", dialog.objectName().toUtf8().constData());
       ++failures;
@@ -58,17 +58,17 @@ class TimingServices : public quillon::QtServices {
     return dialog.result();
   }
 
-  std::optional<std::string> Prompt(const std::string& title, const std::string&, const std::string&) override {
+  std::optional<std::string> prompt(const std::string& title, const std::string&, const std::string&) override {
     std::fprintf(stderr, "prompt: %s\n", title.c_str());
     ++failures;
     return std::nullopt;
   }
 
-  quillon::MsgResult MessageBox(const std::string& title, const std::string& text, quillon::MsgIcon icon,
+  quillon::MsgResult message_box(const std::string& title, const std::string& text, quillon::MsgIcon icon,
                                 quillon::MsgButtons buttons) override {
     std::fprintf(stderr, "message: %s: %s\n", title.c_str(), text.c_str());
     ++failures;
-    return quillon::Services::MessageBox(title, text, icon, buttons);
+    return quillon::Services::message_box(title, text, icon, buttons);
   }
 };
 
@@ -91,25 +91,25 @@ int main(int argc, char** argv) {
   quillon::FormatRegistry formats;
   quillon::register_all_formats(formats);
   TimingServices services;
-  const std::string folder = quillon::FolderPart(argv[1]);
-  for (const auto& [app, name] : {std::pair{quillon::kCDFMapApp, quillon::kCDFMapFileName},
-                                  std::pair{quillon::kLNGSLApp, quillon::kLNGSLFileName}})
-    services.SaveSetting(app, quillon::kLocationsSection, name, quillon::AddBackslash(folder) + name);
-  quillon::frmMain window(formats, services);
+  const std::string folder = quillon::folder_part(argv[1]);
+  for (const auto& [app, name] : {std::pair{quillon::kCodeTableApp, quillon::kCodeTableFileName},
+                                  std::pair{quillon::kStyleTableApp, quillon::kStyleTableFileName}})
+    services.save_setting(app, quillon::kLocationsSection, name, quillon::add_backslash(folder) + name);
+  quillon::MainWindow window(formats, services);
   window.show();
   QCoreApplication::processEvents();
-  const int in = find_item(*window.InFormat, "(*.dxf)", "");
-  const int out = find_item(*window.OutFormat, "(*.shp)", "Multiple");
+  const int in = find_item(*window.input_format, "(*.dxf)", "");
+  const int out = find_item(*window.output_format, "(*.shp)", "Multiple");
   if (in < 0 || out < 0) {
     std::fputs("the DXF or Shapefile format is not listed\n", stderr);
     return 1;
   }
-  window.InFormat->setCurrentIndex(in);
-  window.OutFormat->setCurrentIndex(out);
-  window.Infile->setText(QString::fromLocal8Bit(argv[1]));
-  window.OutFile->setText(QString::fromLocal8Bit(argv[2]));
+  window.input_format->setCurrentIndex(in);
+  window.output_format->setCurrentIndex(out);
+  window.input_file->setText(QString::fromLocal8Bit(argv[1]));
+  window.output_file->setText(QString::fromLocal8Bit(argv[2]));
   const auto start = Clock::now();
-  window.cmdApply->click();
+  window.apply_button->click();
   const auto end = services.done_at == Clock::time_point{} ? Clock::now() : services.done_at;
   std::printf("%.3f\n", std::chrono::duration<double>(end - start).count());
   window.hide();

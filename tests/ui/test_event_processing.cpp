@@ -30,11 +30,11 @@ class EventProcessingTest : public QObject {
  private slots:
   void postedEventsArriveAtEveryCall() {
     TestServices services;
-    services.ProcessEvents();  // the window system was asked just now: the calls below may not ask again
+    services.process_events();  // the window system was asked just now: the calls below may not ask again
     Receiver receiver;
     for (int i = 0; i < 50; ++i) {
       QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-      services.ProcessEvents();
+      services.process_events();
       QCOMPARE(receiver.received, i + 1);
     }
   }
@@ -45,7 +45,7 @@ class EventProcessingTest : public QObject {
     QTimer::singleShot(0, this, [&] { fired = true; });
     QElapsedTimer waited;
     waited.start();
-    while (!fired && waited.elapsed() < 5000) services.ProcessEvents();
+    while (!fired && waited.elapsed() < 5000) services.process_events();
     QVERIFY(fired);
   }
 };

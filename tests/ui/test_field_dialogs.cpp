@@ -1,4 +1,4 @@
-// fDBFSel's two stages, and the small question dialogs, answered through the services as the
+// FieldSelectionDialog's two stages, and the small question dialogs, answered through the services as the
 // readers and writers ask them.
 #include <QComboBox>
 #include <QLabel>
@@ -11,12 +11,12 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "core/FieldSelection.h"
-#include "ui/FrmScan.h"
-#include "ui/fDBFSel.h"
-#include "ui/fTRDig.h"
-#include "ui/frmDBFScan.h"
-#include "ui/frmESRIType.h"
-#include "ui/frmPoint.h"
+#include "ui/LayerScanDialog.h"
+#include "ui/FieldSelectionDialog.h"
+#include "ui/GridFieldsDialog.h"
+#include "ui/TableScanDialog.h"
+#include "ui/ShapeTypeDialog.h"
+#include "ui/PointOutputDialog.h"
 
 namespace quillon::test {
 
@@ -38,10 +38,10 @@ QStringList combo_texts(const QComboBox* box) {
 FieldSelection four_fields() {
   FieldSelection s;
   const std::vector<std::string> names{"NAME", "TYPE", "CODE", "LABEL"};
-  for (const auto& n : names) s.AddField(n);
-  s.SetLayerIndex(0);
+  for (const auto& n : names) s.add_field(n);
+  s.set_layer_index(0);
   for (int f = 0; f < 4; ++f)
-    for (int r = 0; r < 3; ++r) s.AddEntry(names[static_cast<std::size_t>(f)] + std::to_string(r), f);
+    for (int r = 0; r < 3; ++r) s.add_entry(names[static_cast<std::size_t>(f)] + std::to_string(r), f);
   return s;
 }
 
@@ -63,39 +63,39 @@ class FieldDialogsTest : public QObject {
   void fieldSelectionTwoStages() {
     FieldSelection selection = four_fields();
     m_services->modal_handlers.push_back([](QDialog& shown) {
-      auto& d = static_cast<fDBFSel&>(shown);
+      auto& d = static_cast<FieldSelectionDialog&>(shown);
       QCOMPARE(d.windowTitle(), QString("DBF Fields"));
-      QCOMPARE(d.Stat[0]->text(), QString("DBF Fields"));
-      QCOMPARE(d.Stat[1]->text(), QString("Which attribute from the DBF file would you like to use to distinguish "
+      QCOMPARE(d.status_labels[0]->text(), QString("DBF Fields"));
+      QCOMPARE(d.status_labels[1]->text(), QString("Which attribute from the DBF file would you like to use to distinguish "
                                           "the entities in the output file?"));
-      QCOMPARE(d.Stat[2]->text(), QString("Layer Name Field: "));
-      QCOMPARE(combo_texts(d.cboLayer), QStringList({"NAME", "TYPE", "CODE", "LABEL"}));
-      QVERIFY(d.cboLayer->isVisible() && !d.cbotxtfield->isVisible());
-      QCOMPARE(d.cbotxtfield->currentText(), QString("cbotxtField"));
-      QCOMPARE(list_texts(d.lstEntries), QStringList({"NAME0", "NAME1", "NAME2"}));
+      QCOMPARE(d.status_labels[2]->text(), QString("Layer Name Field: "));
+      QCOMPARE(combo_texts(d.layer_field_combo), QStringList({"NAME", "TYPE", "CODE", "LABEL"}));
+      QVERIFY(d.layer_field_combo->isVisible() && !d.text_field_combo->isVisible());
+      QCOMPARE(d.text_field_combo->currentText(), QString("cbotxtField"));
+      QCOMPARE(list_texts(d.entries_list), QStringList({"NAME0", "NAME1", "NAME2"}));
       // Choosing the third field shows only its values.
-      d.cboLayer->setCurrentIndex(2);
-      QCOMPARE(list_texts(d.lstEntries), QStringList({"CODE0", "CODE1", "CODE2"}));
+      d.layer_field_combo->setCurrentIndex(2);
+      QCOMPARE(list_texts(d.entries_list), QStringList({"CODE0", "CODE1", "CODE2"}));
 
-      QTest::mouseClick(d.cmdCont, Qt::LeftButton);
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
       QVERIFY(d.isVisible());
-      QVERIFY(d.cbotxtfield->isVisible() && !d.cboLayer->isVisible());
-      QCOMPARE(combo_texts(d.cbotxtfield), QStringList({"NAME", "TYPE", "CODE", "LABEL", "(None)"}));
-      QCOMPARE(d.cbotxtfield->currentText(), QString());
-      QCOMPARE(d.Stat[1]->text(),
+      QVERIFY(d.text_field_combo->isVisible() && !d.layer_field_combo->isVisible());
+      QCOMPARE(combo_texts(d.text_field_combo), QStringList({"NAME", "TYPE", "CODE", "LABEL", "(None)"}));
+      QCOMPARE(d.text_field_combo->currentText(), QString());
+      QCOMPARE(d.status_labels[1]->text(),
                QString("If there is a text field in the DBF file, select it now, otherwise select continue."));
-      QCOMPARE(d.Stat[2]->text(), QString("Text Field Name:"));
-      d.cbotxtfield->setCurrentIndex(4);  // (None) hides every list
-      QVERIFY(!d.lstEntries->isVisible());
-      d.cbotxtfield->setCurrentIndex(3);
-      QVERIFY(d.lstEntries->isVisible());
-      QCOMPARE(list_texts(d.lstEntries), QStringList({"LABEL0", "LABEL1", "LABEL2"}));
-      QTest::mouseClick(d.cmdCont, Qt::LeftButton);
+      QCOMPARE(d.status_labels[2]->text(), QString("Text Field Name:"));
+      d.text_field_combo->setCurrentIndex(4);  // (None) hides every list
+      QVERIFY(!d.entries_list->isVisible());
+      d.text_field_combo->setCurrentIndex(3);
+      QVERIFY(d.entries_list->isVisible());
+      QCOMPARE(list_texts(d.entries_list), QStringList({"LABEL0", "LABEL1", "LABEL2"}));
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
       QVERIFY(!d.isVisible());
     });
-    m_services->ChooseAttributeFields(selection);
-    QCOMPARE(m_services->modal_shown, std::vector<QString>{"fDBFSel"});
-    QCOMPARE(QString::fromStdString(selection.LayerField()), QString("CODE"));
+    m_services->choose_attribute_fields(selection);
+    QCOMPARE(m_services->modal_shown, std::vector<QString>{"FieldSelectionDialog"});
+    QCOMPARE(QString::fromStdString(selection.layer_field()), QString("CODE"));
     QCOMPARE(QString::fromStdString(selection.TextField()), QString("LABEL"));
   }
 
@@ -112,18 +112,18 @@ class FieldDialogsTest : public QObject {
     QFETCH(QString, text_field);
     FieldSelection selection = four_fields();
     m_services->modal_handlers.push_back([text_choice](QDialog& shown) {
-      auto& d = static_cast<fDBFSel&>(shown);
-      d.cboLayer->setCurrentIndex(1);
+      auto& d = static_cast<FieldSelectionDialog&>(shown);
+      d.layer_field_combo->setCurrentIndex(1);
       if (text_choice < 0) {
         d.close();
         return;
       }
-      QTest::mouseClick(d.cmdCont, Qt::LeftButton);
-      d.cbotxtfield->setCurrentIndex(text_choice);
-      QTest::mouseClick(d.cmdCont, Qt::LeftButton);
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      d.text_field_combo->setCurrentIndex(text_choice);
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
-    m_services->ChooseAttributeFields(selection);
-    QCOMPARE(QString::fromStdString(selection.LayerField()), QString("TYPE"));
+    m_services->choose_attribute_fields(selection);
+    QCOMPARE(QString::fromStdString(selection.layer_field()), QString("TYPE"));
     QCOMPARE(QString::fromStdString(selection.TextField()), text_field);
   }
 
@@ -142,18 +142,18 @@ class FieldDialogsTest : public QObject {
     QFETCH(bool, to_pts);
     bool created = false;
     m_services->modal_handlers.push_back([&](QDialog& shown) {
-      auto& d = static_cast<frmPoint&>(shown);
+      auto& d = static_cast<PointOutputDialog&>(shown);
       QCOMPARE(d.windowTitle(), QString("Point Entities Found in the Input File"));
-      QVERIFY(d.lblText->text().startsWith("Point entities were found in the input file."));
-      QVERIFY(d.Opt2ndOut->isChecked());
-      QCOMPARE(d.Opt2ndOut->text(), QString("Create a 2nd Output file for point entities"));
-      QCOMPARE(d.OptIgnore->text(), QString("Ignore Point elements"));
-      QVERIFY(!d.Created());
-      if (ignore) d.OptIgnore->click();
-      if (press_continue) QTest::mouseClick(d.cmdContinue, Qt::LeftButton);
-      created = d.Created();
+      QVERIFY(d.text_label->text().startsWith("Point entities were found in the input file."));
+      QVERIFY(d.pts_file_option->isChecked());
+      QCOMPARE(d.pts_file_option->text(), QString("Create a 2nd Output file for point entities"));
+      QCOMPARE(d.ignore_option->text(), QString("Ignore Point elements"));
+      QVERIFY(!d.created());
+      if (ignore) d.ignore_option->click();
+      if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      created = d.created();
     });
-    QCOMPARE(m_services->AskPointEntities() == PointEntities::WriteToPts, to_pts);
+    QCOMPARE(m_services->ask_point_entities() == PointEntities::WriteToPts, to_pts);
     QCOMPARE(created, press_continue);
   }
 
@@ -171,30 +171,30 @@ class FieldDialogsTest : public QObject {
     QFETCH(bool, press_continue);
     QFETCH(int, type);
     m_services->modal_handlers.push_back([&](QDialog& shown) {
-      auto& d = static_cast<frmESRIType&>(shown);
+      auto& d = static_cast<ShapeTypeDialog&>(shown);
       QCOMPARE(d.windowTitle(), QString("ESRI Shape File Type"));
-      QCOMPARE(d.optPoint->text(), QString("Points or Text"));
-      QVERIFY(d.optPolyline->isChecked());
-      if (points) d.optPoint->click();
-      if (press_continue) QTest::mouseClick(d.cmdContinue, Qt::LeftButton);
+      QCOMPARE(d.point_option->text(), QString("Points or Text"));
+      QVERIFY(d.polyline_option->isChecked());
+      if (points) d.point_option->click();
+      if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
-    QCOMPARE(m_services->AskShapeType(), type);
+    QCOMPARE(m_services->ask_shape_type(), type);
   }
 
   void townshipRangeFields() {
     m_services->modal_handlers.push_back([](QDialog& shown) {
-      auto& d = static_cast<fTRDig&>(shown);
+      auto& d = static_cast<GridFieldsDialog&>(shown);
       QCOMPARE(d.windowTitle(), QString("Locate Township and Range Fields"));
-      QCOMPARE(d.lblHeading->text(), QString("Township and Range Fields"));
-      for (QComboBox* box : {d.Twp, d.Rge, d.Sec}) {
+      QCOMPARE(d.heading_label->text(), QString("Township and Range Fields"));
+      for (QComboBox* box : {d.township_combo, d.range_combo, d.section_combo}) {
         QCOMPARE(combo_texts(box), QStringList({"TWP", "RGE", "SEC"}));
         QCOMPARE(box->currentIndex(), -1);
       }
-      d.Twp->setCurrentIndex(0);
-      d.Rge->setCurrentIndex(0);  // the same field may be chosen twice
-      QTest::mouseClick(d.cmdCont, Qt::LeftButton);
+      d.township_combo->setCurrentIndex(0);
+      d.range_combo->setCurrentIndex(0);  // the same field may be chosen twice
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
-    const TownshipRangeFields f = m_services->ChooseTownshipRangeFields({"TWP", "RGE", "SEC"});
+    const TownshipRangeFields f = m_services->choose_township_range_fields({"TWP", "RGE", "SEC"});
     QCOMPARE(QString::fromStdString(f.township), QString("TWP"));
     QCOMPARE(QString::fromStdString(f.range), QString("TWP"));
     QCOMPARE(QString::fromStdString(f.section), QString());  // no choice: no field
@@ -204,24 +204,24 @@ class FieldDialogsTest : public QObject {
     QTest::addColumn<bool>("database");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("bar");
-    QTest::newRow("FrmScan") << false << "Scanning..." << "ProgressBar1";
-    QTest::newRow("frmDBFScan") << true << "Loading..." << "Progress";
+    QTest::newRow("LayerScanDialog") << false << "Scanning..." << "progress_bar";
+    QTest::newRow("TableScanDialog") << true << "Loading..." << "progress_bar";
   }
 
   void scanWindows() {
     QFETCH(bool, database);
     QFETCH(QString, caption);
     QFETCH(QString, bar);
-    std::unique_ptr<ScanWindow> window = m_services->ShowScanWindow(database ? ScanKind::Database : ScanKind::Layers);
+    std::unique_ptr<ScanWindow> window = m_services->show_scan_window(database ? ScanKind::Database : ScanKind::Layers);
     auto* dialog = dynamic_cast<QDialog*>(window.get());
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), caption);
     auto* progress = dialog->findChild<QProgressBar*>(bar);
     QVERIFY(progress);
     // A file length beyond the bar's integer range still moves it in proportion.
-    window->SetMaximum(6.0e9);
-    window->SetValue(3.0e9);
-    window->SetValue(6.0e9);
+    window->set_maximum(6.0e9);
+    window->set_value(3.0e9);
+    window->set_value(6.0e9);
     QCOMPARE(progress->value(), progress->maximum());
     QPointer<QDialog> alive(dialog);
     window.reset();

@@ -1,4 +1,4 @@
-// frmLayers over the layer matching: rows, choices, Smart Assign, Assign Types and the stored
+// LayerMatchingDialog over the layer matching: rows, choices, Smart Assign, Assign Types and the stored
 // matches, driven through the window.
 #include <QComboBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include "core/LayerMatching.h"
 #include "support/TestSupport.h"
 #include "tables/CodeTableBuilder.h"
-#include "ui/frmLayers.h"
+#include "ui/LayerMatchingDialog.h"
 
 namespace quillon::test {
 
@@ -26,7 +26,7 @@ const std::vector<CodeTableEntry> kTable = {
 
 Collection collection(const std::vector<std::string>& items) {
   Collection c;
-  for (const auto& i : items) c.Add(i);
+  for (const auto& i : items) c.add(i);
   return c;
 }
 
@@ -40,8 +40,8 @@ class LayerDialogTest : public QObject {
     m_config = std::make_unique<ConfigHome>();
     m_dir = std::make_unique<TempDir>();
     m_services = std::make_unique<TestServices>();
-    m_table = std::make_unique<CDFMap>();
-    m_table->Create(m_dir->write("$CDF.MAP", CDFMapBytes(kTable)));
+    m_table = std::make_unique<CodeTable>();
+    m_table->create(m_dir->write("$CDF.MAP", cdf_map_bytes(kTable)));
   }
 
   void cleanup() {
@@ -53,20 +53,20 @@ class LayerDialogTest : public QObject {
 
   void rowsAndHeadings() {
     Collection layers = collection({"Roads", "Faults", "W\xe9lls"}), codes;
-    frmLayers dialog(*m_services, nullptr);
-    QVERIFY(dialog.Create(layers, codes, "AutoCAD DXF File Layer", "Quillon", *m_table));
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "AutoCAD DXF File Layer", "Quillon", *m_table));
     QCOMPARE(dialog.windowTitle(), QString("Layer Name Matching"));
-    QCOMPARE(dialog.Label2->text(), QString("Layer Name Matching"));
-    QCOMPARE(dialog.lblDXFName->text(), QString("AutoCAD DXF File Layer"));
-    QCOMPARE(dialog.lblCDFName->text(), QString("CDF Entity Type"));
-    QCOMPARE(dialog.SmartAss->text(), QString("Smart Assign"));
-    QCOMPARE(dialog.AssCodes->text(), QString("Assign Types"));
-    QCOMPARE(dialog.cmdDone->text(), QString("C&ontinue"));
-    QCOMPARE(dialog.cboCode.size(), std::size_t{3});
-    QCOMPARE(dialog.LblLyrName[0]->text(), QString("Roads"));
+    QCOMPARE(dialog.intro_label->text(), QString("Layer Name Matching"));
+    QCOMPARE(dialog.layer_heading_label->text(), QString("AutoCAD DXF File Layer"));
+    QCOMPARE(dialog.code_heading_label->text(), QString("CDF Entity Type"));
+    QCOMPARE(dialog.smart_assign_button->text(), QString("Smart Assign"));
+    QCOMPARE(dialog.assign_types_button->text(), QString("Assign Types"));
+    QCOMPARE(dialog.done_button->text(), QString("C&ontinue"));
+    QCOMPARE(dialog.code_combos.size(), std::size_t{3});
+    QCOMPARE(dialog.layer_name_labels[0]->text(), QString("Roads"));
     // A name that is not UTF-8 is shown byte for byte.
-    QCOMPARE(dialog.LblLyrName[2]->text(), QString::fromLatin1("W\xe9lls"));
-    for (QComboBox* combo : dialog.cboCode) {
+    QCOMPARE(dialog.layer_name_labels[2]->text(), QString::fromLatin1("W\xe9lls"));
+    for (QComboBox* combo : dialog.code_combos) {
       QCOMPARE(combo->count(), static_cast<int>(kTable.size()));
       QCOMPARE(combo->itemText(7), QString("Road Centreline"));
       QCOMPARE(combo->currentIndex(), -1);
@@ -74,13 +74,13 @@ class LayerDialogTest : public QObject {
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // Three rows fit without scrolling.
-    QVERIFY(!dialog.Frame->verticalScrollBar()->isVisible());
+    QVERIFY(!dialog.rows_area->verticalScrollBar()->isVisible());
   }
 
   void noLayersNoDialog() {
     Collection layers, codes;
-    frmLayers dialog(*m_services, nullptr);
-    QVERIFY(!dialog.Create(layers, codes, "Landmark ASCII File Layer", "Quillon", *m_table));
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(!dialog.create(layers, codes, "Landmark ASCII File Layer", "Quillon", *m_table));
   }
 
   void choicesBecomeCodesAndAreStored_data() {
@@ -92,83 +92,83 @@ class LayerDialogTest : public QObject {
   void choicesBecomeCodesAndAreStored() {
     QFETCH(bool, close_box);
     Collection layers = collection({"Roads", "Faults", "Spare"}), codes;
-    frmLayers dialog(*m_services, nullptr);
-    QVERIFY(dialog.Create(layers, codes, "", "Quillon", *m_table));
-    QCOMPARE(dialog.lblDXFName->text(), QString("DXF Layer Name"));
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "", "Quillon", *m_table));
+    QCOMPARE(dialog.layer_heading_label->text(), QString("DXF Layer Name"));
     m_services->modal_handlers.push_back([close_box](QDialog& shown) {
-      auto& d = static_cast<frmLayers&>(shown);
-      d.cboCode[0]->setCurrentIndex(d.cboCode[0]->findText("Road Centreline"));
-      d.cboCode[1]->setCurrentIndex(d.cboCode[1]->findText("Faults"));
+      auto& d = static_cast<LayerMatchingDialog&>(shown);
+      d.code_combos[0]->setCurrentIndex(d.code_combos[0]->findText("Road Centreline"));
+      d.code_combos[1]->setCurrentIndex(d.code_combos[1]->findText("Faults"));
       if (close_box) d.close();
-      else QTest::mouseClick(d.cmdDone, Qt::LeftButton);
+      else QTest::mouseClick(d.done_button, Qt::LeftButton);
     });
-    m_services->ExecDialog(dialog);
+    m_services->exec_dialog(dialog);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(codes.items(), (std::vector<std::string>{"1000008", "1000002", ""}));
-    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Roads"), std::string("1000008"));
-    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Faults"), std::string("1000002"));
-    QCOMPARE(m_services->GetSetting("Quillon", "XRef", "Spare", "unset"), std::string(""));
+    QCOMPARE(m_services->get_setting("Quillon", "XRef", "Roads"), std::string("1000008"));
+    QCOMPARE(m_services->get_setting("Quillon", "XRef", "Faults"), std::string("1000002"));
+    QCOMPARE(m_services->get_setting("Quillon", "XRef", "Spare", "unset"), std::string(""));
 
     // The next dialog opens with the remembered choices.
     Collection again_codes;
-    frmLayers again(*m_services, nullptr);
-    QVERIFY(again.Create(layers, again_codes, "", "Quillon", *m_table));
-    QCOMPARE(again.cboCode[0]->currentText(), QString("Road Centreline"));
-    QCOMPARE(again.cboCode[1]->currentText(), QString("Faults"));
-    QCOMPARE(again.cboCode[2]->currentIndex(), -1);
+    LayerMatchingDialog again(*m_services, nullptr);
+    QVERIFY(again.create(layers, again_codes, "", "Quillon", *m_table));
+    QCOMPARE(again.code_combos[0]->currentText(), QString("Road Centreline"));
+    QCOMPARE(again.code_combos[1]->currentText(), QString("Faults"));
+    QCOMPARE(again.code_combos[2]->currentIndex(), -1);
   }
 
   void smartAssignAndAssignTypes() {
     Collection layers = collection({"Fault_Trace", "Oil Field", "Wells", "100 METRES ABOVE MEAN SEA LEVEL"}), codes;
-    frmLayers dialog(*m_services, nullptr);
-    QVERIFY(dialog.Create(layers, codes, "", {}, *m_table));
-    QTest::mouseClick(dialog.SmartAss, Qt::LeftButton);
-    QCOMPARE(dialog.cboCode[0]->currentText(), QString("Faults"));
-    QCOMPARE(dialog.cboCode[1]->currentText(), QString("Oil Wells Area"));
-    QCOMPARE(dialog.cboCode[2]->currentText(), QString("Oil Wells Area"));
-    QCOMPARE(dialog.cboCode[3]->currentText(), QString("Contour 300 Ft."));
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "", {}, *m_table));
+    QTest::mouseClick(dialog.smart_assign_button, Qt::LeftButton);
+    QCOMPARE(dialog.code_combos[0]->currentText(), QString("Faults"));
+    QCOMPARE(dialog.code_combos[1]->currentText(), QString("Oil Wells Area"));
+    QCOMPARE(dialog.code_combos[2]->currentText(), QString("Oil Wells Area"));
+    QCOMPARE(dialog.code_combos[3]->currentText(), QString("Contour 300 Ft."));
 
     // Assign Types fills only the rows without a choice, each with the description of its row.
     Collection more = collection({"a", "b", "c"}), more_codes;
-    frmLayers types(*m_services, nullptr);
-    QVERIFY(types.Create(more, more_codes, "", {}, *m_table));
-    types.cboCode[1]->setCurrentIndex(types.cboCode[1]->findText("Pipelines"));
-    QTest::mouseClick(types.AssCodes, Qt::LeftButton);
-    QCOMPARE(types.cboCode[0]->currentText(), QString("Lease Boundary"));
-    QCOMPARE(types.cboCode[1]->currentText(), QString("Pipelines"));
-    QCOMPARE(types.cboCode[2]->currentText(), QString("Trace Line"));
+    LayerMatchingDialog types(*m_services, nullptr);
+    QVERIFY(types.create(more, more_codes, "", {}, *m_table));
+    types.code_combos[1]->setCurrentIndex(types.code_combos[1]->findText("Pipelines"));
+    QTest::mouseClick(types.assign_types_button, Qt::LeftButton);
+    QCOMPARE(types.code_combos[0]->currentText(), QString("Lease Boundary"));
+    QCOMPARE(types.code_combos[1]->currentText(), QString("Pipelines"));
+    QCOMPARE(types.code_combos[2]->currentText(), QString("Trace Line"));
     types.close();
     QCOMPARE(more_codes.items(), (std::vector<std::string>{"1000001", "1000006", "1000003"}));
     // Without an application name nothing is remembered.
-    QVERIFY(m_services->GetAllSettings("Quillon", "XRef").empty());
+    QVERIFY(m_services->get_all_settings("Quillon", "XRef").empty());
   }
 
   void moreThanFiftyLayers() {
     std::vector<std::string> names;
     for (int i = 1; i <= 60; ++i) names.push_back("L" + std::to_string(i));
     Collection layers = collection(names), codes;
-    frmLayers dialog(*m_services, nullptr);
-    QVERIFY(dialog.Create(layers, codes, "", "Quillon", *m_table));
-    QCOMPARE(dialog.cboCode.size(), std::size_t{50});
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "", "Quillon", *m_table));
+    QCOMPARE(dialog.code_combos.size(), std::size_t{50});
     QCOMPARE(m_services->messages.size(), std::size_t{1});
     QVERIFY(m_services->messages.front().icon == MsgIcon::Information);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // The rows do not fit: they scroll, and the last one can be brought into view.
-    QScrollBar* bar = dialog.Frame->verticalScrollBar();
+    QScrollBar* bar = dialog.rows_area->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    dialog.Frame->ensureWidgetVisible(dialog.cboCode.back());
+    dialog.rows_area->ensureWidgetVisible(dialog.code_combos.back());
     QVERIFY(bar->value() > 0);
     dialog.close();
-    QCOMPARE(codes.Count(), 50);
-    QCOMPARE(m_services->GetAllSettings("Quillon", "XRef").size(), std::size_t{50});
+    QCOMPARE(codes.count(), 50);
+    QCOMPARE(m_services->get_all_settings("Quillon", "XRef").size(), std::size_t{50});
   }
 
  private:
   std::unique_ptr<ConfigHome> m_config;
   std::unique_ptr<TempDir> m_dir;
   std::unique_ptr<TestServices> m_services;
-  std::unique_ptr<CDFMap> m_table;
+  std::unique_ptr<CodeTable> m_table;
 };
 
 QUILLON_UI_TEST(LayerDialogTest)

@@ -14,9 +14,9 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "formats/AllFormats.h"
-#include "ui/frmLayers.h"
-#include "ui/frmMain.h"
-#include "ui/frmProgress.h"
+#include "ui/LayerMatchingDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace quillon::test {
 
@@ -34,11 +34,11 @@ class LocaleSwitch {
   }
   LocaleSwitch(const LocaleSwitch&) = delete;
   LocaleSwitch& operator=(const LocaleSwitch&) = delete;
-  bool German() {
+  bool german() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return std::setlocale(LC_ALL, kGerman) != nullptr;
   }
-  void C() {
+  void c() {
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale::c());
   }
@@ -52,7 +52,7 @@ class LocaleSwitch {
 std::map<std::string, std::string> files_in(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    files[entry.path().filename().string()] = read_file_bytes(entry.path().string());
   return files;
 }
 
@@ -64,7 +64,7 @@ void convert_all(const std::vector<SampleInput>& inputs, const std::string& grid
       AllFormatsServices services(grid);
       RunHooks hooks;
       const std::string out = (folder / (input.format + "-to." + writer)).string();
-      const RunSummary summary = ConvertFormats(services, hooks, input.path, input.format, out, writer);
+      const RunSummary summary = convert_formats(services, hooks, input.path, input.format, out, writer);
       if (!summary.checks_passed) throw std::runtime_error("the run refused " + out);
     }
   }
@@ -77,23 +77,23 @@ void convert_in_window(const std::filesystem::path& folder) {
   FormatRegistry formats;
   register_all_formats(formats);
   const std::string input = (folder / "field.asc").string();
-  WriteFileBytes(input, ReadFileBytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
+  write_file_bytes(input, read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
   for (const char* to : {"asc", "dxf", "cdf", "shp"}) {
     TestServices services;
-    services.SaveSetting("CDFMAP", "Locations", "$CDF.MAP", QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP");
-    services.SaveSetting("LNGSL", "Locations", "$LNGSL.DAT", QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT");
+    services.save_setting("CDFMAP", "Locations", "$CDF.MAP", QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP");
+    services.save_setting("LNGSL", "Locations", "$LNGSL.DAT", QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT");
     for (int i = 0; i < 4; ++i)
       services.modal_handlers.push_back([](QDialog& shown) {
-        if (auto* layers = dynamic_cast<frmLayers*>(&shown)) QTest::mouseClick(layers->cmdDone, Qt::LeftButton);
-        if (auto* progress = dynamic_cast<frmProgress*>(&shown)) QTest::mouseClick(progress->cmdDone, Qt::LeftButton);
+        if (auto* layers = dynamic_cast<LayerMatchingDialog*>(&shown)) QTest::mouseClick(layers->done_button, Qt::LeftButton);
+        if (auto* progress = dynamic_cast<ProgressDialog*>(&shown)) QTest::mouseClick(progress->done_button, Qt::LeftButton);
       });
-    frmMain window(formats, services);
+    MainWindow window(formats, services);
     window.show();
-    window.InFormat->setCurrentIndex(window.InFormat->findText(QString::fromStdString(formats.ByShortName("asc")->list_text)));
-    window.OutFormat->setCurrentIndex(window.OutFormat->findText(QString::fromStdString(formats.ByShortName(to)->list_text)));
-    window.Infile->setText(QString::fromStdString(input));
-    window.OutFile->setText(QString::fromStdString((folder / (std::string("window.") + to)).string()));
-    QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+    window.input_format->setCurrentIndex(window.input_format->findText(QString::fromStdString(formats.by_short_name("asc")->list_text)));
+    window.output_format->setCurrentIndex(window.output_format->findText(QString::fromStdString(formats.by_short_name(to)->list_text)));
+    window.input_file->setText(QString::fromStdString(input));
+    window.output_file->setText(QString::fromStdString((folder / (std::string("window.") + to)).string()));
+    QTest::mouseClick(window.apply_button, Qt::LeftButton);
     if (!services.messages.empty()) throw std::runtime_error(services.messages.front().text);
   }
 }
@@ -106,7 +106,7 @@ class LocaleTest : public QObject {
  private slots:
   void germanLocaleWritesTheBytesOfTheCLocale() {
     LocaleSwitch locale;
-    if (!locale.German()) QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup generates it)");
+    if (!locale.german()) QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup generates it)");
     // The locale really changes number text, in C and in Qt, so the comparison below can fail.
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
@@ -116,13 +116,13 @@ class LocaleTest : public QObject {
 
     TempDir dir;
     TempDir samples;
-    const std::string grid = WriteGridTable(dir);
-    locale.C();
-    const std::vector<SampleInput> inputs = MakeSampleInputs(samples);
+    const std::string grid = write_grid_table(dir);
+    locale.c();
+    const std::vector<SampleInput> inputs = make_sample_inputs(samples);
 
-    QVERIFY(locale.German());
+    QVERIFY(locale.german());
     convert_all(inputs, grid, dir.path() / "german");
-    locale.C();
+    locale.c();
     convert_all(inputs, grid, dir.path() / "c");
 
     const auto german = files_in(dir.path() / "german");
@@ -142,10 +142,10 @@ class LocaleTest : public QObject {
   void germanLocaleInTheWindowWritesTheBytesOfTheCLocale() {
     ConfigHome config;
     LocaleSwitch locale;
-    if (!locale.German()) QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup generates it)");
+    if (!locale.german()) QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup generates it)");
     TempDir dir;
     convert_in_window(dir.path() / "german");
-    locale.C();
+    locale.c();
     convert_in_window(dir.path() / "c");
 
     const auto german = files_in(dir.path() / "german");

@@ -1,4 +1,4 @@
-// frmMain driven as a user would: formats, browse dialogs, the multiple selection, Apply.
+// MainWindow driven as a user would: formats, browse dialogs, the multiple selection, Apply.
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,8 +13,8 @@
 #include "UiTest.h"
 #include "core/ConversionRun.h"
 #include "support/TestSupport.h"
-#include "ui/frmMain.h"
-#include "ui/frmProgress.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 #include "util/Paths.h"
 
 namespace quillon::test {
@@ -45,17 +45,17 @@ struct FinalFigures {
 
 std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
   return [&out](QDialog& dialog) {
-    auto* progress = qobject_cast<frmProgress*>(&dialog);
+    auto* progress = qobject_cast<ProgressDialog*>(&dialog);
     QVERIFY(progress);
     out.shown = true;
-    out.min_x = progress->MinXLabel->text();
-    out.min_y = progress->MinYLabel->text();
-    out.max_x = progress->MaxXLabel->text();
-    out.max_y = progress->MaxYLabel->text();
-    out.gauge = progress->Gauge->value();
-    out.done_visible = progress->cmdDone->isVisible();
-    out.cancel_visible = progress->cmdCancel->isVisible();
-    QTest::mouseClick(progress->cmdDone, Qt::LeftButton);
+    out.min_x = progress->min_x_label->text();
+    out.min_y = progress->min_y_label->text();
+    out.max_x = progress->max_x_label->text();
+    out.max_y = progress->max_y_label->text();
+    out.gauge = progress->gauge->value();
+    out.done_visible = progress->done_button->isVisible();
+    out.cancel_visible = progress->cancel_button->isVisible();
+    QTest::mouseClick(progress->done_button, Qt::LeftButton);
   };
 }
 
@@ -70,8 +70,8 @@ class MainWindowTest : public QObject {
     m_dir = std::make_unique<TempDir>();
     m_formats = std::make_unique<FormatRegistry>();
     m_services = std::make_unique<TestServices>();
-    AttachMemoryFormats(*m_formats, m_input);
-    m_window = std::make_unique<frmMain>(*m_formats, *m_services);
+    attach_memory_formats(*m_formats, m_input);
+    m_window = std::make_unique<MainWindow>(*m_formats, *m_services);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
   }
@@ -86,53 +86,53 @@ class MainWindowTest : public QObject {
   }
 
   void startState() {
-    frmMain& w = *m_window;
+    MainWindow& w = *m_window;
     QCOMPARE(w.windowTitle(), QString("Quillon File Conversion"));
-    QCOMPARE(w.format->title(), QString("Input Parameters"));
-    QCOMPARE(w.fIO->title(), QString("Output Parameters"));
+    QCOMPARE(w.input_group->title(), QString("Input Parameters"));
+    QCOMPARE(w.output_group->title(), QString("Output Parameters"));
     const QStringList captions{"Quillon", "Input Format:", "Output Format:", "Input File", "Output File", "2001"};
-    for (int i = 0; i < 6; ++i) QCOMPARE(w.Static[static_cast<std::size_t>(i)]->text(), captions[i]);
-    QCOMPARE(w.cmdApply->text(), QString("&Apply"));
-    QCOMPARE(w.cmdCancel->text(), QString("&Cancel"));
-    QVERIFY(w.cmdApply->isDefault());
-    for (QPushButton* b : {w.BrowseIn, w.forFiles, w.BrowseOut}) QCOMPARE(b->text(), QString("Browse..."));
+    for (int i = 0; i < 6; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i)]->text(), captions[i]);
+    QCOMPARE(w.apply_button->text(), QString("&Apply"));
+    QCOMPARE(w.cancel_button->text(), QString("&Cancel"));
+    QVERIFY(w.apply_button->isDefault());
+    for (QPushButton* b : {w.browse_input_button, w.choose_files_button, w.browse_output_button}) QCOMPARE(b->text(), QString("Browse..."));
 
     QStringList inputs, outputs;
-    for (int i = 0; i < w.InFormat->count(); ++i) inputs << w.InFormat->itemText(i);
-    for (int i = 0; i < w.OutFormat->count(); ++i) outputs << w.OutFormat->itemText(i);
+    for (int i = 0; i < w.input_format->count(); ++i) inputs << w.input_format->itemText(i);
+    for (int i = 0; i < w.output_format->count(); ++i) outputs << w.output_format->itemText(i);
     QCOMPARE(inputs, QStringList({"ESRI Shapefile (*.shp)", "AutoCAD DXF File (*.dxf)", "WinPICS Map Overlay (*.mol)",
                                   kAsc, "Geographix CDF File (*.cdf)", kMultiple}));
     QCOMPARE(outputs, QStringList({"ESRI Shapefile (*.shp)", kDxf, kAsc, "Geographix CDF File (*.cdf)"}));
-    QCOMPARE(w.InFormat->currentIndex(), -1);
-    QCOMPARE(w.OutFormat->currentIndex(), -1);
-    QVERIFY(!w.InFormat->isEditable());
-    QVERIFY(w.Infile->isVisible());
-    QVERIFY(w.BrowseIn->isVisible());
-    QVERIFY(!w.forFiles->isVisible());
-    QVERIFY(!w.lblSelected->isVisible());
-    QVERIFY(w.Infile->text().isEmpty() && w.OutFile->text().isEmpty());
+    QCOMPARE(w.input_format->currentIndex(), -1);
+    QCOMPARE(w.output_format->currentIndex(), -1);
+    QVERIFY(!w.input_format->isEditable());
+    QVERIFY(w.input_file->isVisible());
+    QVERIFY(w.browse_input_button->isVisible());
+    QVERIFY(!w.choose_files_button->isVisible());
+    QVERIFY(!w.selected_label->isVisible());
+    QVERIFY(w.input_file->text().isEmpty() && w.output_file->text().isEmpty());
   }
 
   void modeSwitch() {
-    frmMain& w = *m_window;
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
-    QVERIFY(!w.Static[3]->isVisible());
-    QVERIFY(!w.Infile->isVisible());
-    QVERIFY(!w.BrowseIn->isVisible());
-    QVERIFY(w.forFiles->isVisible());
-    QVERIFY(!w.lblSelected->isVisible());  // keeps its state
+    MainWindow& w = *m_window;
+    w.input_format->setCurrentIndex(item_index(w.input_format, kMultiple));
+    QVERIFY(!w.static_labels[3]->isVisible());
+    QVERIFY(!w.input_file->isVisible());
+    QVERIFY(!w.browse_input_button->isVisible());
+    QVERIFY(w.choose_files_button->isVisible());
+    QVERIFY(!w.selected_label->isVisible());  // keeps its state
 
     // Two files chosen show the count; another format brings the path back and hides the count.
     m_services->dialog_answers.push_back(chosen({"/maps/a.shp", "/maps/b.shp"}, 1));
-    QTest::mouseClick(w.forFiles, Qt::LeftButton);
-    QVERIFY(w.lblSelected->isVisible());
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kDxf));
-    QVERIFY(w.Static[3]->isVisible() && w.Infile->isVisible() && w.BrowseIn->isVisible());
-    QVERIFY(!w.forFiles->isVisible());
-    QVERIFY(!w.lblSelected->isVisible());
+    QTest::mouseClick(w.choose_files_button, Qt::LeftButton);
+    QVERIFY(w.selected_label->isVisible());
+    w.input_format->setCurrentIndex(item_index(w.input_format, kDxf));
+    QVERIFY(w.static_labels[3]->isVisible() && w.input_file->isVisible() && w.browse_input_button->isVisible());
+    QVERIFY(!w.choose_files_button->isVisible());
+    QVERIFY(!w.selected_label->isVisible());
     // Back to the multiple mode: the count stays hidden, as it was.
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
-    QVERIFY(!w.lblSelected->isVisible());
+    w.input_format->setCurrentIndex(item_index(w.input_format, kMultiple));
+    QVERIFY(!w.selected_label->isVisible());
   }
 
   void browseSuggestion_data() {
@@ -158,12 +158,12 @@ class MainWindowTest : public QObject {
     QFETCH(QString, format);
     QFETCH(QString, suggested);
     QFETCH(int, filter_index);
-    frmMain& w = *m_window;
-    QComboBox* box = output ? w.OutFormat : w.InFormat;
-    (output ? w.OutFile : w.Infile)->setText(own);
-    (output ? w.Infile : w.OutFile)->setText(other);
+    MainWindow& w = *m_window;
+    QComboBox* box = output ? w.output_format : w.input_format;
+    (output ? w.output_file : w.input_file)->setText(own);
+    (output ? w.input_file : w.output_file)->setText(other);
     box->setCurrentIndex(box->findText(format));
-    QTest::mouseClick(output ? w.BrowseOut : w.BrowseIn, Qt::LeftButton);
+    QTest::mouseClick(output ? w.browse_output_button : w.browse_input_button, Qt::LeftButton);
 
     QCOMPARE(m_services->dialogs.size(), std::size_t{1});
     const FileDialogRequest& r = m_services->dialogs.front();
@@ -178,7 +178,7 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(QString::fromStdString(r.filter), QString::fromStdString(filter + "All Files (*.*)|*.*|"));
     // Cancelled: nothing changes.
-    QCOMPARE((output ? w.OutFile : w.Infile)->text(), own);
+    QCOMPARE((output ? w.output_file : w.input_file)->text(), own);
     QCOMPARE(box->currentText(), format);
   }
 
@@ -196,44 +196,44 @@ class MainWindowTest : public QObject {
     QFETCH(bool, output);
     QFETCH(int, filter_index);
     QFETCH(QString, expected);
-    frmMain& w = *m_window;
-    QComboBox* box = output ? w.OutFormat : w.InFormat;
+    MainWindow& w = *m_window;
+    QComboBox* box = output ? w.output_format : w.input_format;
     box->setCurrentIndex(box->findText(kDxf));
     m_services->dialog_answers.push_back(chosen({"/data/Field Map.asc"}, filter_index));
-    QTest::mouseClick(output ? w.BrowseOut : w.BrowseIn, Qt::LeftButton);
-    QCOMPARE((output ? w.OutFile : w.Infile)->text(), QString("/data/Field Map.asc"));
+    QTest::mouseClick(output ? w.browse_output_button : w.browse_input_button, Qt::LeftButton);
+    QCOMPARE((output ? w.output_file : w.input_file)->text(), QString("/data/Field Map.asc"));
     QCOMPARE(box->currentText(), expected);
   }
 
   void multipleSelection() {
-    frmMain& w = *m_window;
-    w.InFormat->setCurrentIndex(item_index(w.InFormat, kMultiple));
+    MainWindow& w = *m_window;
+    w.input_format->setCurrentIndex(item_index(w.input_format, kMultiple));
     m_services->dialog_answers.push_back(
         chosen({"/maps/north.shp", "/maps/south.shp", "/maps/east.shp", "/maps/west.shp"}, 1));
-    QTest::mouseClick(w.forFiles, Qt::LeftButton);
+    QTest::mouseClick(w.choose_files_button, Qt::LeftButton);
     const FileDialogRequest& r = m_services->dialogs.back();
     QVERIFY(r.multiple);
     QCOMPARE(QString::fromStdString(r.title), QString("Select Shape File Directory..."));
     QCOMPARE(QString::fromStdString(r.filter), QString("ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)...|*.*"));
-    QCOMPARE(w.Infile->text(), QString("/maps/north.shp"));
-    QCOMPARE(w.lblSelected->text(), QString("4 files selected"));
-    QVERIFY(w.lblSelected->isVisible());
-    QCOMPARE(w.SelectedFiles(),
+    QCOMPARE(w.input_file->text(), QString("/maps/north.shp"));
+    QCOMPARE(w.selected_label->text(), QString("4 files selected"));
+    QVERIFY(w.selected_label->isVisible());
+    QCOMPARE(w.selected_files(),
              (std::vector<std::string>{"/maps", "north.shp", "south.shp", "east.shp", "west.shp"}));
 
     // The next selection starts in the folder; one file chosen switches to the single Shapefile.
     m_services->dialog_answers.push_back(chosen({"/maps/only.shp"}, 1));
-    QTest::mouseClick(w.forFiles, Qt::LeftButton);
+    QTest::mouseClick(w.choose_files_button, Qt::LeftButton);
     QCOMPARE(QString::fromStdString(m_services->dialogs.back().suggested_name), QString("/maps"));
-    QCOMPARE(w.InFormat->currentText(), QString("ESRI Shapefile (*.shp)"));
-    QCOMPARE(w.Infile->text(), QString("/maps/only.shp"));
-    QVERIFY(w.Infile->isVisible());
-    QVERIFY(!w.forFiles->isVisible());
-    QVERIFY(!w.lblSelected->isVisible());
+    QCOMPARE(w.input_format->currentText(), QString("ESRI Shapefile (*.shp)"));
+    QCOMPARE(w.input_file->text(), QString("/maps/only.shp"));
+    QVERIFY(w.input_file->isVisible());
+    QVERIFY(!w.choose_files_button->isVisible());
+    QVERIFY(!w.selected_label->isVisible());
 
     // A cancelled dialog changes nothing.
-    QTest::mouseClick(w.BrowseIn, Qt::LeftButton);
-    QCOMPARE(w.Infile->text(), QString("/maps/only.shp"));
+    QTest::mouseClick(w.browse_input_button, Qt::LeftButton);
+    QCOMPARE(w.input_file->text(), QString("/maps/only.shp"));
   }
 
   void applyChecks_data() {
@@ -250,44 +250,44 @@ class MainWindowTest : public QObject {
     QFETCH(QString, input);
     QFETCH(QString, output);
     QFETCH(QString, message);
-    frmMain& w = *m_window;
+    MainWindow& w = *m_window;
     m_dir->write("in.asc", "");
     const auto in_dir = [&](const QString& name) {
       return name.isEmpty() ? std::string() : m_dir->file(name.toStdString());
     };
     choose_run(in_dir(input), in_dir(output));
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
 
     QCOMPARE(m_services->messages.size(), std::size_t{1});
     const auto& m = m_services->messages.front();
     QCOMPARE(QString::fromStdString(m.title), QString("Error"));
     QCOMPARE(QString::fromStdString(m.text), message);
     QVERIFY(m.icon == MsgIcon::Stop && m.buttons == MsgButtons::OK);
-    QVERIFY(!FileExists(m_dir->file("out.dxf")));
+    QVERIFY(!file_exists(m_dir->file("out.dxf")));
     QVERIFY(m_services->modal_shown.empty());  // no progress summary
     QCOMPARE(m_services->beeps, 0);
-    QVERIFY(!w.Busy());
-    for (QWidget* c : std::initializer_list<QWidget*>{w.InFormat, w.Infile, w.BrowseIn, w.OutFormat, w.OutFile,
-                                                       w.BrowseOut, w.cmdApply, w.cmdCancel})
+    QVERIFY(!w.busy());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.input_format, w.input_file, w.browse_input_button, w.output_format, w.output_file,
+                                                       w.browse_output_button, w.apply_button, w.cancel_button})
       QVERIFY(c->isEnabled());
     QVERIFY(w.cursor().shape() != Qt::WaitCursor);
   }
 
   void conversionThroughTheWindow() {
-    m_input.entities = {Polyline("Roads", {{500, -20}, {1500.25, 40}}),
-                        Polyline("Wells", {{1234567.891234, 10}, {600, 12}, {700, 14}})};
-    frmMain& w = *m_window;
+    m_input.entities = {polyline("Roads", {{500, -20}, {1500.25, 40}}),
+                        polyline("Wells", {{1234567.891234, 10}, {600, 12}, {700, 14}})};
+    MainWindow& w = *m_window;
     const std::string in = m_dir->write("field.asc", "x");
     choose_run(in, m_dir->file("field.dxf"));
     bool busy_during_run = false;
-    m_services->on_events = [&](int) { busy_during_run = !w.cmdApply->isEnabled() && w.Busy(); };
+    m_services->on_events = [&](int) { busy_during_run = !w.apply_button->isEnabled() && w.busy(); };
     FinalFigures figures;
     m_services->modal_handlers.push_back(read_final_figures(figures));
     QTest::keyClick(&w, Qt::Key_Return);  // Enter presses Apply
 
     QVERIFY(busy_during_run);
     QVERIFY(m_services->messages.empty());
-    QCOMPARE(ReadFileBytes(m_dir->file("field.dxf")), CrLf({"Roads 2", "Wells 3"}));
+    QCOMPARE(read_file_bytes(m_dir->file("field.dxf")), cr_lf({"Roads 2", "Wells 3"}));
     QVERIFY(figures.shown);
     QCOMPARE(figures.min_x, QString("500"));
     QCOMPARE(figures.min_y, QString("-20"));
@@ -296,7 +296,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(figures.gauge, 100);
     QVERIFY(figures.done_visible && !figures.cancel_visible);
     QCOMPARE(m_services->beeps, 3);
-    QVERIFY(!w.Busy() && w.cmdApply->isEnabled());
+    QVERIFY(!w.busy() && w.apply_button->isEnabled());
   }
 
   void cancelDuringRun_data() {
@@ -309,39 +309,39 @@ class MainWindowTest : public QObject {
   void cancelDuringRun() {
     QFETCH(bool, confirm);
     QFETCH(QString, written);
-    for (int i = 0; i < 6; ++i) m_input.entities.push_back(Polyline("L", {{double(i), double(i)}}));
-    frmMain& w = *m_window;
+    for (int i = 0; i < 6; ++i) m_input.entities.push_back(polyline("L", {{double(i), double(i)}}));
+    MainWindow& w = *m_window;
     choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
     m_services->message_answers.push_back(confirm ? MsgResult::Yes : MsgResult::No);
     m_services->on_events = [&](int count) {
       if (count != 3) return;
-      auto* progress = w.findChild<frmProgress*>();
+      auto* progress = w.findChild<ProgressDialog*>();
       QVERIFY(progress && progress->isVisible());
-      QTest::mouseClick(progress->cmdCancel, Qt::LeftButton);
+      QTest::mouseClick(progress->cancel_button, Qt::LeftButton);
     };
     FinalFigures figures;
     m_services->modal_handlers.push_back(read_final_figures(figures));
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
 
     QCOMPARE(m_services->messages.size(), std::size_t{1});
     const auto& m = m_services->messages.front();
     QCOMPARE(QString::fromStdString(m.title), QString("Cancel"));
     QCOMPARE(QString::fromStdString(m.text), QString("Are you sure you want to cancel?"));
     QVERIFY(m.icon == MsgIcon::Question && m.buttons == MsgButtons::YesNo);
-    QCOMPARE(QString::fromStdString(ReadFileBytes(m_dir->file("out.dxf"))), written);
+    QCOMPARE(QString::fromStdString(read_file_bytes(m_dir->file("out.dxf"))), written);
     QCOMPARE(m_services->beeps, 3);
     QVERIFY(figures.shown && figures.done_visible);
     QCOMPARE(figures.max_x, confirm ? QString("2") : QString("5"));
-    QVERIFY(!w.Busy());
+    QVERIFY(!w.busy());
   }
 
   void runErrorIsShownAndWindowIdle() {
-    m_input.entities = {Polyline("A", {{1, 1}}), Polyline("B", {{2, 2}})};
+    m_input.entities = {polyline("A", {{1, 1}}), polyline("B", {{2, 2}})};
     m_input.fail_at = 1;
-    frmMain& w = *m_window;
+    MainWindow& w = *m_window;
     const std::string in = m_dir->write("bad.asc", "x");
     choose_run(in, m_dir->file("out.dxf"));
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
 
     QCOMPARE(m_services->messages.size(), std::size_t{1});
     const auto& m = m_services->messages.front();
@@ -351,26 +351,26 @@ class MainWindowTest : public QObject {
     QVERIFY2(text.contains("Error 13: Type mismatch"), qPrintable(text));
     QVERIFY2(text.contains("File: " + QString::fromStdString(in)), qPrintable(text));
     QVERIFY2(text.contains("Line: 2"), qPrintable(text));
-    QVERIFY(!w.Busy() && w.cmdApply->isEnabled() && w.InFormat->isEnabled());
+    QVERIFY(!w.busy() && w.apply_button->isEnabled() && w.input_format->isEnabled());
     QVERIFY(w.cursor().shape() != Qt::WaitCursor);
     QVERIFY(m_services->modal_shown.empty());
     // What the writer had was completed: the first entity stays in the output.
-    QCOMPARE(ReadFileBytes(m_dir->file("out.dxf")), CrLf({"A 1"}));
+    QCOMPARE(read_file_bytes(m_dir->file("out.dxf")), cr_lf({"A 1"}));
   }
 
   void noFormatChosenIsAnError() {
-    frmMain& w = *m_window;
-    w.Infile->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
-    w.OutFile->setText(QString::fromStdString(m_dir->file("out.dxf")));
-    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    MainWindow& w = *m_window;
+    w.input_file->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
+    w.output_file->setText(QString::fromStdString(m_dir->file("out.dxf")));
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
     QCOMPARE(m_services->messages.size(), std::size_t{1});
     QVERIFY(QString::fromStdString(m_services->messages.front().text).contains("input format"));
-    QVERIFY(!w.Busy() && w.cmdApply->isEnabled());
+    QVERIFY(!w.busy() && w.apply_button->isEnabled());
   }
 
   void cancelEndsTheProgram() {
-    frmMain& w = *m_window;
-    QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    MainWindow& w = *m_window;
+    QTest::mouseClick(w.cancel_button, Qt::LeftButton);
     QVERIFY(!w.isVisible());
     QVERIFY(m_services->messages.empty());
   }
@@ -378,10 +378,10 @@ class MainWindowTest : public QObject {
  private:
   // The paths and the two formats of a run from the memory reader into the line writer.
   void choose_run(const std::string& input, const std::string& output) {
-    m_window->Infile->setText(QString::fromStdString(input));
-    m_window->OutFile->setText(QString::fromStdString(output));
-    m_window->InFormat->setCurrentIndex(item_index(m_window->InFormat, kAsc));
-    m_window->OutFormat->setCurrentIndex(item_index(m_window->OutFormat, kDxf));
+    m_window->input_file->setText(QString::fromStdString(input));
+    m_window->output_file->setText(QString::fromStdString(output));
+    m_window->input_format->setCurrentIndex(item_index(m_window->input_format, kAsc));
+    m_window->output_format->setCurrentIndex(item_index(m_window->output_format, kDxf));
   }
 
   MemoryInput m_input;
@@ -389,7 +389,7 @@ class MainWindowTest : public QObject {
   std::unique_ptr<TempDir> m_dir;
   std::unique_ptr<FormatRegistry> m_formats;
   std::unique_ptr<TestServices> m_services;
-  std::unique_ptr<frmMain> m_window;
+  std::unique_ptr<MainWindow> m_window;
 };
 
 QUILLON_UI_TEST(MainWindowTest)

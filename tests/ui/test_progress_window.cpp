@@ -1,4 +1,4 @@
-// frmProgress as the run uses it: starting texts, Cancel, the close box, the end state.
+// ProgressDialog as the run uses it: starting texts, Cancel, the close box, the end state.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -6,7 +6,7 @@
 
 #include "TestServices.h"
 #include "UiTest.h"
-#include "ui/frmProgress.h"
+#include "ui/ProgressDialog.h"
 
 namespace quillon::test {
 
@@ -18,25 +18,25 @@ class ProgressWindowTest : public QObject {
   void cleanup() { m_services.reset(); }
 
   void startState() {
-    frmProgress w(*m_services, nullptr);
+    ProgressDialog w(*m_services, nullptr);
     QCOMPARE(w.windowTitle(), QString("Progress..."));
-    QCOMPARE(w.Static[0]->text(), QString("Progress"));
-    QVERIFY(w.Static[0]->font().bold());
+    QCOMPARE(w.static_labels[0]->text(), QString("Progress"));
+    QVERIFY(w.static_labels[0]->font().bold());
     const QStringList captions{"Minimum X :", "Maximum X :", "Minimum Y :", "Maximum Y :"};
-    for (int i = 0; i < 4; ++i) QCOMPARE(w.Static[static_cast<std::size_t>(i) + 1]->text(), captions[i]);
-    QCOMPARE(w.MinXLabel->text(), QString("99999999999"));
-    QCOMPARE(w.MaxXLabel->text(), QString("-99999999999"));
-    QCOMPARE(w.MinYLabel->text(), QString("999999999999"));
-    QCOMPARE(w.MaxYLabel->text(), QString("-999999999999"));
-    QCOMPARE(w.MinX(), std::string("99999999999"));
-    QCOMPARE(w.MaxY(), std::string("-999999999999"));
-    QCOMPARE(w.Gauge->value(), 0);
-    QCOMPARE(w.Gauge->maximum(), 100);
-    QCOMPARE(w.cmdCancel->text(), QString("&Cancel"));
-    QCOMPARE(w.cmdDone->text(), QString("Ok"));
-    w.ShowNonModal();
-    QVERIFY(w.cmdCancel->isVisible() && !w.cmdDone->isVisible());
-    QVERIFY(!w.Cancel());
+    for (int i = 0; i < 4; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i) + 1]->text(), captions[i]);
+    QCOMPARE(w.min_x_label->text(), QString("99999999999"));
+    QCOMPARE(w.max_x_label->text(), QString("-99999999999"));
+    QCOMPARE(w.min_y_label->text(), QString("999999999999"));
+    QCOMPARE(w.max_y_label->text(), QString("-999999999999"));
+    QCOMPARE(w.min_x(), std::string("99999999999"));
+    QCOMPARE(w.max_y(), std::string("-999999999999"));
+    QCOMPARE(w.gauge->value(), 0);
+    QCOMPARE(w.gauge->maximum(), 100);
+    QCOMPARE(w.cancel_button->text(), QString("&Cancel"));
+    QCOMPARE(w.done_button->text(), QString("Ok"));
+    w.show_non_modal();
+    QVERIFY(w.cancel_button->isVisible() && !w.done_button->isVisible());
+    QVERIFY(!w.cancel());
   }
 
   void cancelQuestion_data() {
@@ -52,12 +52,12 @@ class ProgressWindowTest : public QObject {
   void cancelQuestion() {
     QFETCH(QString, how);
     QFETCH(bool, yes);
-    frmProgress w(*m_services, nullptr);
-    w.ShowNonModal();
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.SetExtents("500", "-20", "1500.25", "40");
+    w.set_extents("500", "-20", "1500.25", "40");
     m_services->message_answers.push_back(yes ? MsgResult::Yes : MsgResult::No);
-    if (how == "button") QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
+    if (how == "button") QTest::mouseClick(w.cancel_button, Qt::LeftButton);
     else if (how == "escape") QTest::keyClick(&w, Qt::Key_Escape);
     else w.close();
 
@@ -66,52 +66,52 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(m.title), QString("Cancel"));
     QCOMPARE(QString::fromStdString(m.text), QString("Are you sure you want to cancel?"));
     QVERIFY(m.icon == MsgIcon::Question && m.buttons == MsgButtons::YesNo);
-    QCOMPARE(w.Cancel(), yes);
+    QCOMPARE(w.cancel(), yes);
     // Cancel keeps the window; the close box takes it away in either case.
-    QCOMPARE(w.Visible(), how != "close");
+    QCOMPARE(w.visible(), how != "close");
     // The run shows it again at its next entity, with the figures it had.
-    w.ShowNonModal();
-    QVERIFY(w.Visible());
-    QCOMPARE(w.MaxX(), std::string("1500.25"));
-    QTRY_COMPARE(w.MinXLabel->text(), QString("500"));
+    w.show_non_modal();
+    QVERIFY(w.visible());
+    QCOMPARE(w.max_x(), std::string("1500.25"));
+    QTRY_COMPARE(w.min_x_label->text(), QString("500"));
   }
 
   void endState() {
-    frmProgress w(*m_services, nullptr);
-    w.ShowNonModal();
-    w.SetGauge(42.4f);
-    w.SetExtents("1", "2", "3", "4");
-    w.EndState();
-    QVERIFY(!w.cmdCancel->isVisible() && w.cmdDone->isVisible());
-    QCOMPARE(w.Gauge->value(), 100);
-    QCOMPARE(w.MaxYLabel->text(), QString("4"));
-    w.Hide();
-    QVERIFY(!w.Visible());
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
+    w.set_gauge(42.4f);
+    w.set_extents("1", "2", "3", "4");
+    w.end_state();
+    QVERIFY(!w.cancel_button->isVisible() && w.done_button->isVisible());
+    QCOMPARE(w.gauge->value(), 100);
+    QCOMPARE(w.max_y_label->text(), QString("4"));
+    w.hide_window();
+    QVERIFY(!w.visible());
     QVERIFY(m_services->messages.empty());  // the run's own hiding asks nothing
 
     // The final modal display ends with Ok; the close box there asks nothing either.
     m_services->modal_handlers.push_back([](QDialog& shown) {
-      QTest::mouseClick(static_cast<frmProgress&>(shown).cmdDone, Qt::LeftButton);
+      QTest::mouseClick(static_cast<ProgressDialog&>(shown).done_button, Qt::LeftButton);
     });
     m_services->modal_handlers.push_back([](QDialog& shown) { shown.close(); });
-    w.ShowModal();
-    QVERIFY(!w.Visible());
-    w.ShowModal();
-    QVERIFY(!w.Visible());
+    w.show_modal();
+    QVERIFY(!w.visible());
+    w.show_modal();
+    QVERIFY(!w.visible());
     QCOMPARE(m_services->modal_shown.size(), std::size_t{2});
     QVERIFY(m_services->messages.empty());
-    QVERIFY(!w.Cancel());
+    QVERIFY(!w.cancel());
   }
 
   void figuresReachTheLabels() {
-    frmProgress w(*m_services, nullptr);
-    w.ShowNonModal();
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
     // Updates faster than the window repaints: the texts the run reads are always the last ones
     // written, and the labels catch up.
-    for (int i = 0; i < 200; ++i) w.SetExtents(std::to_string(-i), "0", std::to_string(i), "1");
-    QCOMPARE(w.MinX(), std::string("-199"));
-    QTRY_COMPARE(w.MaxXLabel->text(), QString("199"));
-    QCOMPARE(w.MinXLabel->text(), QString("-199"));
+    for (int i = 0; i < 200; ++i) w.set_extents(std::to_string(-i), "0", std::to_string(i), "1");
+    QCOMPARE(w.min_x(), std::string("-199"));
+    QTRY_COMPARE(w.max_x_label->text(), QString("199"));
+    QCOMPARE(w.min_x_label->text(), QString("-199"));
   }
 
  private:

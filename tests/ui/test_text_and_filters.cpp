@@ -24,12 +24,12 @@ class TextAndFiltersTest : public QObject {
   void displayText() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    QCOMPARE(DisplayText(bytes.toStdString()), shown);
+    QCOMPARE(display_text(bytes.toStdString()), shown);
   }
 
   void pathsRoundTrip() {
     for (const std::string path : {"/data/wells.asc", "C:\\out\\wells.asc", "/data/Br\xc3\xbcnnen/a b.dxf"})
-      QCOMPARE(PathBytes(PathText(path)), path);
+      QCOMPARE(path_bytes(path_text(path)), path);
   }
 
   void qtNameFilters_data() {
@@ -48,13 +48,13 @@ class TextAndFiltersTest : public QObject {
   void qtNameFilters() {
     QFETCH(QString, filter);
     QFETCH(QStringList, qt);
-    QCOMPARE(QtNameFilters(filter.toStdString()), qt);
+    QCOMPARE(qt_name_filters(filter.toStdString()), qt);
   }
 
   void listItemParts() {
-    QCOMPARE(QString::fromStdString(ListItemPattern("AutoCAD DXF File (*.dxf)")), QString("*.dxf"));
-    QCOMPARE(QString::fromStdString(ListItemExtension("Multiple Shapefile Input (*.shp)")), QString(".shp"));
-    QCOMPARE(QString::fromStdString(ListItemExtension("no brackets")), QString());
+    QCOMPARE(QString::fromStdString(list_item_pattern("AutoCAD DXF File (*.dxf)")), QString("*.dxf"));
+    QCOMPARE(QString::fromStdString(list_item_extension("Multiple Shapefile Input (*.shp)")), QString(".shp"));
+    QCOMPARE(QString::fromStdString(list_item_extension("no brackets")), QString());
   }
 };
 

@@ -23,17 +23,17 @@ TEST(QuillonError, NamesWhereItHappened) {
 
 TEST(QuillonError, StandardTexts) {
   try {
-    RaiseError(err::Overflow, ErrorLocation{"a.cdf", 3}, "Colour");
+    raise_error(err::Overflow, ErrorLocation{"a.cdf", 3}, "Colour");
     FAIL();
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.number(), 6);
     EXPECT_EQ(e.description(), "Overflow: Colour");
     EXPECT_EQ(e.where().line, 3);
   }
-  EXPECT_EQ(StandardErrorText(err::SubscriptOutOfRange), "Subscript out of range");
-  EXPECT_EQ(StandardErrorText(err::InputPastEndOfFile), "Input past end of file");
-  EXPECT_EQ(StandardErrorText(err::ByteOrder), "Byte order must be Intel or Motorola");
-  EXPECT_EQ(StandardErrorText(err::FileNameNotEntered), "File Name not yet entered");
+  EXPECT_EQ(standard_error_text(err::SubscriptOutOfRange), "Subscript out of range");
+  EXPECT_EQ(standard_error_text(err::InputPastEndOfFile), "Input past end of file");
+  EXPECT_EQ(standard_error_text(err::ByteOrder), "Byte order must be Intel or Motorola");
+  EXPECT_EQ(standard_error_text(err::FileNameNotEntered), "File Name not yet entered");
 }
 
 }  // namespace

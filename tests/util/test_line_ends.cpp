@@ -12,15 +12,15 @@
 namespace quillon {
 namespace {
 
-using test::ReadFileBytes;
+using test::read_file_bytes;
 using test::TempDir;
 
 // Each test's repaired copies land in its own folder.
 class LineEnds : public ::testing::Test {
  protected:
   std::string repair(const std::string& bytes) {
-    const std::string copy = ConvertToDos(m_files.write("in.dxf", bytes));
-    return ReadFileBytes(copy);
+    const std::string copy = convert_to_dos(m_files.write("in.dxf", bytes));
+    return read_file_bytes(copy);
   }
   std::size_t temp_files() const {
     std::size_t n = 0;
@@ -33,13 +33,13 @@ class LineEnds : public ::testing::Test {
 };
 
 TEST_F(LineEnds, DosLineEndInTheFirstTwentyBytes) {
-  EXPECT_TRUE(HasDosLineEndAtStart(m_files.write("a.dxf", "  0\r\nSECTION\r\n")));
-  EXPECT_FALSE(HasDosLineEndAtStart(m_files.write("b.dxf", "  0\nSECTION\n")));
+  EXPECT_TRUE(has_dos_line_end_at_start(m_files.write("a.dxf", "  0\r\nSECTION\r\n")));
+  EXPECT_FALSE(has_dos_line_end_at_start(m_files.write("b.dxf", "  0\nSECTION\n")));
   // A pair that starts at byte 20 is not looked at.
-  EXPECT_FALSE(HasDosLineEndAtStart(m_files.write("c.dxf", std::string(19, 'x') + "\n\r\n")));
-  EXPECT_TRUE(HasDosLineEndAtStart(m_files.write("d.dxf", std::string(18, 'x') + "\r\n")));
-  EXPECT_FALSE(HasDosLineEndAtStart(m_files.write("e.dxf", "")));
-  EXPECT_FALSE(HasDosLineEndAtStart(m_files.write("f.dxf", "a\rb\rc\n")));  // CR and LF apart
+  EXPECT_FALSE(has_dos_line_end_at_start(m_files.write("c.dxf", std::string(19, 'x') + "\n\r\n")));
+  EXPECT_TRUE(has_dos_line_end_at_start(m_files.write("d.dxf", std::string(18, 'x') + "\r\n")));
+  EXPECT_FALSE(has_dos_line_end_at_start(m_files.write("e.dxf", "")));
+  EXPECT_FALSE(has_dos_line_end_at_start(m_files.write("f.dxf", "a\rb\rc\n")));  // CR and LF apart
 }
 
 TEST_F(LineEnds, EveryBareLineFeedGainsACarriageReturn) {
@@ -82,22 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineEnds, TheCopyIsAU2DTemporaryFileAndTheInputStays) {
   const std::string input = m_files.write("in.asc", "a\nb\n");
   int chunks = 0;
-  const std::string copy = ConvertToDos(input, [&] { ++chunks; });
-  EXPECT_EQ(FolderPart(copy), AddBackslash(m_tmp.path().string()));
-  EXPECT_EQ(FileNamePart(copy).substr(0, 3), "U2D");
-  EXPECT_EQ(ReadFileBytes(input), "a\nb\n");
+  const std::string copy = convert_to_dos(input, [&] { ++chunks; });
+  EXPECT_EQ(folder_part(copy), add_backslash(m_tmp.path().string()));
+  EXPECT_EQ(file_name_part(copy).substr(0, 3), "U2D");
+  EXPECT_EQ(read_file_bytes(input), "a\nb\n");
   EXPECT_GE(chunks, 1);
 }
 
 TEST_F(LineEnds, PendingEventsAfterEveryChunk) {
   const std::string input = m_files.write("big.asc", std::string(200000, 'x') + "\n");
   int chunks = 0;
-  ConvertToDos(input, [&] { ++chunks; });
+  convert_to_dos(input, [&] { ++chunks; });
   EXPECT_GT(chunks, 1);
 }
 
 TEST_F(LineEnds, AMissingInputIsAnErrorAndLeavesNoTemporaryFile) {
-  EXPECT_THROW(ConvertToDos(m_files.file("missing.dxf")), std::system_error);
+  EXPECT_THROW(convert_to_dos(m_files.file("missing.dxf")), std::system_error);
   EXPECT_EQ(temp_files(), 0u);
 }
 

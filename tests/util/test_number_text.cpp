@@ -25,7 +25,7 @@ struct FormatCase {
 
 class GeneralForm : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(GeneralForm, FifteenDigitsNoTrailingZeros) { EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text); }
+TEST_P(GeneralForm, FifteenDigitsNoTrailingZeros) { EXPECT_EQ(format_number(GetParam().value), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeneralForm,
@@ -43,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"}));
 
 TEST(GeneralForm, SinglePrecisionHasSevenDigits) {
-  EXPECT_EQ(FormatNumber(0.1f), "0.1");
-  EXPECT_EQ(FormatNumber(3.14159274f), "3.141593");
-  EXPECT_EQ(FormatNumber(1234567.0f), "1234567");
-  EXPECT_EQ(FormatNumber(1e7f), "1E+07");
-  EXPECT_EQ(FormatInteger(-42), "-42");
+  EXPECT_EQ(format_number(0.1f), "0.1");
+  EXPECT_EQ(format_number(3.14159274f), "3.141593");
+  EXPECT_EQ(format_number(1234567.0f), "1234567");
+  EXPECT_EQ(format_number(1e7f), "1E+07");
+  EXPECT_EQ(format_integer(-42), "-42");
 }
 
 // A number text and the value it reads as.
@@ -60,7 +60,7 @@ struct TextCase {
 class Lenient : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Lenient, LeadingNumberSpacesIgnored) {
-  const double got = ParseLenient(GetParam().text);
+  const double got = parse_lenient(GetParam().text);
   EXPECT_EQ(got, GetParam().value) << '"' << GetParam().text << '"';
 }
 
@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StrictNumbers : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(StrictNumbers, Parse) {
-  EXPECT_EQ(ParseStrict(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
-  EXPECT_EQ(TryParseStrict(GetParam().text), GetParam().value);
+TEST_P(StrictNumbers, parse) {
+  EXPECT_EQ(parse_strict(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+  EXPECT_EQ(try_parse_strict(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrictNumbers,
@@ -91,9 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrictNumbers,
 
 class StrictNotNumbers : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StrictNotNumbers, TypeMismatch) {
+TEST_P(StrictNotNumbers, type_mismatch) {
   try {
-    ParseStrict(GetParam(), ErrorLocation{"map.dxf", 12});
+    parse_strict(GetParam(), ErrorLocation{"map.dxf", 12});
     FAIL() << '"' << GetParam() << "\" was taken";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.number(), err::TypeMismatch);
@@ -101,7 +101,7 @@ TEST_P(StrictNotNumbers, TypeMismatch) {
     EXPECT_EQ(e.where().line, 12);
     EXPECT_NE(std::string(e.what()).find("map.dxf, line 12"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(TryParseStrict(GetParam()).has_value());
+  EXPECT_FALSE(try_parse_strict(GetParam()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrictNotNumbers,
@@ -123,15 +123,15 @@ TEST(NumberText, DigitRunsOfEveryLengthAndNeighbour) {
       ASSERT_EQ(std::from_chars(number.data(), number.data() + number.size(), expected).ec, std::errc{}) << number;
       for (const std::string& tail : tails) {
         const std::string text = number + tail;
-        ASSERT_EQ(ParseLenient(text), expected) << '"' << text << '"';
-        ASSERT_EQ(ParseLenient("-" + text), -expected) << '"' << text << '"';
+        ASSERT_EQ(parse_lenient(text), expected) << '"' << text << '"';
+        ASSERT_EQ(parse_lenient("-" + text), -expected) << '"' << text << '"';
       }
       // Strict reading wants a digit after a point.
       if (decimals != 0) {
-        ASSERT_EQ(TryParseStrict(number), expected) << number;
+        ASSERT_EQ(try_parse_strict(number), expected) << number;
       }
-      ASSERT_FALSE(TryParseStrict(number + "/").has_value()) << number;
-      ASSERT_FALSE(TryParseStrict(number + ":").has_value()) << number;
+      ASSERT_FALSE(try_parse_strict(number + "/").has_value()) << number;
+      ASSERT_FALSE(try_parse_strict(number + ":").has_value()) << number;
     }
   }
 }
@@ -139,24 +139,24 @@ TEST(NumberText, DigitRunsOfEveryLengthAndNeighbour) {
 TEST(StrictNumbers, TooLargeIsAnOverflow) {
   for (const char* text : {"1e400", "-1e400", "1D999"}) {
     try {
-      ParseStrict(text);
+      parse_strict(text);
       FAIL() << text;
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), err::Overflow) << text;
     }
-    EXPECT_FALSE(TryParseStrict(text).has_value());
+    EXPECT_FALSE(try_parse_strict(text).has_value());
   }
 }
 
 TEST(NumberText, TheDecimalPointIsAFullStopWhateverTheLocale) {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale (scripts/setup makes one)";
   ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
-  EXPECT_EQ(FormatNumber(1500.25), "1500.25");
-  EXPECT_EQ(FormatNumber(1.5e20), "1.5E+20");
-  EXPECT_EQ(ParseLenient("2.25"), 2.25);
-  EXPECT_EQ(ParseLenient("2,25"), 2);
-  EXPECT_EQ(ParseStrict("1.5"), 1.5);
-  EXPECT_FALSE(TryParseStrict("1,5").has_value());
+  EXPECT_EQ(format_number(1500.25), "1500.25");
+  EXPECT_EQ(format_number(1.5e20), "1.5E+20");
+  EXPECT_EQ(parse_lenient("2.25"), 2.25);
+  EXPECT_EQ(parse_lenient("2,25"), 2);
+  EXPECT_EQ(parse_strict("1.5"), 1.5);
+  EXPECT_FALSE(try_parse_strict("1,5").has_value());
   std::setlocale(LC_ALL, "C");
 }
 
@@ -169,8 +169,8 @@ struct RoundCase {
 class HalvesToEven : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(HalvesToEven, Int32) {
-  EXPECT_EQ(RoundToInt32(GetParam().value), GetParam().rounded) << GetParam().value;
-  EXPECT_EQ(RoundHalfEven(GetParam().value), GetParam().rounded);
+  EXPECT_EQ(round_to_int32(GetParam().value), GetParam().rounded) << GetParam().value;
+  EXPECT_EQ(round_half_even(GetParam().value), GetParam().rounded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HalvesToEven,
@@ -180,12 +180,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HalvesToEven,
                                            RoundCase{-2147483648.5, -2147483647 - 1}));
 
 TEST(HalvesToEven, SmallerIntegers) {
-  EXPECT_EQ(RoundToInt16(32767.4), 32767);
-  EXPECT_EQ(RoundToInt16(-32768.5), -32768);
-  EXPECT_EQ(RoundToInt16(4.5), 4);
-  EXPECT_EQ(RoundToByte(254.5), 254);
-  EXPECT_EQ(RoundToByte(-0.5), 0);
-  EXPECT_EQ(RoundToByte(255.4), 255);
+  EXPECT_EQ(round_to_int16(32767.4), 32767);
+  EXPECT_EQ(round_to_int16(-32768.5), -32768);
+  EXPECT_EQ(round_to_int16(4.5), 4);
+  EXPECT_EQ(round_to_byte(254.5), 254);
+  EXPECT_EQ(round_to_byte(-0.5), 0);
+  EXPECT_EQ(round_to_byte(255.4), 255);
 }
 
 TEST(HalvesToEven, OutOfRangeIsAnOverflow) {
@@ -197,9 +197,9 @@ TEST(HalvesToEven, OutOfRangeIsAnOverflow) {
       EXPECT_EQ(e.number(), err::Overflow) << value;
     }
   };
-  const auto to32 = [](double v) { return RoundToInt32(v); };
-  const auto to16 = [](double v) { return RoundToInt16(v); };
-  const auto to8 = [](double v) { return RoundToByte(v); };
+  const auto to32 = [](double v) { return round_to_int32(v); };
+  const auto to16 = [](double v) { return round_to_int16(v); };
+  const auto to8 = [](double v) { return round_to_byte(v); };
   for (double v : {2147483647.5, -2147483649.0, kInf, -kInf, std::nan("")}) expect_overflow(to32, v);
   for (double v : {32767.5, -32769.0, 1e10}) expect_overflow(to16, v);
   for (double v : {255.5, -0.6, 256.0}) expect_overflow(to8, v);

@@ -46,7 +46,7 @@ std::vector<double> sample_values() {
 TEST(NumberTextEquivalence, GeneralFormIsFifteenSignificantDigitsG) {
   for (double v : sample_values()) {
     const std::string expected = reference_form(v);
-    ASSERT_EQ(quillon::FormatNumber(v), v == 0 ? std::string("0") : expected) << "value " << expected;
+    ASSERT_EQ(quillon::format_number(v), v == 0 ? std::string("0") : expected) << "value " << expected;
   }
 }
 
@@ -57,12 +57,12 @@ TEST(NumberTextEquivalence, StrictAndLenientReadingGiveTheNearestDouble) {
     const std::string text(buf, res.ptr);
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
-    ASSERT_EQ(quillon::ParseStrict(text), expected) << text;
-    ASSERT_EQ(quillon::ParseLenient(text), expected) << text;
+    ASSERT_EQ(quillon::parse_strict(text), expected) << text;
+    ASSERT_EQ(quillon::parse_lenient(text), expected) << text;
     // Fifteen digits of the largest doubles round past the range: that is an overflow, tested apart.
-    const std::string general = quillon::FormatNumber(v);
+    const std::string general = quillon::format_number(v);
     if (std::from_chars(general.data(), general.data() + general.size(), expected).ec == std::errc()) {
-      ASSERT_EQ(quillon::ParseStrict(general), expected) << general;
+      ASSERT_EQ(quillon::parse_strict(general), expected) << general;
     }
   }
 }

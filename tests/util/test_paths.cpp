@@ -22,19 +22,19 @@ TEST(FileExists, FilesAndFolders) {
   const std::string empty = dir.write("empty.asc", "");
   std::filesystem::create_directory(dir.file("sub.shp"));
 
-  EXPECT_TRUE(FileExists(file));
-  EXPECT_TRUE(FileExists(empty));
-  EXPECT_FALSE(FileExists(dir.file("sub.shp")));  // a folder is not a file
-  EXPECT_FALSE(FileExists(dir.path().string()));
-  EXPECT_FALSE(FileExists(dir.file("missing.dxf")));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(file_exists(file));
+  EXPECT_TRUE(file_exists(empty));
+  EXPECT_FALSE(file_exists(dir.file("sub.shp")));  // a folder is not a file
+  EXPECT_FALSE(file_exists(dir.path().string()));
+  EXPECT_FALSE(file_exists(dir.file("missing.dxf")));
+  EXPECT_FALSE(file_exists(""));
 }
 
 TEST(FileExists, APipeIsNoFileAndDoesNotWait) {
   TempDir dir;
   const std::string pipe = dir.file("pipe.asc");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_FALSE(FileExists(pipe));  // opening it would wait for a writer that never comes
+  EXPECT_FALSE(file_exists(pipe));  // opening it would wait for a writer that never comes
 }
 
 TEST(FileExists, AFileOpenElsewhereStillExists) {
@@ -43,7 +43,7 @@ TEST(FileExists, AFileOpenElsewhereStillExists) {
   std::ofstream writer(file, std::ios::app);
   std::ifstream reader(file);
   ASSERT_TRUE(writer && reader);
-  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(file_exists(file));
 }
 
 TEST(FileExists, AFileThatCannotBeReadDoesNotExist) {
@@ -52,7 +52,7 @@ TEST(FileExists, AFileThatCannotBeReadDoesNotExist) {
   std::filesystem::permissions(file, std::filesystem::perms::none);
   std::ifstream probe(file);
   if (probe) GTEST_SKIP() << "running with rights that read any file";
-  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(file_exists(file));
 }
 
 struct PathCase {
@@ -66,8 +66,8 @@ class PathParts : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathParts, StripExtensionAndFileNamePart) {
   const PathCase& c = GetParam();
-  EXPECT_EQ(StripExtension(c.path), c.stripped) << c.path;
-  EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+  EXPECT_EQ(strip_extension(c.path), c.stripped) << c.path;
+  EXPECT_EQ(file_name_part(c.path), c.name) << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/Data/Wells.SHP", "/Data/Wells", "Wells.SHP"}));
 
 TEST(FolderAndExtension, SplitAtTheLastSeparator) {
-  EXPECT_EQ(FolderPart(R"(C:\data\wells.shp)"), R"(C:\data\)");
-  EXPECT_EQ(FolderPart("/data/wells.shp"), "/data/");
-  EXPECT_EQ(FolderPart("wells.shp"), "");
-  EXPECT_EQ(ExtensionOf("/data/Wells.SHP"), ".SHP");
-  EXPECT_EQ(ExtensionOf(R"(C:\maps.old\wells)"), "");
-  EXPECT_EQ(ExtensionOf("wells"), "");
+  EXPECT_EQ(folder_part(R"(C:\data\wells.shp)"), R"(C:\data\)");
+  EXPECT_EQ(folder_part("/data/wells.shp"), "/data/");
+  EXPECT_EQ(folder_part("wells.shp"), "");
+  EXPECT_EQ(extension_of("/data/Wells.SHP"), ".SHP");
+  EXPECT_EQ(extension_of(R"(C:\maps.old\wells)"), "");
+  EXPECT_EQ(extension_of("wells"), "");
 }
 
 struct FindCase {
@@ -109,7 +109,7 @@ class FindFromEndCases : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindFromEndCases, CountsFromTheEnd) {
   const FindCase& c = GetParam();
-  EXPECT_EQ(FindFromEnd(c.text, c.pattern, c.n), c.expected) << c.text << " / " << c.pattern << " / " << c.n;
+  EXPECT_EQ(find_from_end(c.text, c.pattern, c.n), c.expected) << c.text << " / " << c.pattern << " / " << c.n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindFromEndCases,
@@ -124,18 +124,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindFromEndCases,
                                            FindCase{"", "a", 1, 0}));
 
 TEST(AddBackslash, AppendsOnlyWhenMissing) {
-  EXPECT_EQ(AddBackslash(R"(C:\temp)"), R"(C:\temp\)");
-  EXPECT_EQ(AddBackslash(R"(C:\temp\)"), R"(C:\temp\)");
-  EXPECT_EQ(AddBackslash("/tmp"), "/tmp/");
-  EXPECT_EQ(AddBackslash("/tmp/"), "/tmp/");
+  EXPECT_EQ(add_backslash(R"(C:\temp)"), R"(C:\temp\)");
+  EXPECT_EQ(add_backslash(R"(C:\temp\)"), R"(C:\temp\)");
+  EXPECT_EQ(add_backslash("/tmp"), "/tmp/");
+  EXPECT_EQ(add_backslash("/tmp/"), "/tmp/");
 }
 
 TEST(MinOf, EqualValuesGiveTheFirst) {
-  EXPECT_EQ(MinOf(3, 2), 2);
-  EXPECT_EQ(MinOf(2, 3), 2);
-  EXPECT_EQ(MinOf(std::string("b"), std::string("a")), "a");
+  EXPECT_EQ(min_of(3, 2), 2);
+  EXPECT_EQ(min_of(2, 3), 2);
+  EXPECT_EQ(min_of(std::string("b"), std::string("a")), "a");
   const double zero = 0.0, negative_zero = -0.0;
-  EXPECT_FALSE(std::signbit(MinOf(zero, negative_zero)));  // equal: a
+  EXPECT_FALSE(std::signbit(min_of(zero, negative_zero)));  // equal: a
 }
 
 TEST(SameExistingFile, OtherSpellingsAndLinks) {
@@ -145,18 +145,18 @@ TEST(SameExistingFile, OtherSpellingsAndLinks) {
   std::filesystem::create_symlink(map, dir.file("link.asc"));
   dir.write("other.asc", "LINE\r\n");
 
-  EXPECT_TRUE(SameExistingFile(map, dir.file("sub/../map.asc")));
-  EXPECT_TRUE(SameExistingFile(map, dir.file("link.asc")));
-  EXPECT_FALSE(SameExistingFile(map, dir.file("other.asc")));
-  EXPECT_FALSE(SameExistingFile(map, dir.file("new.dxf")));  // does not exist yet
+  EXPECT_TRUE(same_existing_file(map, dir.file("sub/../map.asc")));
+  EXPECT_TRUE(same_existing_file(map, dir.file("link.asc")));
+  EXPECT_FALSE(same_existing_file(map, dir.file("other.asc")));
+  EXPECT_FALSE(same_existing_file(map, dir.file("new.dxf")));  // does not exist yet
 }
 
 TEST(FindSibling, ExtensionInAnyLetterCase) {
   TempDir dir;
   const std::string shp = dir.write("MAP.SHP", "");
   dir.write("MAP.shx", "");
-  EXPECT_EQ(FindSibling(shp, ".shx"), dir.file("MAP.shx"));
-  EXPECT_EQ(FindSibling(shp, ".dbf"), "");
+  EXPECT_EQ(find_sibling(shp, ".shx"), dir.file("MAP.shx"));
+  EXPECT_EQ(find_sibling(shp, ".dbf"), "");
 }
 
 }  // namespace

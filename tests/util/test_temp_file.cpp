@@ -13,15 +13,15 @@ namespace {
 TEST(TempFileName, CreatesAnEmptyUniqueFileFromThreeLetters) {
   test::TempDir dir;
   test::ScopedTempFolder tmp(dir.path().string());
-  const std::string a = TempFileName("U2D");
-  const std::string b = TempFileName("DXFOUT");
+  const std::string a = temp_file_name("U2D");
+  const std::string b = temp_file_name("DXFOUT");
   EXPECT_NE(a, b);
-  EXPECT_EQ(FolderPart(a), AddBackslash(dir.path().string()));
-  EXPECT_EQ(FileNamePart(a).substr(0, 3), "U2D");
-  EXPECT_EQ(FileNamePart(b).substr(0, 3), "DXF");
-  EXPECT_EQ(FileNamePart(b).size(), FileNamePart(a).size());  // only the first three letters count
+  EXPECT_EQ(folder_part(a), add_backslash(dir.path().string()));
+  EXPECT_EQ(file_name_part(a).substr(0, 3), "U2D");
+  EXPECT_EQ(file_name_part(b).substr(0, 3), "DXF");
+  EXPECT_EQ(file_name_part(b).size(), file_name_part(a).size());  // only the first three letters count
   for (const auto& p : {a, b}) {
-    EXPECT_TRUE(FileExists(p));
+    EXPECT_TRUE(file_exists(p));
     EXPECT_EQ(std::filesystem::file_size(p), 0u);
   }
 }
@@ -29,14 +29,14 @@ TEST(TempFileName, CreatesAnEmptyUniqueFileFromThreeLetters) {
 TEST(TempFileName, TheFolderGetsItsClosingSeparator) {
   test::TempDir dir;
   test::ScopedTempFolder tmp(dir.path().string() + "/");
-  EXPECT_EQ(TempFolder(), dir.path().string() + "/");
-  EXPECT_EQ(FolderPart(TempFileName("DXF")), dir.path().string() + "/");
+  EXPECT_EQ(temp_folder(), dir.path().string() + "/");
+  EXPECT_EQ(folder_part(temp_file_name("DXF")), dir.path().string() + "/");
 }
 
 TEST(TempFileName, AFolderThatCannotTakeFilesIsAnError) {
   test::TempDir dir;
   test::ScopedTempFolder tmp(dir.file("missing"));
-  EXPECT_THROW(TempFileName("DXF"), std::system_error);
+  EXPECT_THROW(temp_file_name("DXF"), std::system_error);
 }
 
 TEST(ScopedTempFile, RemovedUnlessReleased) {
@@ -48,11 +48,11 @@ TEST(ScopedTempFile, RemovedUnlessReleased) {
     ScopedTempFile b("DXF");
     dropped = a.path();
     kept = b.release();
-    EXPECT_TRUE(FileExists(dropped));
+    EXPECT_TRUE(file_exists(dropped));
     EXPECT_TRUE(b.path().empty());
   }
-  EXPECT_FALSE(FileExists(dropped));
-  EXPECT_TRUE(FileExists(kept));
+  EXPECT_FALSE(file_exists(dropped));
+  EXPECT_TRUE(file_exists(kept));
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ constexpr std::size_t kBlock = 1 << 16;
 
 std::vector<std::string> read_all(const std::string& path, std::vector<std::int64_t>* positions = nullptr) {
   TextLineReader reader;
-  EXPECT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.open(path));
   std::vector<std::string> lines;
   std::string_view line;
-  while (reader.ReadLine(line)) {
+  while (reader.read_line(line)) {
     lines.emplace_back(line);
-    EXPECT_EQ(reader.LineNumber(), static_cast<std::int64_t>(lines.size()));
-    if (positions) positions->push_back(reader.Position());
+    EXPECT_EQ(reader.line_number(), static_cast<std::int64_t>(lines.size()));
+    if (positions) positions->push_back(reader.position());
   }
-  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_TRUE(reader.at_end());
   return lines;
 }
 
@@ -127,13 +127,13 @@ TEST(TextLineReader, PositionCountsLineEndsAcrossBlocks) {
 TEST(TextLineReader, LocCountsWhole128ByteUnits) {
   TempDir dir;
   TextLineReader reader;
-  ASSERT_TRUE(reader.Open(dir.write("in.txt", std::string(200, 'x') + "\r\n" + std::string(60, 'y') + "\r\n")));
+  ASSERT_TRUE(reader.open(dir.write("in.txt", std::string(200, 'x') + "\r\n" + std::string(60, 'y') + "\r\n")));
   std::string_view line;
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(reader.Loc(), 1.0);
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_EQ(reader.Loc(), 2.0);
-  EXPECT_EQ(reader.FileLength(), 264);
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(reader.block_position(), 1.0);
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(reader.block_position(), 2.0);
+  EXPECT_EQ(reader.file_length(), 264);
 }
 
 TEST(TextLineReader, AtEndKeepsTheLineInHand) {
@@ -142,15 +142,15 @@ TEST(TextLineReader, AtEndKeepsTheLineInHand) {
   std::string_view line;
   // A line that ends with its block: asking for the end must not read the next block over it.
   const std::string first(kBlock - 1, 'f');
-  ASSERT_TRUE(reader.Open(dir.write("block.txt", first + "\n" + std::string(100, 's') + "\n")));
-  EXPECT_FALSE(reader.AtEnd());
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_FALSE(reader.AtEnd());
+  ASSERT_TRUE(reader.open(dir.write("block.txt", first + "\n" + std::string(100, 's') + "\n")));
+  EXPECT_FALSE(reader.at_end());
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_FALSE(reader.at_end());
   EXPECT_EQ(line, first);
-  ASSERT_TRUE(reader.ReadLine(line));
-  EXPECT_TRUE(reader.AtEnd());
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_TRUE(reader.at_end());
   EXPECT_EQ(line, std::string(100, 's'));
-  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_FALSE(reader.read_line(line));
 }
 
 TEST(TextLineReader, OpenAgainStartsOver) {
@@ -159,24 +159,24 @@ TEST(TextLineReader, OpenAgainStartsOver) {
   const std::string b = dir.write("b.txt", "b1\n");
   TextLineReader reader;
   std::string_view line;
-  ASSERT_TRUE(reader.Open(a));
-  ASSERT_TRUE(reader.ReadLine(line));
-  ASSERT_TRUE(reader.Open(b));
-  EXPECT_EQ(reader.Position(), 0);
-  ASSERT_TRUE(reader.ReadLine(line));
+  ASSERT_TRUE(reader.open(a));
+  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_TRUE(reader.open(b));
+  EXPECT_EQ(reader.position(), 0);
+  ASSERT_TRUE(reader.read_line(line));
   EXPECT_EQ(line, "b1");
-  EXPECT_EQ(reader.LineNumber(), 1);
+  EXPECT_EQ(reader.line_number(), 1);
   EXPECT_EQ(reader.path(), b);
 }
 
 TEST(TextLineReader, AMissingFileDoesNotOpen) {
   TempDir dir;
   TextLineReader reader;
-  EXPECT_FALSE(reader.Open(dir.file("missing.txt")));
-  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_FALSE(reader.open(dir.file("missing.txt")));
+  EXPECT_FALSE(reader.is_open());
   std::string_view line;
-  EXPECT_FALSE(reader.ReadLine(line));
-  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.read_line(line));
+  EXPECT_TRUE(reader.at_end());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ class Wildcards : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(Wildcards, Match) {
   const MatchCase& c = GetParam();
-  EXPECT_EQ(WildcardMatch(c.text, c.pattern), std::optional<bool>(c.matches)) << c.text << " like " << c.pattern;
-  EXPECT_EQ(WildcardMatchOrEqual(c.text, c.pattern), c.matches);
+  EXPECT_EQ(wildcard_match(c.text, c.pattern), std::optional<bool>(c.matches)) << c.text << " like " << c.pattern;
+  EXPECT_EQ(wildcard_match_or_equal(c.text, c.pattern), c.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,11 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"\xE9T\xC9", "?T[\xC0-\xDF]", true}));
 
 TEST(Wildcards, AnOpenListIsNoPattern) {
-  EXPECT_EQ(WildcardMatch("A[B", "A[B"), std::nullopt);
-  EXPECT_EQ(WildcardMatch("ABC", "*[!"), std::nullopt);
+  EXPECT_EQ(wildcard_match("A[B", "A[B"), std::nullopt);
+  EXPECT_EQ(wildcard_match("ABC", "*[!"), std::nullopt);
   // An invalid pattern still equals itself as text.
-  EXPECT_TRUE(WildcardMatchOrEqual("A[B", "A[B"));
-  EXPECT_FALSE(WildcardMatchOrEqual("AB", "A[B"));
+  EXPECT_TRUE(wildcard_match_or_equal("A[B", "A[B"));
+  EXPECT_FALSE(wildcard_match_or_equal("AB", "A[B"));
 }
 
 TEST(Wildcards, ManyStarsAgainstALongTextFinish) {
@@ -67,8 +67,8 @@ TEST(Wildcards, ManyStarsAgainstALongTextFinish) {
   for (int i = 0; i < 200; ++i) pattern += "*A";
   pattern += "*B";
   const std::string text(5000, 'A');
-  EXPECT_EQ(WildcardMatch(text, pattern), std::optional<bool>(false));
-  EXPECT_EQ(WildcardMatch(text + "B", pattern), std::optional<bool>(true));
+  EXPECT_EQ(wildcard_match(text, pattern), std::optional<bool>(false));
+  EXPECT_EQ(wildcard_match(text + "B", pattern), std::optional<bool>(true));
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "formats/asc/AscInFilter.h"
-#include "formats/asc/AscOutFilter.h"
+#include "formats/asc/AsciiReader.h"
+#include "formats/asc/AsciiWriter.h"
 
 namespace quillon {
 
 void register_asc_formats(FormatRegistry& registry) {
-  registry.RegisterReader("asc", [](Services& services) { return std::make_unique<AscInFilter>(services); });
-  registry.RegisterWriter("asc", [](Services& services) { return std::make_unique<AscOutFilter>(services); });
+  registry.register_reader("asc", [](Services& services) { return std::make_unique<AsciiReader>(services); });
+  registry.register_writer("asc", [](Services& services) { return std::make_unique<AsciiWriter>(services); });
 }
 
 }  // namespace quillon

@@ -17,11 +17,11 @@ LineFile::~LineFile() {
 
 void LineFile::fail(const char* what) {
   const std::string reason = std::strerror(errno);
-  RaiseError(err::FileAccess, {m_path}, std::string(what) + ": " + reason);
+  raise_error(err::FileAccess, {m_path}, std::string(what) + ": " + reason);
 }
 
-void LineFile::Create(const std::string& path) {
-  if (m_file) Close();
+void LineFile::create(const std::string& path) {
+  if (m_file) close();
   m_path = path;
   m_used = 0;
   m_file = std::fopen(path.c_str(), "wb");
@@ -39,18 +39,18 @@ bool LineFile::flush() {
 }
 
 void LineFile::make_room(std::size_t size) {
-  if (!m_file) RaiseError(err::FileAccess, {m_path}, "the file is not open");
+  if (!m_file) raise_error(err::FileAccess, {m_path}, "the file is not open");
   if (!flush()) fail("cannot write");
   if (m_buffer.size() < size) m_buffer.resize(size);
 }
 
-void LineFile::WriteLine(std::string_view line) {
-  char* out = BeginLine(line.size());
+void LineFile::write_line(std::string_view line) {
+  char* out = begin_line(line.size());
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
-  EndLine(out + line.size());
+  end_line(out + line.size());
 }
 
-void LineFile::Close() {
+void LineFile::close() {
   if (!m_file) return;
   const bool flushed = flush();
   std::FILE* file = m_file;

@@ -19,24 +19,24 @@ class LineFile {
   LineFile& operator=(const LineFile&) = delete;
 
   // Creates (or empties) the file; the file-access error naming path when it cannot.
-  void Create(const std::string& path);
-  bool IsOpen() const { return m_file != nullptr; }
+  void create(const std::string& path);
+  bool is_open() const { return m_file != nullptr; }
   const std::string& path() const { return m_path; }
   // Writes line and CR LF; the file-access error when the write fails.
-  void WriteLine(std::string_view line);
-  // Room for a line of at most capacity bytes, to be written in place and ended by EndLine.
-  char* BeginLine(std::size_t capacity) {
+  void write_line(std::string_view line);
+  // Room for a line of at most capacity bytes, to be written in place and ended by end_line.
+  char* begin_line(std::size_t capacity) {
     if (m_buffer.size() - m_used < capacity + 2) make_room(capacity + 2);
     return m_buffer.data() + m_used;
   }
-  // Ends the line begun by BeginLine at end (past its last byte) with CR LF.
-  void EndLine(char* end) {
+  // Ends the line begun by begin_line at end (past its last byte) with CR LF.
+  void end_line(char* end) {
     *end++ = '\r';
     *end++ = '\n';
     m_used = static_cast<std::size_t>(end - m_buffer.data());
   }
   // Flushes and closes; the file-access error when that fails. Nothing when not open.
-  void Close();
+  void close();
 
  private:
   [[noreturn]] void fail(const char* what);

@@ -2,23 +2,23 @@
 
 namespace quillon::detail {
 
-bool DxfLineSource::Open(const std::string& path) {
+bool DxfLineSource::open(const std::string& path) {
   m_path = path;
-  if (!m_reader.Open(path)) {
+  if (!m_reader.open(path)) {
     m_at_end = true;
     return false;
   }
-  m_at_end = m_reader.AtEnd();
+  m_at_end = m_reader.at_end();
   return true;
 }
 
-void DxfLineSource::Close() {
-  m_reader.Close();
+void DxfLineSource::close() {
+  m_reader.close();
   m_at_end = true;
 }
 
 void DxfLineSource::raise_past_end(const char* reading) const {
-  RaiseError(err::InputPastEndOfFile, Here(), std::string("the file ends ") + reading);
+  raise_error(err::InputPastEndOfFile, here(), std::string("the file ends ") + reading);
 }
 
 }  // namespace quillon::detail

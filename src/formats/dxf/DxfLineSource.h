@@ -12,40 +12,40 @@ namespace quillon::detail {
 class DxfLineSource {
  public:
   // Opens the file; false when it cannot be opened.
-  bool Open(const std::string& path);
-  void Close();
-  bool IsOpen() const { return m_reader.IsOpen(); }
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return m_reader.is_open(); }
 
   // The next line into line, a view into the reader's buffer that stays valid until the next
   // read; false at the end of the file, where line and the bytes it shows are left untouched.
   // Inline, as every line of the file passes here.
-  bool Next(std::string_view& line) {
+  bool next(std::string_view& line) {
     // At the end the reader is not asked again, so its buffer and the last line handed out stay
     // untouched. m_at_end is what the reader said after the previous read.
-    if (m_at_end || !m_reader.ReadLine(line)) {
+    if (m_at_end || !m_reader.read_line(line)) {
       m_at_end = true;
       return false;
     }
     // Short of the length found at opening, bytes are left; only from there on is the reader
     // asked, as its question peeks at the file.
-    m_at_end = m_reader.Position() < m_reader.FileLength() ? false : m_reader.AtEnd();
+    m_at_end = m_reader.position() < m_reader.file_length() ? false : m_reader.at_end();
     return true;
   }
   // The next line into line; at the end of the file raises error 62 naming the file, its last
   // line and what was being read.
-  void Require(std::string_view& line, const char* reading) {
-    if (!Next(line)) raise_past_end(reading);
+  void require(std::string_view& line, const char* reading) {
+    if (!next(line)) raise_past_end(reading);
   }
 
   // Every byte consumed.
-  bool AtEnd() const { return m_at_end; }
-  std::int64_t LineNumber() const { return m_reader.LineNumber(); }
+  bool at_end() const { return m_at_end; }
+  std::int64_t line_number() const { return m_reader.line_number(); }
   // The position in 128-byte units.
-  double Loc() const { return m_reader.Loc(); }
-  std::int64_t Length() const { return m_reader.FileLength(); }
+  double block_position() const { return m_reader.block_position(); }
+  std::int64_t length() const { return m_reader.file_length(); }
   const std::string& path() const { return m_path; }
   // The file and the last line read.
-  ErrorLocation Here() const { return ErrorLocation{m_path, LineNumber()}; }
+  ErrorLocation here() const { return ErrorLocation{m_path, line_number()}; }
 
  private:
   [[noreturn]] void raise_past_end(const char* reading) const;

@@ -22,7 +22,7 @@ DxfLineWriter::~DxfLineWriter() {
   std::fclose(m_file);
 }
 
-void DxfLineWriter::Open(const std::string& path, const char* mode) {
+void DxfLineWriter::open(const std::string& path, const char* mode) {
   if (m_file) {
     flush();
     std::fclose(m_file);
@@ -36,7 +36,7 @@ void DxfLineWriter::Open(const std::string& path, const char* mode) {
   if (m_pending.size() < kBlock + 4096) m_pending.resize(kBlock + 4096);
 }
 
-void DxfLineWriter::Close() {
+void DxfLineWriter::close() {
   if (!m_file) return;
   errno = 0;
   const bool flushed = flush();
@@ -49,7 +49,7 @@ void DxfLineWriter::Close() {
 void DxfLineWriter::fail(const char* what) {
   std::string text = what;
   if (errno) text += std::string(": ") + std::strerror(errno);
-  throw QuillonError(err::FileAccess, "DXFOutFilter", text, ErrorLocation{m_path});
+  throw QuillonError(err::FileAccess, "DxfWriter", text, ErrorLocation{m_path});
 }
 
 void DxfLineWriter::need_open() {
@@ -65,17 +65,17 @@ bool DxfLineWriter::flush() {
   return written;
 }
 
-void DxfLineWriter::Number(int code, double value) {
+void DxfLineWriter::number(int code, double value) {
   char text[kNumberTextCapacity];
-  Group(code, std::string_view(text, FormatNumberTo(text, value)));
+  group(code, std::string_view(text, format_number_to(text, value)));
 }
 
-void DxfLineWriter::Number(int code, float value) {
+void DxfLineWriter::number(int code, float value) {
   char text[kNumberTextCapacity];
-  Group(code, std::string_view(text, FormatNumberTo(text, value)));
+  group(code, std::string_view(text, format_number_to(text, value)));
 }
 
-void DxfLineWriter::Group(int code, std::string_view value) {
+void DxfLineWriter::group(int code, std::string_view value) {
   need_open();
   // Both lines are written straight into the gathered block; a value longer than a block makes
   // room for itself.
@@ -99,14 +99,14 @@ void DxfLineWriter::Group(int code, std::string_view value) {
   if (m_used >= kBlock && !flush()) fail("Cannot write the file");
 }
 
-void DxfLineWriter::Text(int code, std::string_view value) {
+void DxfLineWriter::text(int code, std::string_view value) {
   // A plain loop: find_first_of searches the two-character set once per character of the value.
   const auto line_break = [](char c) { return c == '\r' || c == '\n'; };
-  if (std::none_of(value.begin(), value.end(), line_break)) return Group(code, value);
+  if (std::none_of(value.begin(), value.end(), line_break)) return group(code, value);
   std::string clean(value);
   for (char& c : clean)
     if (c == '\r' || c == '\n') c = ' ';
-  Group(code, clean);
+  group(code, clean);
 }
 
 }  // namespace quillon::detail

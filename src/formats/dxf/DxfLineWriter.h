@@ -15,20 +15,20 @@ class DxfLineWriter {
   DxfLineWriter& operator=(const DxfLineWriter&) = delete;
 
   // Opens path with the stdio mode ("wb", "ab"); a failure raises a file error naming path.
-  void Open(const std::string& path, const char* mode);
+  void open(const std::string& path, const char* mode);
   // Flushes and closes; a write that failed on the way raises a file error naming the file.
-  void Close();
-  bool IsOpen() const { return m_file != nullptr; }
+  void close();
+  bool is_open() const { return m_file != nullptr; }
 
   // The group code right-aligned in three characters, then the value, as given.
-  void Group(int code, std::string_view value);
+  void group(int code, std::string_view value);
   // A number value in its general text form (15 significant digits for a double, 7 for a float),
   // written without making a string.
-  void Number(int code, double value);
-  void Number(int code, float value);
+  void number(int code, double value);
+  void number(int code, float value);
   // A text value: a line break inside it would end the value line early and shift every line
   // after it, so CR and LF become spaces.
-  void Text(int code, std::string_view value);
+  void text(int code, std::string_view value);
 
  private:
   void need_open();

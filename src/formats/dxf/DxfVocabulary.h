@@ -22,7 +22,7 @@ inline constexpr DxfEntityName kDxfEntityNames[] = {
     {"ATTRIB", DxfKind::Attrib},
 };
 
-inline std::optional<DxfKind> FindDxfKind(std::string_view keyword) {
+inline std::optional<DxfKind> find_dxf_kind(std::string_view keyword) {
   for (const auto& entry : kDxfEntityNames)
     if (entry.name == keyword) return entry.kind;
   return std::nullopt;
@@ -57,7 +57,7 @@ inline constexpr int VerticalJust = 73;
 
 // The canonical text of a group code line ("8", " 62" trimmed), as a number; -1 for any other
 // text, so "08" or "8a" is not group 8.
-inline int GroupNumber(std::string_view trimmed) {
+inline int group_number(std::string_view trimmed) {
   if (trimmed.empty() || trimmed.size() > 4) return -1;
   if (trimmed.size() > 1 && trimmed.front() == '0') return -1;
   int n = 0;

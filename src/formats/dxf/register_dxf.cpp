@@ -1,13 +1,13 @@
 #include "core/FormatRegistry.h"
-#include "formats/dxf/DXFInFilter.h"
-#include "formats/dxf/DXFOutFilter.h"
+#include "formats/dxf/DxfReader.h"
+#include "formats/dxf/DxfWriter.h"
 
 namespace quillon {
 
-// Attaches DXFInFilter and DXFOutFilter to the format "dxf"; called from register_all_formats.
+// Attaches DxfReader and DxfWriter to the format "dxf"; called from register_all_formats.
 void register_dxf_formats(FormatRegistry& registry) {
-  registry.RegisterReader("dxf", [](Services& s) { return std::make_unique<DXFInFilter>(s); });
-  registry.RegisterWriter("dxf", [](Services& s) { return std::make_unique<DXFOutFilter>(s); });
+  registry.register_reader("dxf", [](Services& s) { return std::make_unique<DxfReader>(s); });
+  registry.register_writer("dxf", [](Services& s) { return std::make_unique<DxfWriter>(s); });
 }
 
 }  // namespace quillon

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "formats/mol/MolInFilter.h"
+#include "formats/mol/OverlayReader.h"
 
 namespace quillon {
 
 void register_mol_formats(FormatRegistry& registry) {
-  registry.RegisterReader("mol", [](Services& services) { return std::make_unique<MolInFilter>(services); });
+  registry.register_reader("mol", [](Services& services) { return std::make_unique<OverlayReader>(services); });
 }
 
 }  // namespace quillon

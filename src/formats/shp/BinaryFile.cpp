@@ -9,14 +9,14 @@
 
 namespace quillon::detail {
 
-BinaryFile::~BinaryFile() { CloseQuietly(); }
+BinaryFile::~BinaryFile() { close_quietly(); }
 
 void BinaryFile::fail(const std::string& what) const {
   throw QuillonError(err::FileAccess, "Quillon", what + ": " + std::strerror(errno), ErrorLocation{m_path});
 }
 
-void BinaryFile::OpenRead(const std::string& path) {
-  CloseQuietly();
+void BinaryFile::open_read(const std::string& path) {
+  close_quietly();
   m_path = path;
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) fail("Cannot open the file");
@@ -27,8 +27,8 @@ void BinaryFile::OpenRead(const std::string& path) {
   m_last = 0;
 }
 
-void BinaryFile::Create(const std::string& path) {
-  CloseQuietly();
+void BinaryFile::create(const std::string& path) {
+  close_quietly();
   m_path = path;
   m_file = std::fopen(path.c_str(), "w+b");
   if (!m_file) fail("Cannot create the file");
@@ -37,7 +37,7 @@ void BinaryFile::Create(const std::string& path) {
   m_last = 0;
 }
 
-void BinaryFile::Close() {
+void BinaryFile::close() {
   if (!m_file) return;
   std::FILE* f = m_file;
   m_file = nullptr;
@@ -45,18 +45,18 @@ void BinaryFile::Close() {
   if (std::fclose(f) != 0 || failed) fail("Cannot write the file");
 }
 
-void BinaryFile::CloseQuietly() noexcept {
+void BinaryFile::close_quietly() noexcept {
   if (m_file) std::fclose(m_file);
   m_file = nullptr;
 }
 
-std::string BinaryFile::ReadAt(std::int64_t offset, std::size_t count) {
+std::string BinaryFile::read_at(std::int64_t offset, std::size_t count) {
   std::string bytes;
-  ReadInto(offset, count, bytes);
+  read_into(offset, count, bytes);
   return bytes;
 }
 
-void BinaryFile::ReadInto(std::int64_t offset, std::size_t count, std::string& bytes) {
+void BinaryFile::read_into(std::int64_t offset, std::size_t count, std::string& bytes) {
   bytes.clear();
   if (!m_file || offset < 0 || offset >= m_size) return;
   const auto available = static_cast<std::size_t>(m_size - offset);
@@ -69,7 +69,7 @@ void BinaryFile::ReadInto(std::int64_t offset, std::size_t count, std::string& b
   m_last = m_pos;
 }
 
-void BinaryFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+void BinaryFile::write_at(std::int64_t offset, std::string_view bytes) {
   if (!m_file) fail("The file is not open");
   if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot write the file");
   if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
@@ -99,38 +99,38 @@ void put_u32le(std::string& b, std::uint32_t v) {
 }
 }  // namespace
 
-std::int32_t GetLE32(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(get_u32le(bytes, at)); }
+std::int32_t get_le32(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(get_u32le(bytes, at)); }
 
-std::int16_t GetLE16(std::string_view bytes, std::size_t at) {
+std::int16_t get_le16(std::string_view bytes, std::size_t at) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                                               static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
 
-std::int32_t GetBE32(std::string_view bytes, std::size_t at) {
+std::int32_t get_be32(std::string_view bytes, std::size_t at) {
   return static_cast<std::int32_t>(swap32(get_u32le(bytes, at)));
 }
 
-double GetDouble(std::string_view bytes, std::size_t at) {
+double get_double(std::string_view bytes, std::size_t at) {
   const std::uint64_t v = static_cast<std::uint64_t>(get_u32le(bytes, at)) |
                           static_cast<std::uint64_t>(get_u32le(bytes, at + 4)) << 32;
   return std::bit_cast<double>(v);
 }
 
-void PutLE32(std::string& bytes, std::int32_t value) { put_u32le(bytes, static_cast<std::uint32_t>(value)); }
+void put_le32(std::string& bytes, std::int32_t value) { put_u32le(bytes, static_cast<std::uint32_t>(value)); }
 
-void PutLE16(std::string& bytes, std::int16_t value) {
+void put_le16(std::string& bytes, std::int16_t value) {
   const auto v = static_cast<std::uint16_t>(value);
   bytes.push_back(static_cast<char>(v & 0xFF));
   bytes.push_back(static_cast<char>(v >> 8));
 }
 
-void PutBE32(std::string& bytes, std::int32_t value) {
+void put_be32(std::string& bytes, std::int32_t value) {
   put_u32le(bytes, swap32(static_cast<std::uint32_t>(value)));
 }
 
-void PutDouble(std::string& bytes, double value) {
+void put_double(std::string& bytes, double value) {
   char out[8];
-  StoreDouble(out, value);
+  store_double(out, value);
   bytes.append(out, 8);
 }
 

@@ -16,13 +16,13 @@ class BinaryFile {
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   // Opens an existing file for reading; a failure raises a file-access error naming the path.
-  void OpenRead(const std::string& path);
+  void open_read(const std::string& path);
   // Creates the file empty (replacing one of that name) for reading and writing.
-  void Create(const std::string& path);
+  void create(const std::string& path);
   // Closes the file; a failure to write what was buffered raises a file-access error.
-  void Close();
+  void close();
   // Closes without raising (for destructors and error paths).
-  void CloseQuietly() noexcept;
+  void close_quietly() noexcept;
 
   bool is_open() const { return m_file != nullptr; }
   const std::string& path() const { return m_path; }
@@ -31,11 +31,11 @@ class BinaryFile {
   std::int64_t last_position() const { return m_last; }
 
   // Up to count bytes from offset; fewer (or none) where the file ends.
-  std::string ReadAt(std::int64_t offset, std::size_t count);
+  std::string read_at(std::int64_t offset, std::size_t count);
   // The same into a buffer the caller reuses.
-  void ReadInto(std::int64_t offset, std::size_t count, std::string& bytes);
-  void WriteAt(std::int64_t offset, std::string_view bytes);
-  void Append(std::string_view bytes) { WriteAt(m_size, bytes); }
+  void read_into(std::int64_t offset, std::size_t count, std::string& bytes);
+  void write_at(std::int64_t offset, std::string_view bytes);
+  void append(std::string_view bytes) { write_at(m_size, bytes); }
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
@@ -47,16 +47,16 @@ class BinaryFile {
 };
 
 // Little- and big-endian fields in byte buffers.
-std::int32_t GetLE32(std::string_view bytes, std::size_t at);
-std::int16_t GetLE16(std::string_view bytes, std::size_t at);
-std::int32_t GetBE32(std::string_view bytes, std::size_t at);
-double GetDouble(std::string_view bytes, std::size_t at);
-void PutLE32(std::string& bytes, std::int32_t value);
-void PutLE16(std::string& bytes, std::int16_t value);
-void PutBE32(std::string& bytes, std::int32_t value);
-void PutDouble(std::string& bytes, double value);
+std::int32_t get_le32(std::string_view bytes, std::size_t at);
+std::int16_t get_le16(std::string_view bytes, std::size_t at);
+std::int32_t get_be32(std::string_view bytes, std::size_t at);
+double get_double(std::string_view bytes, std::size_t at);
+void put_le32(std::string& bytes, std::int32_t value);
+void put_le16(std::string& bytes, std::int16_t value);
+void put_be32(std::string& bytes, std::int32_t value);
+void put_double(std::string& bytes, double value);
 // Stores a double little-endian at out (eight bytes), for runs of coordinates written in place.
-inline void StoreDouble(char* out, double value) {
+inline void store_double(char* out, double value) {
   const auto v = std::bit_cast<std::uint64_t>(value);
   for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }

@@ -16,19 +16,19 @@ class MultipleShapefileSteps {
       : m_selection(selection), m_services(services) {}
 
   // Item 0 the folder, items 1..n the file names.
-  void SetSelectedFiles(const std::vector<std::string>& folder_then_names);
+  void set_selected_files(const std::vector<std::string>& folder_then_names);
   // The path of file k (1-based).
-  std::string FilePath(int k) const;
-  int FileCount() const { return m_files.empty() ? 0 : static_cast<int>(m_files.size()) - 1; }
+  std::string file_path(int k) const;
+  int file_count() const { return m_files.empty() ? 0 : static_cast<int>(m_files.size()) - 1; }
 
   // Reads every selected file's attribute table into the selection (field names merged by their
   // trimmed, upper-cased form), then lets the user choose the fields.
-  void Prepare(Reader& reader);
+  void prepare(Reader& reader);
   // Hands the selection to the reader and gives it the current file's attribute table.
-  void StartFile(Reader& reader);
+  void start_file(Reader& reader);
   // False past the last file; otherwise input_path becomes file file_index's path and the reader's
   // Layered false.
-  bool Advance(Reader& reader, int file_index, std::string& input_path);
+  bool advance(Reader& reader, int file_index, std::string& input_path);
 
  private:
   FieldSelection& m_selection;

@@ -27,7 +27,7 @@ struct ShapeRecord {
   std::string bytes;
 };
 
-// The parts and points of a PolyLine, Polygon or their Z variants, checked against the record.
+// The parts and points of a poly_line, Polygon or their Z variants, checked against the record.
 struct MultiPartLayout {
   std::int32_t parts = 0;
   std::int32_t points = 0;
@@ -39,26 +39,26 @@ struct MultiPartLayout {
 class ShapeRecordReader {
  public:
   // Opens both files for reading.
-  void Open(const std::string& main_path, const std::string& index_path);
-  void Close();
+  void open(const std::string& main_path, const std::string& index_path);
+  void close();
   bool is_open() const { return m_main.is_open(); }
 
   // Number of index records: (index length - 100) / 8, rounded.
-  std::int32_t NumPoints() const;
+  std::int32_t num_points() const;
   // Reads index record `number` and the shape record it points to; false when fewer than 8 bytes
   // of the index are left there. Offsets and lengths outside the main file raise an error naming
   // the file and the record.
-  bool Read(std::int32_t number, ShapeRecord& record);
+  bool read(std::int32_t number, ShapeRecord& record);
 
-  // The point count and first point position of a MultiPoint, checked against the record.
-  std::int32_t MultiPointCount(const ShapeRecord& record, std::size_t& points_at) const;
+  // The point count and first point position of a multi_point, checked against the record.
+  std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at) const;
   // The layout of a multi-part record, checked against the record.
-  MultiPartLayout MultiPart(const ShapeRecord& record) const;
+  MultiPartLayout multi_part(const ShapeRecord& record) const;
   // Checks that the record holds `needed` bytes.
-  void Require(const ShapeRecord& record, std::size_t needed, const char* what) const;
+  void require(const ShapeRecord& record, std::size_t needed, const char* what) const;
 
   // Share of the main file read, 0 to 100.
-  double Progress() const;
+  double progress() const;
 
  private:
   [[noreturn]] void bad_record(const ShapeRecord& record, const std::string& what) const;

@@ -1,0 +1,69 @@
+#pragma once
+// AsciiReader: the Landmark ASCII reader. Each line is a comma-separated record; LINE and POLYGON
+// headers start blocks of XY vertex lines, VECTOR is a two-point line, TEXT a single text. The
+// colour name that ends each record is the entity's layer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Reader.h"
+#include "core/Services.h"
+#include "formats/asc/AsciiLineSource.h"
+
+namespace quillon {
+
+class AsciiReader : public Reader {
+ public:
+  explicit AsciiReader(Services& services) : m_services(services) {}
+
+  // Not read by this reader; kept for the reader's public shape.
+  bool force_scan = false;
+
+  // Opens the file and collects its colour names into Layers (the layer scan, with LayerScanDialog shown).
+  // An empty file raises error 62; a file that cannot be opened raises a file access error.
+  void set_filename(const std::string& path) override;
+  const std::string& filename() const override { return m_filename; }
+
+  // Fills the entity from the next TEXT, LINE, POLYGON or VECTOR record, skipping records of other
+  // kinds, then gives it the code of its layer. With no file open the entity is left alone.
+  void next_entity(Entity& entity) override;
+  // Loc x 12800 / file length: the share of the file consumed, in whole 128-byte units, at most 100.
+  double progress() const override;
+  // True when the file is exhausted and no line read ahead is waiting.
+  bool at_end() const override { return m_eof; }
+
+  // The open input's handle; 0 when none is open.
+  std::int16_t file_number() const { return m_source.is_open() ? 1 : 0; }
+  // The input's read position in 128-byte units.
+  double block_position() const { return m_source.block_position(); }
+
+  // Widens the bounds by every vertex of the entity; z is compared in single precision.
+  static void update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,
+                            double& max_y, double& max_z);
+
+ private:
+  // The colour names found as last fields, each distinct spelling once, in order of appearance.
+  Collection scan_layers();
+  // code from the Codes item at the first position where Layers holds the entity's layer.
+  void assign_code(Entity& entity) const;
+
+  void read_text(Entity& entity);
+  // A quoted text with commas in it, as the writer leaves it ('N, 'x''), spans several fields:
+  // they are joined back into field 1 when the text opens with a quote that only a later field closes.
+  void join_quoted_text();
+  void read_vector(Entity& entity);
+  void read_block(Entity& entity);
+  // Raises error 9 unless the current record has at least count fields.
+  void need_fields(std::size_t count, std::string_view record) const;
+
+  Services& m_services;
+  std::string m_filename;
+  AsciiLineSource m_source;
+  bool m_eof = true;
+  std::vector<std::string_view> m_fields;  // fields of the current line, reused
+  std::vector<std::string_view> m_words;   // its space-separated words, reused
+  std::string m_rewritten;                 // a block line with a comma put after its keyword
+};
+
+}  // namespace quillon

@@ -1,0 +1,133 @@
+#include "formats/cdf/CdfWriter.h"
+
+#include "formats/cdf/CdfLines.h"
+#include "tables/Colours.h"
+#include "util/Error.h"
+#include "util/NumberText.h"
+#include "util/Paths.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t kCodeLength = 7;
+
+void place(std::string& line, cdf::TextField field, std::string_view text) {
+  const std::string_view cut = text.substr(0, field.width);
+  line.replace(field.column, cut.size(), cut);
+}
+
+std::string trim_right_spaces(std::string text) {
+  const auto end = text.find_last_not_of(' ');
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+}  // namespace
+
+void CdfWriter::set_filename(const std::string& path) {
+  m_out.close();
+  m_filename = path;
+  m_out.create(path);
+}
+
+void CdfWriter::write(Entity& entity) {
+  if (!m_out.is_open()) raise_error(err::FileNameNotEntered);
+  for (;;) {
+    if (entity.text_units.empty()) entity.text_units.assign(1, 'M');
+    if (entity.code.empty()) entity.code = cdf::kDefaultHeaderCode;
+    std::string header(1, 'B');
+    header += entity.code;
+    if (entity.code.size() == kCodeLength) header += (entity.closed & 1) ? '1' : '0';
+
+    switch (entity.kind) {
+      case kind::Lines:
+      case kind::Polyline: write_figure(entity, header); break;
+      case kind::Text: write_text(entity, header); break;
+      case kind::Circle:
+      case kind::Arc:
+        m_arcs.expand(entity);
+        continue;  // now a polyline, with the header worked out again
+      case kind::Points: write_points(entity); break;
+      default: break;  // kinds CDF has nothing for are dropped without a word
+    }
+    break;
+  }
+  entity.clear();
+}
+
+void CdfWriter::write_figure(const Entity& entity, const std::string& header) {
+  m_out.write_line(header);
+  // The pen-up line goes out even for a figure without vertices.
+  const std::int32_t last = entity.last_vertex();
+  for (std::int32_t i = 0; i == 0 || i <= last; ++i) {
+    char* line = m_out.begin_line(cdf::kCoordinateLineWidth);
+    m_out.end_line(cdf::coordinate_line(line, i == 0 ? cdf::kPenUp : cdf::kPenDown, entity.y(i), entity.x(i)));
+  }
+}
+
+void CdfWriter::write_text(const Entity& entity, const std::string& header) {
+  m_out.write_line(header);
+  // A blank text leaves its header line alone.
+  if (trim_spaces(entity.text).empty()) return;
+  std::string line(cdf::kTextLineWidth, ' ');
+  line[0] = 'D';
+  place(line, cdf::kTextY, format_number(entity.y(0)));
+  place(line, cdf::kTextX, format_number(entity.x(0)));
+  place(line, cdf::kTextUnits, entity.text_units);
+  place(line, cdf::kTextSize, format_integer(entity.text_size));
+  place(line, cdf::kTextAngle, format_number(entity.text_angle));
+  place(line, cdf::kTextHeight, "H");
+  place(line, cdf::kTextJust, just_letters(entity.justification));
+  place(line, cdf::kTextLength, format_integer(static_cast<std::int64_t>(entity.text.size())));
+  place(line, cdf::kTextString, entity.text);
+  m_out.write_line(line);
+}
+
+namespace {
+// An existing point file is replaced whatever the letter case of its extension.
+std::string points_path(const std::string& cdf_path) {
+  std::string path = find_sibling(cdf_path, ".pts");
+  return path.empty() ? strip_extension(cdf_path) + ".pts" : path;
+}
+}  // namespace
+
+std::vector<std::string> CdfWriter::output_files(const std::string& path) const { return {path, points_path(path)}; }
+
+void CdfWriter::write_points(const Entity& entity) {
+  if (!m_point_choice) m_point_choice = m_services.ask_point_entities();
+  if (*m_point_choice != PointEntities::WriteToPts) return;
+  if (!m_points.is_open()) m_points.create(points_path(m_filename));
+  // Every vertex of a point entity is a point of its own, so each gets a line.
+  const std::int32_t last = entity.last_vertex();
+  for (std::int32_t i = 0; i <= last; ++i) {
+    ++m_point_number;
+    m_points.write_line(point_line(entity.x(i), entity.y(i), entity.text));
+  }
+}
+
+std::string CdfWriter::point_line(double x, double y, const std::string& text) const {
+  std::string line = cdf::left_aligned("DXF Point (" + file_name_part(m_filename) + ") " + format_integer(m_point_number), 40);
+  line += cdf::left_aligned(format_number(x), 10);
+  line += "   ";
+  line += cdf::left_aligned(format_number(y), 10);
+  line += "      ";
+  line += text.substr(0, 10);
+  return trim_right_spaces(std::move(line));
+}
+
+void CdfWriter::finish() {
+  // Both files are closed even when the first fails; the first failure is the one reported.
+  try {
+    m_out.close();
+  } catch (...) {
+    try {
+      m_points.close();
+    } catch (...) {
+    }
+    throw;
+  }
+  m_points.close();
+}
+
+}  // namespace quillon

@@ -1,0 +1,355 @@
+#include "formats/dxf/DxfWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "formats/dxf/DxfVocabulary.h"
+#include "util/Error.h"
+#include "util/NumberText.h"
+
+namespace quillon {
+
+namespace {
+
+namespace group = detail::group;
+
+constexpr double kMaxStart = -99999999;
+constexpr double kMinStart = 999999999;
+constexpr std::string_view kContinuous = "CONTINUOUS";
+
+// The vertex walk: a vertex at exactly (0, 0, 0) hands on to the one after it, untested (past the
+// last vertex that reads (0, 0, 0) again).
+template <typename Take>
+void walk_vertices(const Entity& e, std::int32_t last, Take take) {
+  for (std::int32_t i = 0; i <= last; ++i) {
+    if (e.x(i) == 0 && e.y(i) == 0 && e.z(i) == 0) ++i;
+    take(i);
+  }
+}
+
+std::string integer(std::int64_t value) { return format_integer(value); }
+
+struct GroupLine {
+  int code;
+  std::string_view value;
+};
+
+// The fixed lines of the head: up to the extents,
+constexpr GroupLine kHeadStart[] = {
+    {group::Start, "SECTION"}, {group::Name, "HEADER"},  {group::Variable, "$ACADVER"}, {group::Text, "AC1009"},
+    {group::Variable, "$INSBASE"}, {group::X, "0"},      {group::Y, "0"},              {group::Z, "0"},
+};
+// from the end of the header to the layer count (the one line type all entities name),
+constexpr GroupLine kTablesStart[] = {
+    {group::Start, "ENDSEC"},   {group::Start, "SECTION"}, {group::Name, "TABLES"},
+    {group::Start, "TABLE"},    {group::Name, "LTYPE"},    {group::Flags, "1"},
+    {group::Start, "LTYPE"},    {group::Name, kContinuous}, {group::Flags, "64"},
+    {group::Description, "Solid Line"}, {group::HorizontalJust, "65"}, {group::VerticalJust, "0"},
+    {group::Size, "0"},         {group::Start, "ENDTAB"},  {group::Start, "TABLE"},
+    {group::Name, "LAYER"},
+};
+// and from the end of the layer table to the start of the entities.
+constexpr GroupLine kHeadEnd[] = {
+    {group::Start, "ENDTAB"},  {group::Start, "TABLE"},   {group::Name, "STYLE"},    {group::Flags, "0"},
+    {group::Start, "ENDTAB"},  {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "BLOCKS"},
+    {group::Start, "ENDSEC"},  {group::Start, "SECTION"}, {group::Name, "ENTITIES"},
+};
+
+}  // namespace
+
+DxfWriter::DxfWriter(Services& services) { (void)services; }
+
+DxfWriter::~DxfWriter() {
+  if (m_open) {
+    try {
+      finish();
+    } catch (...) {
+      // Nobody can hear an error from a destructor; finish() is where it reaches the caller.
+    }
+  }
+}
+
+namespace {
+// The target is made only when the run finishes. One that could never be made (its folder missing,
+// a folder of that name, no permission) is refused now, before anything is converted.
+void check_target(const std::string& path) {
+  struct stat st {};
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  // A named pipe is written at the end like any target; opening it now would wait for its reader.
+  if (existed && S_ISFIFO(st.st_mode)) return;
+  errno = 0;
+  std::FILE* probe = std::fopen(path.c_str(), "ab");
+  if (!probe)
+    throw QuillonError(err::FileAccess, "DxfWriter", std::string("Cannot create the file: ") + std::strerror(errno),
+                       ErrorLocation{path});
+  std::fclose(probe);
+  if (!existed) ::unlink(path.c_str());
+}
+}  // namespace
+
+void DxfWriter::set_filename(const std::string& path) {
+  remove_temporary_files();
+  check_target(path);
+  m_target = path;
+  m_xmax = m_ymax = m_zmax = kMaxStart;
+  m_xmin = m_ymin = m_zmin = kMinStart;
+  m_layer_list.clear();
+  m_layer_seen.clear();
+  try {
+    m_head_file = std::make_unique<ScopedTempFile>("DXF");
+    m_body_file = std::make_unique<ScopedTempFile>("DXF");
+  } catch (const std::system_error& e) {
+    remove_temporary_files();
+    throw QuillonError(err::FileAccess, "DxfWriter", e.what(), ErrorLocation{path});
+  }
+  m_head.open(m_head_file->path(), "wb");
+  m_body.open(m_body_file->path(), "wb");
+  m_open = true;
+}
+
+void DxfWriter::remove_temporary_files() {
+  m_open = false;
+  try {
+    m_head.close();
+    m_body.close();
+  } catch (const QuillonError&) {
+    // The files are thrown away: how their closing went does not matter.
+  }
+  m_head_file.reset();
+  m_body_file.reset();
+}
+
+void DxfWriter::widen_extents(const Entity& e) {
+  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+    const double x = e.x(i), y = e.y(i);
+    const float z = e.z(i);
+    if (x > m_xmax) m_xmax = x;
+    if (y > m_ymax) m_ymax = y;
+    if (z > static_cast<float>(m_zmax)) m_zmax = z;
+    if (x < m_xmin) m_xmin = x;
+    if (y < m_ymin) m_ymin = y;
+    if (z < static_cast<float>(m_zmin)) m_zmin = z;
+  });
+}
+
+void DxfWriter::write(Entity& entity) {
+  if (!m_open) raise_error(err::FileNameNotEntered, ErrorLocation{m_target});
+  if (entity.line_style.empty()) entity.line_style = kContinuous;
+  if (m_layer_seen.insert(entity.layer).second) m_layer_list.push_back(entity.layer);
+  widen_extents(entity);
+  switch (entity.kind) {
+    case kind::Points: write_points(entity); break;
+    case kind::Lines: write_lines(entity); break;
+    case kind::Polyline: write_polyline(entity); break;
+    case kind::Text: write_text(entity); break;
+    case kind::Circle: write_circle(entity); break;
+    case kind::Arc: write_arc(entity); break;
+    default: break;
+  }
+}
+
+void DxfWriter::write_common(const Entity& e) {
+  m_body.text(group::Layer, e.layer);
+  m_body.text(group::LineStyle, e.line_style);
+  m_body.group(group::Colour, integer(e.colour_index));
+}
+
+void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
+  m_body.number(x_code, x);
+  m_body.number(x_code + 10, y);
+  m_body.number(x_code + 20, z);
+}
+
+void DxfWriter::write_points(const Entity& e) {
+  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+    m_body.group(group::Start, "POINT");
+    write_common(e);
+    write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
+  });
+}
+
+void DxfWriter::write_lines(const Entity& e) {
+  walk_vertices(e, e.last_vertex() - 1, [&](std::int32_t i) {
+    m_body.group(group::Start, "LINE");
+    write_common(e);
+    write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
+    write_point_groups(group::X2, e.x(i + 1), e.y(i + 1), e.z(i + 1));
+  });
+}
+
+void DxfWriter::write_polyline(const Entity& e) {
+  m_body.group(group::Start, "POLYLINE");
+  write_common(e);
+  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+    m_body.group(group::Start, "VERTEX");
+    m_body.text(group::Layer, e.layer);
+    write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
+  });
+  m_body.group(group::Start, "SEQEND");
+}
+
+void DxfWriter::write_text(const Entity& e) {
+  m_body.group(group::Start, "TEXT");
+  write_common(e);
+  write_point_groups(group::X, e.x(0), e.y(0), e.z(0));
+  // The alignment point repeats the insertion point.
+  write_point_groups(group::X2, e.x(0), e.y(0), e.z(0));
+  m_body.group(group::Size, integer(e.text_size));
+  m_body.text(group::Text, e.text);
+  m_body.group(group::Angle, format_number(e.text_angle));
+  m_body.group(group::HorizontalJust, integer(e.justification & 0x0F));
+  m_body.group(group::VerticalJust, integer((e.justification & 0xF0) / 16));
+}
+
+void DxfWriter::write_circle(const Entity& e) {
+  // The colour comes before the layer in a CIRCLE.
+  m_body.group(group::Start, "CIRCLE");
+  m_body.group(group::Colour, integer(e.colour_index));
+  m_body.text(group::Layer, e.layer);
+  write_point_groups(group::X, e.x(0), e.y(0), e.z(0));
+  m_body.group(group::Size, format_number(e.radius));
+  m_body.text(group::LineStyle, e.line_style);
+}
+
+void DxfWriter::write_arc(const Entity& e) {
+  // Angles in degrees, counter-clockwise from the x axis, as DXF and the entity record hold them.
+  m_body.group(group::Start, "ARC");
+  write_common(e);
+  write_point_groups(group::X, e.x(0), e.y(0), e.z(0));
+  m_body.group(group::Size, format_number(e.radius));
+  m_body.group(group::Angle, format_number(e.start_angle));
+  m_body.group(group::EndAngle, format_number(e.end_angle));
+}
+
+void DxfWriter::write_head() {
+  auto& h = m_head;
+  for (const auto& line : kHeadStart) h.group(line.code, line.value);
+  h.group(group::Variable, "$EXTMIN");
+  h.group(group::X, format_number(m_xmin));
+  h.group(group::Y, format_number(m_ymin));
+  h.group(group::Z, format_number(m_zmin));
+  h.group(group::Variable, "$EXTMAX");
+  h.group(group::X, format_number(m_xmax));
+  h.group(group::Y, format_number(m_ymax));
+  h.group(group::Z, format_number(m_zmax));
+  for (const auto& line : kTablesStart) h.group(line.code, line.value);
+  h.group(group::Flags, integer(static_cast<std::int64_t>(m_layer_list.size())));
+  std::int64_t position = 0;
+  for (const auto& layer : m_layer_list) {
+    // A layer's colour is its position in the list.
+    ++position;
+    h.group(group::Start, "LAYER");
+    h.text(group::Name, layer);
+    h.group(group::Flags, "64");
+    h.group(group::Colour, integer(position));
+    h.group(group::LineStyle, kContinuous);
+  }
+  for (const auto& line : kHeadEnd) h.group(line.code, line.value);
+}
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  explicit Descriptor(int value) : fd(value) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close(); }
+  // False when closing reports an error (a write that failed late).
+  bool close() {
+    const int was = fd;
+    fd = -1;
+    return was < 0 || ::close(was) == 0;
+  }
+};
+
+[[noreturn]] void file_error(const char* what, const std::string& path) {
+  throw QuillonError(err::FileAccess, "DxfWriter", what, ErrorLocation{path});
+}
+
+enum class CopyResult { Done, ReadFailed, WriteFailed };
+
+// Appends the rest of in to out. The kernel copies between the two files where it can, which
+// spares two passes through this process; else, or when it refuses at the start, large blocks
+// go through a buffer.
+CopyResult append_file(int in, int out) {
+  bool kernel_copy = true;
+  bool copied_any = false;
+  std::vector<char> block;
+  for (;;) {
+    if (kernel_copy) {
+      const ssize_t got = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+      if (got > 0) {
+        copied_any = true;
+        continue;
+      }
+      if (got == 0) return CopyResult::Done;
+      if (errno == EINTR) continue;
+      // Not offered for these files (another file system, an old kernel): copy by hand. Once
+      // bytes went, a failure is a real one; which side failed is not told, so the target is named.
+      if (copied_any || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
+        return CopyResult::WriteFailed;
+      kernel_copy = false;
+    }
+    if (block.empty()) block.resize(1 << 20);
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CopyResult::ReadFailed;
+    if (got == 0) return CopyResult::Done;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = ::write(out, block.data() + put, static_cast<std::size_t>(got - put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return CopyResult::WriteFailed;
+      put += n;
+    }
+  }
+}
+
+}  // namespace
+
+void DxfWriter::merge(const std::string& target, const std::string& first, const std::string& second) {
+  // An old target file is made anew; a folder or a device of that name is never removed.
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
+  Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (out.fd < 0) file_error("Cannot create the file", target);
+  for (const std::string* part : {&first, &second}) {
+    const Descriptor in(::open(part->c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0) file_error("Cannot open the file", *part);
+    switch (append_file(in.fd, out.fd)) {
+      case CopyResult::Done: break;
+      case CopyResult::ReadFailed: file_error("Cannot read the file", *part);
+      case CopyResult::WriteFailed: file_error("Cannot write the file", target);
+    }
+  }
+  if (!out.close()) file_error("Cannot write the file", target);
+}
+
+void DxfWriter::finish() {
+  if (!m_open) return;
+  m_open = false;
+  // The temporary files go whatever happens below.
+  struct Cleanup {
+    DxfWriter& self;
+    ~Cleanup() { self.remove_temporary_files(); }
+  } cleanup{*this};
+  write_head();
+  m_head.close();
+  m_body.close();
+  merge(m_target, m_head_file->path(), m_body_file->path());
+  detail::DxfLineWriter tail;
+  tail.open(m_target, "ab");
+  tail.group(group::Start, "ENDSEC");
+  tail.group(group::Start, "EOF");
+  tail.close();
+}
+
+}  // namespace quillon

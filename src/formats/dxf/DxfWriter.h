@@ -1,0 +1,67 @@
+#pragma once
+// DxfWriter: entities as an ASCII DXF drawing of version AC1009. The entities go to one
+// temporary file as they come; the header and tables, which need the extents and the layers,
+// go to another at finish, and the two are joined into the target.
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/Services.h"
+#include "core/Writer.h"
+#include "formats/dxf/DxfLineWriter.h"
+#include "util/TempFile.h"
+
+namespace quillon {
+
+class DxfWriter : public Writer {
+ public:
+  explicit DxfWriter(Services& services);
+  // Without finish() the target is completed here, quietly; the temporary files always go.
+  ~DxfWriter() override;
+
+  // Stores the target name, resets the extents and the layer list, and creates the two "DXF"
+  // temporary files (a previous pair is removed). The target itself is written at finish.
+  void set_filename(const std::string& path) override;
+  const std::string& filename() const override { return m_target; }
+  // Appends the entity to the body file: points, lines, polyline, text, circle and arc; other
+  // kinds write nothing but still count for the layers and extents.
+  void write(Entity& entity) override;
+  // Writes the head, joins head and body into the target, adds the closing lines and removes the
+  // temporary files, also when one of these steps fails.
+  void finish() override;
+
+  // The HEADER, TABLES and BLOCKS sections and the start of ENTITIES, into the head file.
+  void write_head();
+  // Replaces target by the bytes of first followed by those of second.
+  static void merge(const std::string& target, const std::string& first, const std::string& second);
+
+  // The temporary files while they exist; empty otherwise.
+  std::string head_file() const { return m_head_file ? m_head_file->path() : std::string(); }
+  std::string body_file() const { return m_body_file ? m_body_file->path() : std::string(); }
+
+ private:
+  void widen_extents(const Entity& e);
+  void write_points(const Entity& e);
+  void write_lines(const Entity& e);
+  void write_polyline(const Entity& e);
+  void write_text(const Entity& e);
+  void write_circle(const Entity& e);
+  void write_arc(const Entity& e);
+  // Layer, line style and colour, in that order.
+  void write_common(const Entity& e);
+  void write_point_groups(int x_code, double x, double y, float z);
+  void remove_temporary_files();
+
+  std::string m_target;
+  std::unique_ptr<ScopedTempFile> m_head_file;
+  std::unique_ptr<ScopedTempFile> m_body_file;
+  detail::DxfLineWriter m_head;
+  detail::DxfLineWriter m_body;
+  bool m_open = false;  // a target is set and not yet finished
+  double m_xmax = 0, m_ymax = 0, m_zmax = 0, m_xmin = 0, m_ymin = 0, m_zmin = 0;
+  std::vector<std::string> m_layer_list;
+  std::unordered_set<std::string> m_layer_seen;
+};
+
+}  // namespace quillon

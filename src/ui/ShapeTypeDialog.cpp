@@ -1,0 +1,40 @@
+#include "ui/ShapeTypeDialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/DialogParts.h"
+
+namespace quillon {
+
+ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
+  setObjectName("ShapeTypeDialog");
+  setWindowTitle("ESRI Shape File Type");
+  title_label = detail::bold_label("ESRI Shape File Type", this);
+  text_label = detail::wrapped_label(
+      "ESRI Shape files have the limitation that they can only support one type of entity at a time. Which type of "
+      "entity would you like this file to be?",
+      50, this);
+  point_option = detail::named_option("Points or Text", "optPoint", this);
+  polyline_option = detail::named_option("Polyline", "optPolyline", this);
+  polyline_option->setChecked(true);
+  continue_button = detail::default_button("Continue", "continue_button", this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title_label);
+  layout->addWidget(text_label);
+  layout->addWidget(detail::option_frame(this, {point_option, polyline_option}));
+  layout->addLayout(detail::right_aligned(continue_button));
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(continue_button, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int ShapeTypeDialog::shape_type() const {
+  return result() == QDialog::Accepted && point_option->isChecked() ? 1 : 3;
+}
+
+}  // namespace quillon
