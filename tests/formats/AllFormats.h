@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "core/ConversionRun.h"
 #include "formats/register_all.h"
 #include "support/TestSupport.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DxfTestSupport.h"
 #include "formats/dxf/DxfWriter.h"
 
 using namespace quillon;

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "TestServices.h"
-#include "formats/ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "UiTest.h"
 #include "core/FormatRegistry.h"
 #include "formats/register_all.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "core/ConversionRun.h"
 #include "formats/grd/GridWriter.h"
 #include "formats/grd/register_grd.h"

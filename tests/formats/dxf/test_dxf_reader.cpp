@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "formats/dxf/DxfReader.h"
-#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DxfTestSupport.h"
 #include "tables/ColourTable.h"
 #include "util/Error.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <map>
 
-#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DxfTestSupport.h"
 #include "util/Error.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/AscTestSupport.h"
+#include "formats/asc/AsciiTestSupport.h"
 #include "formats/asc/AsciiVocabulary.h"
 #include "tables/Colours.h"
 #include "util/Error.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DxfTestSupport.h"
 #include "formats/dxf/DxfWriter.h"
 #include "util/Error.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "formats/shp/DbfReader.h"
 #include "formats/shp/ShapefileReader.h"
 #include "formats/shp/ShapefileWriter.h"

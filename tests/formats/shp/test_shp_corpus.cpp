@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "formats/shp/DbfReader.h"
 #include "formats/shp/ShapefileReader.h"
 #include "util/Error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "formats/shp/DbfReader.h"
 #include "util/Error.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "formats/shp/ShapefileReader.h"
 
 using namespace quillon;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ConversionRun.h"
-#include "formats/AscTestSupport.h"
+#include "formats/asc/AsciiTestSupport.h"
 #include "formats/asc/AsciiVocabulary.h"
 #include "formats/asc/AsciiReader.h"
 #include "formats/register_all.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ConversionRun.h"
-#include "formats/AscTestSupport.h"
+#include "formats/asc/AsciiTestSupport.h"
 #include "formats/mol/OverlayRecordWalk.h"
 #include "formats/register_all.h"
 #include "util/Error.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ShpTestFiles.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "core/ConversionRun.h"
 #include "formats/shp/ShapefileReader.h"
 #include "formats/shp/register_shp.h"

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/ConversionRun.h"
-#include "formats/DxfTestSupport.h"
+#include "formats/dxf/DxfTestSupport.h"
 #include "formats/dxf/DxfWriter.h"
 #include "formats/register_all.h"
 
