@@ -44,7 +44,7 @@ std::vector<fs::path> sample_files() {
   std::vector<fs::path> files;
   for (const char* root : {QUILLON_FIXTURES_DIR, QUILLON_CORPUS_DIR}) {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::recursive_directory_iterator it(test::existing_folder(root), ec), end; !ec && it != end; it.increment(ec))
       if (it->is_regular_file()) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());

@@ -346,7 +346,7 @@ TEST(AsciiReader, SettingTheNameAgainStartsOver) {
 TEST(AsciiReader, MixedFormsFixtureReadsAsExpected) {
   test::ScriptedServices services;
   AsciiReader reader(services);
-  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/asc/mixed_forms.asc");
+  reader.set_filename(test::existing_file(std::string(QUILLON_FIXTURES_DIR) + "/asc/mixed_forms.asc"));
   EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"RED", "DARKGREEN", "GREEN", " BLUE", "yellow"}));
   const auto entities = read_entities(reader);
   ASSERT_EQ(entities.size(), 6u);

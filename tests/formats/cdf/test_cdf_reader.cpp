@@ -255,7 +255,7 @@ TEST(CdfReader, SampleFileWithTheExampleTables) {
   ScriptedServices services;
   const std::string tables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/";
   CdfReader reader(services, tables + "$CDF.MAP", tables + "$LNGSL.DAT");
-  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/cdf/sample.cdf");
+  reader.set_filename(test::existing_file(std::string(QUILLON_FIXTURES_DIR) + "/cdf/sample.cdf"));
   std::vector<std::string> seen;
   Entity e;
   do {

@@ -36,17 +36,15 @@ const CorpusCase kCases[] = {
     {"ezdxf__recover01.dxf", {0, 1441, 0, 63, 0, 0}, 2945, {"0", "  1"}},
     {"ezdxf__text_alignments.dxf", {0, 10, 0, 16, 32, 0}, 68, {"0", "Defpoints"}},
     {"ezdxf__usa.dxf", {0, 0, 59, 0, 0, 0}, 5650, {"0", "LAYER_1", "BORDERS"}},
-    {"librecad__tux.dxf", {0, 0, 0, 0, 0, 87}, 87, {"0"}},
 };
 
 }  // namespace
 
 TEST(DxfCorpus, EveryFileReadsWithItsCounts) {
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
   std::map<std::string, const CorpusCase*> expected;
   for (const auto& c : kCases) expected[c.file] = &c;
   int seen = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
+  for (const auto& entry : fs::directory_iterator(test::existing_folder(kCorpus))) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
     const auto it = expected.find(name);

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OverlayReader, FixtureOfFourRecordsListsItsThreeLayers) {
   test::ScriptedServices services;
   OverlayReader reader(services);
-  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol");
+  reader.set_filename(test::existing_file(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol"));
   EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"4", "17", "250"}));
 }
 
