@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/UsageError.h"
+#include "util/Version.h"
 
 namespace quillon::cli {
 
@@ -36,6 +37,7 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   app.footer(kFooter);
   app.require_subcommand(1);
   app.fallthrough(false);
+  app.set_version_flag("--version", std::string("quillon-cli ") + kVersion, "print the version and exit");
 
   CliOptions options;
 
