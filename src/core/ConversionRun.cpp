@@ -82,6 +82,8 @@ bool writes_over_input(const Reader& reader, const Writer& writer, const RunInpu
   return false;
 }
 
+std::string list_text_of(const FormatInfo* format) { return format ? format->list_text : std::string(); }
+
 }  // namespace
 
 RunSummary ConversionRun::run(const RunInputs& inputs) { return run(inputs, nullptr); }
@@ -155,9 +157,9 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
 
   try {
     // Step 3.
-    const FormatInfo* in_format = m_formats.by_list_text(inputs.input_format);
+    const FormatInfo* in_format = inputs.input_format;
     if (!in_format || !in_format->make_reader)
-      throw QuillonError(err::FileNameNotEntered, "Quillon", "No reader for the input format \"" + inputs.input_format + "\"");
+      throw QuillonError(err::FileNameNotEntered, "Quillon", "No reader for the input format \"" + list_text_of(in_format) + "\"");
     reader = in_format->make_reader(m_services);
     const bool multiple = in_format->multiple_input;
     if (multiple) {
@@ -167,9 +169,9 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
 
     // Step 4.
     if (!given_writer) {
-      const FormatInfo* out_format = m_formats.by_list_text(inputs.output_format);
+      const FormatInfo* out_format = inputs.output_format;
       if (!out_format || !out_format->make_writer)
-        throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + inputs.output_format + "\"");
+        throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + list_text_of(out_format) + "\"");
       owned_writer = out_format->make_writer(m_services);
       writer = owned_writer.get();
       if (out_format->no_layers) reader->set_layered(false);
@@ -193,9 +195,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       ++summary.files;
       if (multiple) m_hooks.multiple_start_file(*reader);
       if (reader->layers().count() > 0 && (!multiple || file_index == 1)) {
-        const std::string heading =
-            inputs.input_format.substr(0, inputs.input_format.size() >= 8 ? inputs.input_format.size() - 8 : 0) + " Layer";
-        m_hooks.match_layers(reader->layers(), reader->codes(), heading, "Quillon");
+        m_hooks.match_layers(reader->layers(), reader->codes(), in_format->layer_heading, "Quillon");
       }
       if (file_index == 1) {
         summary.layers = reader->layers().items();

@@ -88,6 +88,9 @@ TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
   EXPECT_EQ(info.code, 0);
   for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
     EXPECT_NE(info.out.find(word), std::string::npos) << word;
+  // The format names come from the registry, a multiple-input format next to its single files.
+  EXPECT_NE(info.out.find("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text"), std::string::npos)
+      << info.out;
 }
 
 // The first format with a reader in this build, or nullptr.
@@ -101,7 +104,7 @@ TEST(QuillonCli, MissingInputIsAConversionErrorWithItsMessage) {
   const FormatInfo* format = readable_format(false);
   if (!format) GTEST_SKIP() << "no reader in this build";
   TempDir dir;
-  const ProgramRun r = run_program(dir, {"info", "missing" + format->extension});
+  const ProgramRun r = run_program(dir, {"info", "missing" + format->extensions.front()});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kNoInputMessage + "\n");
 }
@@ -110,9 +113,9 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
   const FormatInfo* format = readable_format(true);
   if (!format) GTEST_SKIP() << "no format with reader and writer in this build";
   TempDir dir;
-  const std::string in = dir.write("map" + format->extension, "keep me\r\n");
+  const std::string in = dir.write("map" + format->extensions.front(), "keep me\r\n");
   std::filesystem::create_directory(dir.path() / "sub");
-  for (const std::string& out : {in, std::string("sub/../map") + format->extension}) {
+  for (const std::string& out : {in, std::string("sub/../map") + format->extensions.front()}) {
     const ProgramRun r = run_program(dir, {"convert", in, out});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
