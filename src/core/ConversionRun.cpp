@@ -159,7 +159,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
     // Step 3.
     const FormatInfo* in_format = inputs.input_format;
     if (!in_format || !in_format->make_reader)
-      throw QuillonError(err::FileNameNotEntered, "Quillon", "No reader for the input format \"" + list_text_of(in_format) + "\"");
+      throw QuillonError(err::NoFormatHandler, "Quillon", "No reader for the input format \"" + list_text_of(in_format) + "\"");
     reader = in_format->make_reader(m_services);
     const bool multiple = in_format->multiple_input;
     if (multiple) {
@@ -171,7 +171,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
     if (!given_writer) {
       const FormatInfo* out_format = inputs.output_format;
       if (!out_format || !out_format->make_writer)
-        throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + list_text_of(out_format) + "\"");
+        throw QuillonError(err::NoFormatHandler, "Quillon", "No writer for the output format \"" + list_text_of(out_format) + "\"");
       owned_writer = out_format->make_writer(m_services);
       writer = owned_writer.get();
       if (out_format->no_layers) reader->set_layered(false);

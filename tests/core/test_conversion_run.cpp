@@ -538,6 +538,8 @@ TEST_P(MissingFormats, AreTheirOwnErrorBeforeAnyOutput) {
     conversion.run(inputs);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::NoFormatHandler);
+    EXPECT_NE(e.number(), err::FileNameNotEntered);
     EXPECT_EQ(e.description(), c.description);
   }
   EXPECT_FALSE(fs::exists(m_out));
