@@ -56,8 +56,6 @@ class ConversionRun {
   RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
  private:
-  RunSummary run(const RunInputs& inputs, Writer* given_writer);
-
   Services& m_services;
   RunHooks& m_hooks;
 };
