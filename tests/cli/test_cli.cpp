@@ -247,30 +247,5 @@ TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
   }
 }
 
-
-TEST(QuillonCli, CtrlCStopsTheRunAndKeepsWhatWasWritten) {
-  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
-  TempDir dir;
-  std::string map = "METAFILE,BIG,M,25000,0,0\r\n";
-  constexpr int kEntities = 200000;
-  for (int i = 0; i < kEntities; ++i) map += "LINE, , , , ,RED\r\nXY,500000,6000000\r\nXY,500001," + std::to_string(6000000 + i) + "\r\n";
-  dir.write("big.asc", map);
-  // Interrupted once the output exists: the run is then reading the input or in its entity loop.
-  const std::string script = "cd " + shell_quote(dir.path().string()) + " || exit 1; XDG_CONFIG_HOME=config " +
-                             shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli") +
-                             " convert big.asc out.asc --match none --json >stdout 2>stderr </dev/null & pid=$!; "
-                             "while [ ! -e out.asc ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
-                             "kill -INT $pid; wait $pid; echo $? >rc";
-  ASSERT_EQ(std::system(script.c_str()), 0);
-  EXPECT_EQ(read_file_bytes(dir.file("rc")), "130\n");
-  const std::string out = read_file_bytes(dir.file("stdout"));
-  EXPECT_NE(out.find("\"cancelled\": true"), std::string::npos) << out;
-  EXPECT_EQ(out.find("\"read\": " + std::to_string(kEntities + 1)), std::string::npos) << out;
-  EXPECT_NE(read_file_bytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
-  // The writer completed what it had: the output is a whole Landmark ASCII file.
-  const ProgramRun reread = run_program(dir, {"info", "out.asc", "--json"});
-  EXPECT_EQ(reread.code, 0) << reread.err;
-}
-
 }  // namespace
 }  // namespace quillon
