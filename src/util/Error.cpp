@@ -10,6 +10,7 @@ std::string standard_error_text(int number) {
     case err::InputPastEndOfFile: return "Input past end of file";
     case err::ByteOrder: return "Byte order must be Intel or Motorola";
     case err::FileNameNotEntered: return "File Name not yet entered";
+    case err::NoFormatHandler: return "No reader or writer for the format";
     case err::FileAccess: return "Path/File access error";
     default: return "Application-defined or object-defined error";
   }

@@ -14,6 +14,8 @@ inline constexpr int TypeMismatch = 13;
 inline constexpr int InputPastEndOfFile = 62;
 inline constexpr int ByteOrder = 1023;
 inline constexpr int FileNameNotEntered = 50001;
+// The chosen format has no reader (input) or writer (output) in this build.
+inline constexpr int NoFormatHandler = 50002;
 // File-system failures that the formats do not number themselves (open, create, rename).
 inline constexpr int FileAccess = 75;
 }  // namespace err

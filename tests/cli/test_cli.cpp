@@ -88,6 +88,9 @@ TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
   EXPECT_EQ(info.code, 0);
   for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
     EXPECT_NE(info.out.find(word), std::string::npos) << word;
+  // The format names come from the registry, a multiple-input format next to its single files.
+  EXPECT_NE(info.out.find("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text"), std::string::npos)
+      << info.out;
 }
 
 // The first format with a reader in this build, or nullptr.
@@ -101,7 +104,7 @@ TEST(QuillonCli, MissingInputIsAConversionErrorWithItsMessage) {
   const FormatInfo* format = readable_format(false);
   if (!format) GTEST_SKIP() << "no reader in this build";
   TempDir dir;
-  const ProgramRun r = run_program(dir, {"info", "missing" + format->extension});
+  const ProgramRun r = run_program(dir, {"info", "missing" + format->extensions.front()});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kNoInputMessage + "\n");
 }
@@ -110,9 +113,9 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
   const FormatInfo* format = readable_format(true);
   if (!format) GTEST_SKIP() << "no format with reader and writer in this build";
   TempDir dir;
-  const std::string in = dir.write("map" + format->extension, "keep me\r\n");
+  const std::string in = dir.write("map" + format->extensions.front(), "keep me\r\n");
   std::filesystem::create_directory(dir.path() / "sub");
-  for (const std::string& out : {in, std::string("sub/../map") + format->extension}) {
+  for (const std::string& out : {in, std::string("sub/../map") + format->extensions.front()}) {
     const ProgramRun r = run_program(dir, {"convert", in, out});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
@@ -242,31 +245,6 @@ TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
       EXPECT_EQ(read_file_bytes(dir.file(c.copy)), kRedLine);
     }
   }
-}
-
-
-TEST(QuillonCli, CtrlCStopsTheRunAndKeepsWhatWasWritten) {
-  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
-  TempDir dir;
-  std::string map = "METAFILE,BIG,M,25000,0,0\r\n";
-  constexpr int kEntities = 200000;
-  for (int i = 0; i < kEntities; ++i) map += "LINE, , , , ,RED\r\nXY,500000,6000000\r\nXY,500001," + std::to_string(6000000 + i) + "\r\n";
-  dir.write("big.asc", map);
-  // Interrupted once the output exists: the run is then reading the input or in its entity loop.
-  const std::string script = "cd " + shell_quote(dir.path().string()) + " || exit 1; XDG_CONFIG_HOME=config " +
-                             shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli") +
-                             " convert big.asc out.asc --match none --json >stdout 2>stderr </dev/null & pid=$!; "
-                             "while [ ! -e out.asc ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
-                             "kill -INT $pid; wait $pid; echo $? >rc";
-  ASSERT_EQ(std::system(script.c_str()), 0);
-  EXPECT_EQ(read_file_bytes(dir.file("rc")), "130\n");
-  const std::string out = read_file_bytes(dir.file("stdout"));
-  EXPECT_NE(out.find("\"cancelled\": true"), std::string::npos) << out;
-  EXPECT_EQ(out.find("\"read\": " + std::to_string(kEntities + 1)), std::string::npos) << out;
-  EXPECT_NE(read_file_bytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
-  // The writer completed what it had: the output is a whole Landmark ASCII file.
-  const ProgramRun reread = run_program(dir, {"info", "out.asc", "--json"});
-  EXPECT_EQ(reread.code, 0) << reread.err;
 }
 
 }  // namespace

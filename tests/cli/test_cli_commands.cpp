@@ -28,8 +28,7 @@ struct CliResult {
 };
 
 CliResult run_cli(const TempDir& dir, std::vector<std::string> args, bool cancelled = false) {
-  FormatRegistry registry;
-  test::register_script_formats(registry);
+  const FormatRegistry registry = test::script_formats();
   std::ostringstream out, err;
   std::atomic<bool> cancel{cancelled};
   const CliContext context{out, err, false, cancel, dir.file("config")};
@@ -145,6 +144,23 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.asc")));
+}
+
+TEST(CliHelp, NamesTheFormatsOfTheRegistry) {
+  TempDir dir;
+  const CliResult convert = run_cli(dir, {"convert", "--help"});
+  ASSERT_EQ(convert.code, 0) << convert.err;
+  EXPECT_NE(convert.out.find("input format: asc, multishp, or the window's list text (default: from the extension, "
+                             "any case; several inputs: multishp)"),
+            std::string::npos)
+      << convert.out;
+  EXPECT_NE(convert.out.find("output format: asc, grd, or the window's list text"), std::string::npos) << convert.out;
+  const CliResult formats = run_cli(dir, {"formats", "--help"});
+  ASSERT_EQ(formats.code, 0) << formats.err;
+  EXPECT_NE(formats.out.find("The options each format takes:\n  multishp  --layer-field, --text-field\n"
+                             "  grd       --tr-table, --township, --range, --section\n"),
+            std::string::npos)
+      << formats.out;
 }
 
 TEST(CliConvert, FormatNamesAnyCaseAndListText) {

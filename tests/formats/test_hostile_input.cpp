@@ -80,11 +80,11 @@ void convert_bytes(const FormatRegistry& registry, const FormatInfo& format, con
   const std::string input = dir.write(name, bytes);
   HostileServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   DiscardingWriter writer;
   RunInputs inputs;
   inputs.input_path = input;
-  inputs.input_format = format.list_text;
+  inputs.input_format = &format;
   try {
     run.run_into(inputs, writer);
     ++outcome.converted;

@@ -66,10 +66,10 @@ class LineWriter : public Writer {
   std::FILE* m_out = nullptr;
 };
 
-// A registry whose ASCII reader and DXF writer are the memory pair.
+// Makes the memory pair the registry's ASCII reader and DXF writer.
 inline void attach_memory_formats(FormatRegistry& registry, const MemoryInput& input) {
-  registry.register_reader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
-  registry.register_writer("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
+  registry.set_reader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
+  registry.set_writer("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
 }
 
 inline Entity polyline(std::string layer, std::vector<std::pair<double, double>> points) {

@@ -34,6 +34,8 @@ TEST(QuillonError, StandardTexts) {
   EXPECT_EQ(standard_error_text(err::InputPastEndOfFile), "Input past end of file");
   EXPECT_EQ(standard_error_text(err::ByteOrder), "Byte order must be Intel or Motorola");
   EXPECT_EQ(standard_error_text(err::FileNameNotEntered), "File Name not yet entered");
+  EXPECT_EQ(err::NoFormatHandler, 50002);
+  EXPECT_EQ(standard_error_text(err::NoFormatHandler), "No reader or writer for the format");
 }
 
 }  // namespace

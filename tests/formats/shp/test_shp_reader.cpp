@@ -412,12 +412,11 @@ TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   register_shp_formats(registry);
   ShpServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   RunInputs inputs;
   inputs.input_path = path;
   inputs.output_path = dir.file("out.shp");
-  inputs.input_format = "ESRI Shapefile (*.shp)";
-  inputs.output_format = "ESRI Shapefile (*.shp)";
+  inputs.input_format = inputs.output_format = registry.by_short_name("shp");
   EXPECT_THROW(run.run(inputs), QuillonError);
   EXPECT_EQ(services.unloads, 1);
   EXPECT_EQ(message_texts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
