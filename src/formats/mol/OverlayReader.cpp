@@ -24,7 +24,7 @@ void OverlayReader::set_filename(const std::string& path) {
 Collection OverlayReader::scan_layers() {
   Collection layers;
   OverlayRecordWalk walk;
-  if (!walk.open(m_filename)) raise_error(err::FileAccess, {m_filename, 0, -1, -1}, "cannot open the file");
+  if (!walk.open(m_filename)) raise_error(err::FileAccess, "OverlayReader", {m_filename}, "cannot open the file");
   m_length = walk.file_length();
   std::unique_ptr<ScanWindow> window = m_services.show_scan_window(ScanKind::Layers);
   if (window) window->set_maximum(static_cast<double>(m_length));

@@ -179,7 +179,6 @@ class ShpServices : public ScriptedServices {
   int shape_type = 3;
   TownshipRangeFields tr_fields;
   std::vector<std::string> tr_names_offered;
-  int unloads = 0;
   int scans = 0;
   std::vector<double> scan_values;  // what the loading windows were set to
 
@@ -201,7 +200,6 @@ class ShpServices : public ScriptedServices {
     tr_names_offered = names;
     return tr_fields;
   }
-  void unload_all_forms() override { ++unloads; }
   std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
 };
 
