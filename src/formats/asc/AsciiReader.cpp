@@ -35,6 +35,8 @@ void AsciiReader::set_filename(const std::string& path) {
   m_filename = path;
   m_source.close();
   m_eof = true;
+  m_any_record = false;
+  m_record_check_done = false;
   m_layers = scan_layers();
   if (!m_source.open(path)) raise_error(err::FileAccess, "AsciiReader", {path}, "cannot open the file");
   m_eof = m_source.exhausted();
@@ -83,14 +85,17 @@ void AsciiReader::next_entity(Entity& entity) {
     asc::split_fields(line, ',', m_fields);
     const std::string keyword = upper(trim_spaces(m_fields.front()));
     if (keyword == asc::kText) {
+      m_any_record = true;
       read_text(entity);
       break;
     }
     if (keyword == asc::kVector) {
+      m_any_record = true;
       read_vector(entity);
       break;
     }
     if (keyword == asc::kLine || keyword == asc::kPolygon) {
+      m_any_record = true;
       const std::string_view colour = trim_spaces(m_fields.back());
       entity.layer = std::string(colour);
       entity.rgb = rgb_of(colour);
@@ -100,9 +105,15 @@ void AsciiReader::next_entity(Entity& entity) {
       break;
     }
     // METAFILE headers and records of other kinds carry nothing to convert.
+    if (keyword == asc::kMetafile || keyword == asc::kXY) m_any_record = true;
   }
   assign_code(entity);
   m_eof = m_source.exhausted();
+  if (m_eof && !m_record_check_done) {
+    // A file of some other kind reads to its end without a word otherwise.
+    m_record_check_done = true;
+    if (!m_any_record) m_services.warn("no Landmark ASCII records found in " + m_filename);
+  }
 }
 
 void AsciiReader::read_text(Entity& entity) {
