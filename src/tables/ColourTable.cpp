@@ -37,7 +37,7 @@ std::int32_t ColourTable::rgb_for(std::int16_t index) {
   if (position > 32767)
     raise_error(err::Overflow, "ColourTable", ErrorLocation{path()}, "colour number " + std::to_string(index));
   if (position < 1)
-    raise_error(err::InputPastEndOfFile, "ColourTable", ErrorLocation{path()}, "colour number " + std::to_string(index));
+    raise_error(err::BadRecordNumber, "ColourTable", ErrorLocation{path()}, "colour number " + std::to_string(index));
   const std::size_t offset = static_cast<std::size_t>(position - 1);
   unsigned b[3] = {0, 0, 0};
   for (std::size_t k = 0; k < 3; ++k)

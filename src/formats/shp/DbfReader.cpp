@@ -72,6 +72,12 @@ void DbfReader::read_header() {
                        where);
 }
 
+std::string DbfReader::field_text(std::int32_t field) const {
+  // Counted from 1 for the reader of the message, as the records are.
+  return "no dBASE field " + std::to_string(static_cast<std::int64_t>(field) + 1) + " (the table has " +
+         std::to_string(m_fields.size()) + ")";
+}
+
 void DbfReader::require_open(const char* operation) const {
   if (!m_file.is_open())
     throw QuillonError(err::FileNameNotEntered, "DbfReader", std::string("No dBASE table is open for ") + operation,
@@ -80,7 +86,7 @@ void DbfReader::require_open(const char* operation) const {
 
 std::string DbfReader::get_field_name(std::int16_t field) const {
   if (field < 0 || field > last_field())
-    raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename}, "dBASE field " + std::to_string(field));
+    raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename}, field_text(field));
   return strip_nul(m_fields[static_cast<std::size_t>(field)].name);
 }
 
@@ -97,7 +103,7 @@ std::string DbfReader::get_field_data(std::int32_t field, std::int32_t record) {
   require_open("reading a value");
   if (field > last_field())
     raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename, 0, record < 0 ? 0 : record + 1},
-                "dBASE field " + std::to_string(field));
+                field_text(field));
   if (record < 0) return {};
   if (record != m_cached_record) {
     const std::int64_t start = static_cast<std::int64_t>(m_header.header_length) +

@@ -52,6 +52,8 @@ class DbfReader {
  private:
   void read_header();
   void require_open(const char* operation) const;
+  // The message of a field index outside the fields.
+  std::string field_text(std::int32_t field) const;
 
   std::string m_filename;
   detail::BinaryFile m_file;

@@ -50,17 +50,18 @@ bool ShapeRecordReader::read(std::int32_t number, ShapeRecord& record) {
   record.number = number;
   record.offset = 2 * static_cast<std::int64_t>(get_be32(entry, 0));
   const std::int64_t content = 2 * static_cast<std::int64_t>(get_be32(entry, 4));
-  const ErrorLocation in_index{m_index.path(), 0, number, at};
+  // Made only on the way to an error: every record passes here.
+  const auto in_index = [&] { return ErrorLocation{m_index.path(), 0, number, at}; };
   if (record.offset < kFileHeader)
     throw QuillonError(err::InvalidFileFormat, kSource,
                        "the index places record " + std::to_string(number) + " at byte " + std::to_string(record.offset) +
                            ", inside the file header of " + m_main.path(),
-                       in_index);
+                       in_index());
   if (content < 4)
     throw QuillonError(err::InvalidFileFormat, kSource,
                        "the index gives record " + std::to_string(number) + " " + std::to_string(content) +
                            " bytes, too few for its shape type",
-                       in_index);
+                       in_index());
   if (record.offset + 8 + content > m_main.size()) {
     // A main file cut short is the one to blame; a whole one says the index is wrong.
     if (main_cut_short()) {
@@ -77,7 +78,7 @@ bool ShapeRecordReader::read(std::int32_t number, ShapeRecord& record) {
                        "the index gives record " + std::to_string(number) + " bytes " + std::to_string(record.offset) +
                            " to " + std::to_string(record.offset + 8 + content) + ", past the end of " + m_main.path() +
                            " (" + std::to_string(m_main.size()) + " bytes)",
-                       in_index);
+                       in_index());
   }
   // The record with one further byte, as far as the file goes.
   m_main.read_into(record.offset, static_cast<std::size_t>(content + 9), record.bytes);
@@ -140,7 +141,7 @@ MultiPartLayout ShapeRecordReader::multi_part(const ShapeRecord& record) const {
     const std::int32_t start = get_le32(record.bytes, 52 + 4 * p);
     const std::int32_t floor = p == 0 ? 0 : layout.starts.back();
     if (start < floor || start > layout.points)
-      bad_record(record, "part " + std::to_string(p) + " starts at point " + std::to_string(start) + " of " +
+      bad_record(record, "part " + std::to_string(p + 1) + " starts at point index " + std::to_string(start) + " of " +
                              std::to_string(layout.points));
     layout.starts.push_back(start);
   }
