@@ -277,7 +277,7 @@ void MainWindow::show_run_error(int number, const std::string& description, cons
   std::string text = number ? "Error " + std::to_string(number) + ": " + description : description;
   if (!file.empty()) text += "\n\nFile: " + file;
   if (line > 0) text += "\nLine: " + std::to_string(line);
-  if (record >= 0) text += "\nRecord: " + std::to_string(record);
+  if (record > 0) text += "\nRecord: " + std::to_string(record);
   if (offset >= 0) text += "\nByte: " + std::to_string(offset);
   m_services.message_box("Error", text, MsgIcon::Stop, MsgButtons::OK);
 }

@@ -7,6 +7,7 @@
 
 #include "core/ConversionRun.h"
 #include "formats/register_all.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace quillon {
@@ -123,6 +124,45 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
   EXPECT_EQ(read_file_bytes(in), "keep me\r\n");
 }
 
+// Bad inputs: one line on stderr naming the file, exit 1; a file with nothing of its format is a
+// warning, exit 0.
+TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
+  TempDir dir;
+  test::ShpBuilder shapes;
+  shapes.poly(3, {{{0, 0}, {1, 1}, {2, 0}}});
+  const std::string shp = read_file_bytes(shapes.write(dir, "tgre"));
+  dir.write("tgre.shp", shp.substr(0, 150));
+  dir.write("tgre.dbf", test::make_dbf({{"NAME", 4}}, {{"A"}}));
+  shapes.write(dir, "lost");
+  std::filesystem::remove(dir.file("lost.shx"));
+  dir.write("x.dxf", test::cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}));
+  dir.write("x.asc", std::string("\x01\xFE\x7F random bytes \x80\x81\n\xC3", 22));
+  struct Case {
+    const char* format;
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // the whole of stderr, or with code 0 a line in it
+  } cases[] = {
+      {"shp", {"convert", "tgre.shp", "out.asc", "--match", "none"}, 1,
+       "quillon-cli: tgre.shp ends at byte 150, inside record 1 (its index gives 96 bytes) (error 62)\n"},
+      {"shp", {"info", "lost.shp"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
+      {"dxf", {"info", "x.dxf"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
+      {"asc", {"info", "x.asc"}, 0, "quillon-cli: Warning: no Landmark ASCII records found in x.asc\n"},
+  };
+  for (const auto& c : cases) {
+    const FormatInfo* format = registered().by_short_name(c.format);
+    if (!format || !format->make_reader) continue;
+    SCOPED_TRACE(c.args[1]);
+    const ProgramRun r = run_program(dir, c.args);
+    EXPECT_EQ(r.code, c.code);
+    if (c.code == 0) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
 
 const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
 const std::string kCdfMap = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/$CDF.MAP";

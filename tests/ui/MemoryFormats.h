@@ -29,7 +29,7 @@ class MemoryReader : public Reader {
   const std::string& filename() const override { return m_name; }
   void next_entity(Entity& entity) override {
     if (static_cast<int>(m_next) == m_input.fail_at)
-      raise_error(err::TypeMismatch, {m_name, static_cast<std::int64_t>(m_next) + 1});
+      raise_error(err::TypeMismatch, "MemoryReader", {m_name, static_cast<std::int64_t>(m_next) + 1});
     if (m_next < m_input.entities.size()) entity = m_input.entities[m_next];
     ++m_next;
   }
