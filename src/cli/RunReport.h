@@ -4,14 +4,27 @@
 
 #include "core/ConversionRun.h"
 #include "core/FormatRegistry.h"
+#include "util/Error.h"
 
 namespace quillon::cli {
 
-// The summary of quillon-cli info --json.
+// What ended a command with an error: its number (0 for none), the message without the place,
+// and the place.
+struct CommandFailure {
+  int number = 0;
+  std::string message;
+  ErrorLocation where;
+};
+
+// The summary of quillon-cli info --json; it says "cancelled" only when the run was.
 std::string info_json(const FormatInfo& format, const RunSummary& summary);
 // The summary of quillon-cli convert --json.
 std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
                         const RunSummary& summary, double seconds);
+
+// The --json text of a failed command: {"error": {"number", "message", "file", "line" or
+// "record", "byte" where known}}, with "cancelled": true after Ctrl-C.
+std::string error_json(const CommandFailure& failure, bool cancelled);
 
 // The text of quillon-cli info.
 std::string info_text(const FormatInfo& format, const RunSummary& summary);
