@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "core/RunSummaryText.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -69,6 +70,21 @@ class ExtentLabels {
 };
 
 std::size_t kind_slot(std::uint8_t kind) { return kind <= 6 ? kind : 7; }
+
+void count_outcome(RunSummary& summary, std::size_t slot, const WriteOutcome& outcome) {
+  if (outcome.records > 0) {
+    ++summary.written[slot];
+    summary.records += outcome.records;
+    return;
+  }
+  const std::string_view reason = outcome.reason.empty() ? std::string_view("the writer wrote nothing for it") : outcome.reason;
+  for (NotWritten& n : summary.not_written[slot])
+    if (n.reason == reason) {
+      ++n.count;
+      return;
+    }
+  summary.not_written[slot].push_back({std::string(reason), 1});
+}
 
 // True when a file the writer would create is one the reader reads, by name or on disk.
 bool writes_over_input(const Reader& reader, const Writer& writer, const RunInputs& inputs) {
@@ -212,12 +228,15 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         m_services.process_events();
         if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
         if (entity.last_vertex() != -1) {
-          ++summary.written[kind_slot(entity.kind)];
+          ++summary.read;
+          const std::size_t slot = kind_slot(entity.kind);  // the writer may change the kind
           summary.vertices += entity.last_vertex() + 1;
           m_hooks.entity_written(entity);
           writer->set_input_record(reader->current_record());
-          writer->write(entity);
-        } else {
+          count_outcome(summary, slot, writer->write(entity));
+        } else if (!reader->at_end()) {
+          // The call that meets the end of the file gives no entity; any other without a vertex is one.
+          ++summary.read;
           ++summary.empty;
         }
         if (window.cancel()) {
@@ -233,6 +252,15 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       m_hooks.set_input_path(input_path);
     }
     summary.cancelled = cancelled;
+
+    // What could not be read is told once per kind of record, with its count.
+    for (const UnreadRecords& unread : reader->unread_records()) {
+      summary.not_read += unread.count;
+      m_services.message_box("Quillon", format_integer(unread.count) + (unread.count == 1 ? " record" : " records") +
+                                            " of " + unread.what + " could not be read",
+                             MsgIcon::Exclamation, MsgButtons::OK);
+    }
+    window.set_summary(not_written_lines(summary));
 
     // Step 7.
     for (int i = 0; i < 3; ++i) m_services.beep();

@@ -158,16 +158,41 @@ TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
   const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
   EXPECT_EQ(json,
             "{\"input\": \"" + kExample + "\", \"output\": \"field.shp\", \"from\": \"asc\", \"to\": \"shp\", "
-            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 14, \"skipped\": 0, "
-            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}}, "
+            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 6, \"records\": 6, "
+            "\"not_written\": {\"text\": {\"count\": 8, \"reason\": \"a PolyLine Shapefile holds no points or texts; "
+            "choose Points, or Both\"}}, \"skipped\": 0, \"not_read\": 0, "
+            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 0, \"circle\": 0, \"arc\": 0}}, "
             "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}, "
             "\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
             "\"codes\": [\"0300000\", \"0500000\", \"0500000\", \"\", \"\", \"0700000\"], \"seconds\": S}\n");
   for (const char* name : {"field.shp", "field.shx", "field.dbf"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  // The texts a PolyLine set cannot hold end the run with a warning, and it still succeeds.
+  EXPECT_NE(r.err.find("quillon-cli: warning: 8 texts not written: a PolyLine Shapefile holds no points or texts; "
+                       "choose Points, or Both\n"),
+            std::string::npos)
+      << r.err;
   // The matches went to the settings under XDG_CONFIG_HOME.
   const std::string ini = read_file_bytes(dir.file("config/quillon/Quillon.ini"));
   EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
+}
+
+TEST(QuillonCli, ShapeTypeBothLeavesNothingOut) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  const ProgramRun polyline = run_program(dir, {"convert", kExample, "lines.shp", "--match", "none"});
+  ASSERT_EQ(polyline.code, 0) << polyline.err;
+  EXPECT_EQ(polyline.out.substr(0, polyline.out.find(" in ")),
+            "6 entities written to lines.shp (polyline 6), 8 not written (text 8)");
+  const ProgramRun both = run_program(dir, {"convert", kExample, "field.shp", "--match", "none", "--shape-type", "both"});
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_EQ(both.out.substr(0, both.out.find(" in ")), "14 entities written to field.shp (polyline 6, text 8)");
+  EXPECT_EQ(both.err.find("warning"), std::string::npos) << both.err;
+  for (const char* name : {"field.shp", "field.shx", "field.dbf", "field_points.shp", "field_points.shx", "field_points.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  const ProgramRun points = run_program(dir, {"info", "field_points.shp", "--json"});
+  ASSERT_EQ(points.code, 0) << points.err;
+  EXPECT_NE(points.out.find("\"points\": 8,"), std::string::npos) << points.out;
 }
 
 TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {

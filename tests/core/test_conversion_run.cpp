@@ -84,9 +84,10 @@ class FakeWriter : public Writer {
     test::write_file_bytes(path, "");
   }
   const std::string& filename() const override { return m_path; }
-  void write(Entity& e) override {
+  WriteOutcome write(Entity& e) override {
     m_s.add("write");
     m_s.written.push_back(e);
+    return WriteOutcome::written(1);
   }
   void finish() override {
     m_s.add("writer.finish");
@@ -336,7 +337,9 @@ TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
   const RunSummary summary = run();
   EXPECT_EQ(m_script.count("next"), 1);
   EXPECT_EQ(summary.calls, 1);
-  EXPECT_EQ(summary.empty, 1);
+  // The one call meets the end of the file: it gave no entity, empty or not.
+  EXPECT_EQ(summary.read, 0);
+  EXPECT_EQ(summary.empty, 0);
   EXPECT_TRUE(m_script.written.empty());
   EXPECT_EQ(m_services.beeps, 3);
   EXPECT_TRUE(m_script.has("writer.finish"));
@@ -346,11 +349,12 @@ TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
   Entity x_only;
   x_only.set_x(0, 1);
   x_only.set_x(1, 2);
-  m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
+  m_script.entities[m_in] = {x_only, shape(kind::Polyline, {}), shape(kind::Points, {{7, 8}})};
   const RunSummary summary = run();
   ASSERT_EQ(m_script.written.size(), 1u);
   EXPECT_EQ(m_script.written[0].x(0), 7);
   EXPECT_EQ(summary.calls, 3);
+  EXPECT_EQ(summary.read, 3);
   EXPECT_EQ(summary.empty, 2);
   EXPECT_EQ(summary.written[kind::Points], 1);
 }

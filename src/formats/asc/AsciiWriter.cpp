@@ -35,8 +35,9 @@ void AsciiWriter::set_filename(const std::string& path) {
   if (!m_file) raise_error(err::FileAccess, {path, 0, -1, -1}, "cannot create the file");
 }
 
-void AsciiWriter::write(Entity& entity) {
+WriteOutcome AsciiWriter::write(Entity& entity) {
   if (m_file && m_written < kHeaderThreshold) write_header();
+  WriteOutcome outcome = WriteOutcome::written(1);
   switch (entity.kind) {
     case kind::Circle:
     case kind::Arc:
@@ -50,10 +51,15 @@ void AsciiWriter::write(Entity& entity) {
     case kind::Text:
       write_text(entity);
       break;
+    case kind::Points:
+      outcome = WriteOutcome::not_written("Landmark ASCII holds no points; choose DXF, CDF or Shapefile output for them");
+      break;
     default:
+      outcome = WriteOutcome::not_written("its kind has no Landmark ASCII record");
       break;
   }
   entity.clear();
+  return outcome;
 }
 
 void AsciiWriter::write_header() {
@@ -63,7 +69,8 @@ void AsciiWriter::write_header() {
 }
 
 void AsciiWriter::write_line_block(const Entity& entity) {
-  put_line(std::string(asc::kLine) + ", , , , ," + nearest_colour_name(entity.rgb));
+  // A closed figure is a POLYGON block, which the reader reads back closed.
+  put_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + nearest_colour_name(entity.rgb));
   const std::int32_t last = entity.last_x();
   // A line per vertex, built on the stack with the numbers written in place.
   char line[asc::kXY.size() + 4 + 2 * kNumberTextCapacity];
