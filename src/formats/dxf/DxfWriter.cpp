@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,14 +26,11 @@ constexpr double kMaxStart = -99999999;
 constexpr double kMinStart = 999999999;
 constexpr std::string_view kContinuous = "CONTINUOUS";
 
-// The vertex walk: a vertex at exactly (0, 0, 0) hands on to the one after it, untested (past the
-// last vertex that reads (0, 0, 0) again).
+// Every vertex in order; one at (0, 0, 0) is a vertex like any other, as lines and shapes start
+// at the origin of their grid.
 template <typename Take>
-void walk_vertices(const Entity& e, std::int32_t last, Take take) {
-  for (std::int32_t i = 0; i <= last; ++i) {
-    if (e.x(i) == 0 && e.y(i) == 0 && e.z(i) == 0) ++i;
-    take(i);
-  }
+void walk_vertices(std::int32_t last, Take take) {
+  for (std::int32_t i = 0; i <= last; ++i) take(i);
 }
 
 std::string integer(std::int64_t value) { return format_integer(value); }
@@ -50,9 +48,17 @@ bool unfit_for_name(char c) {
   }
 }
 
+// A backslash that starts a \U+hhhh escape, DXF's own spelling of a character beyond ASCII.
+bool starts_unicode_escape(const std::string& name, std::size_t at) {
+  if (name.compare(at, 3, "\\U+") != 0 || at + 7 > name.size()) return false;
+  for (std::size_t i = at + 3; i < at + 7; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
 std::string layer_name(std::string name) {
-  for (char& c : name)
-    if (unfit_for_name(c)) c = '_';
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (unfit_for_name(name[i]) && !(name[i] == '\\' && starts_unicode_escape(name, i))) name[i] = '_';
   return name;
 }
 
@@ -147,7 +153,7 @@ void DxfWriter::remove_temporary_files() {
 }
 
 void DxfWriter::widen_extents(const Entity& e) {
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     const double x = e.x(i), y = e.y(i);
     const float z = e.z(i);
     if (x > m_xmax) m_xmax = x;
@@ -208,7 +214,7 @@ void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
 
 std::int64_t DxfWriter::write_points(const Entity& e) {
   std::int64_t points = 0;
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     m_body.group(group::Start, "POINT");
     write_common(e);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
@@ -219,7 +225,7 @@ std::int64_t DxfWriter::write_points(const Entity& e) {
 
 std::int64_t DxfWriter::write_lines(const Entity& e) {
   std::int64_t lines = 0;
-  walk_vertices(e, e.last_vertex() - 1, [&](std::int32_t i) {
+  walk_vertices(e.last_vertex() - 1, [&](std::int32_t i) {
     m_body.group(group::Start, "LINE");
     write_common(e);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
@@ -234,7 +240,7 @@ void DxfWriter::write_polyline(const Entity& e) {
   write_common(e);
   // Bit 1 of the flags: the last vertex joins the first.
   if (e.closed != 0) m_body.group(group::Flags, "1");
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     m_body.group(group::Start, "VERTEX");
     m_body.text(group::Layer, m_layer);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));

@@ -131,11 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "7", " 10", "0", " 20", "1", " 30", "0", " 11",
                   "2", " 21", "3", " 31", "0", "  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "7", " 10", "2",
                   " 20", "3", " 30", "0", " 11", "4", " 21", "5", " 31", "0"}},
-        KindCase{"PolylineSkipsAZeroFirstVertexButKeepsAZeroLastOne",
+        KindCase{"PolylineKeepsVerticesAtTheOrigin",
                  [] { return make_entity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}}); },
                  {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "7", "  0", "VERTEX", "  8", "P", " 10",
-                  "1", " 20", "2", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "0", " 20", "0", " 30", "0", "  0",
-                  "SEQEND"}},
+                  "0", " 20", "0", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "1", " 20", "2", " 30", "0", "  0",
+                  "VERTEX", "  8", "P", " 10", "0", " 20", "0", " 30", "0", "  0", "SEQEND"}},
         KindCase{"ClosedPolylineSetsFlagBitOne",
                  [] {
                    auto e = make_entity(kind::Polyline, "P", {{1, 2, 0}, {3, 4, 0}, {5, 2, 0}});
