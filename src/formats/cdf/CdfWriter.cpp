@@ -60,8 +60,12 @@ WriteOutcome CdfWriter::write(Entity& entity) {
 
 void CdfWriter::write_figure(const Entity& entity, const std::string& header) {
   m_out.write_line(header);
-  // The pen-up line goes out even for a figure without vertices.
-  const std::int32_t last = entity.last_vertex();
+  // The pen-up line goes out even for a figure without vertices. A figure the header marks closed
+  // is drawn back to its first point by the reader: a last point repeating the first is left out,
+  // or every pass would add one.
+  std::int32_t last = entity.last_vertex();
+  const bool closed = header.size() == 1 + kCodeLength + 1 && header.back() == '1';
+  if (closed && last > 1 && entity.x(last) == entity.x(0) && entity.y(last) == entity.y(0)) --last;
   for (std::int32_t i = 0; i == 0 || i <= last; ++i) {
     char* line = m_out.begin_line(cdf::kCoordinateLineWidth);
     m_out.end_line(cdf::coordinate_line(line, i == 0 ? cdf::kPenUp : cdf::kPenDown, entity.y(i), entity.x(i)));
