@@ -62,6 +62,16 @@ WriteOutcome AsciiWriter::write(Entity& entity) {
   return outcome;
 }
 
+namespace {
+// The colour word of an entity: its layer when that is the colour word of its own RGB (an entity
+// of a Landmark ASCII file, DARKGREEN and DARKBLUE too), else the palette name nearest its RGB.
+std::string colour_word(const Entity& entity) {
+  const std::string_view layer = trim_spaces(entity.layer);
+  if (colour_name_rgb(layer) == entity.rgb) return ascii_upper(std::string(layer));
+  return nearest_colour_name(entity.rgb);
+}
+}  // namespace
+
 void AsciiWriter::write_header() {
   const std::string name = file_name_part(strip_extension(m_filename));
   const std::string title(trim_spaces(std::string_view(name).substr(0, asc::kTitleLength)));
@@ -70,7 +80,7 @@ void AsciiWriter::write_header() {
 
 void AsciiWriter::write_line_block(const Entity& entity) {
   // A closed figure is a POLYGON block, which the reader reads back closed.
-  put_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + nearest_colour_name(entity.rgb));
+  put_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + colour_word(entity));
   const std::int32_t last = entity.last_x();
   // A line per vertex, built on the stack with the numbers written in place.
   char line[asc::kXY.size() + 4 + 2 * kNumberTextCapacity];
@@ -93,7 +103,7 @@ void AsciiWriter::write_text(const Entity& entity) {
   // The text goes between the quotes unchanged: the format has no escape for commas or quotes.
   put_line(std::string(asc::kText) + ", '" + entity.text + "'," + format_number(entity.x(0)) + "," +
            format_number(entity.y(0)) + "," + format_integer(entity.text_size) + ",," + format_number(entity.text_angle) +
-           "," + just_letters(entity.justification) + ",," + nearest_colour_name(entity.rgb));
+           "," + just_letters(entity.justification) + ",," + colour_word(entity));
 }
 
 void AsciiWriter::put_line(std::string_view line) {

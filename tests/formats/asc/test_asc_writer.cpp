@@ -77,6 +77,19 @@ TEST(AsciiWriter, PolylineGivesHeaderLineBlockWithCrLf) {
             cr_lf({"METAFILE,WELLS,,0,0,0", "LINE, , , , ,RED", "XY, 1000.5, 2000.25", "XY, 1001, 2002"}));
 }
 
+TEST(AsciiWriter, AColourWordOfItsOwnRgbStaysElseTheNearestPaletteName) {
+  TempDir dir;
+  Entity dark = polyline({{1, 2}}, 100 * 256);  // DARKGREEN: recognised, in no palette
+  dark.layer = " darkgreen";
+  Entity named = polyline({{1, 2}}, 100 * 256);
+  named.layer = "WELLS";
+  Entity mismatched = polyline({{1, 2}}, 255);
+  mismatched.layer = "BLUE";
+  EXPECT_EQ(write_file(dir, "c.asc", {dark, named, mismatched}),
+            cr_lf({"METAFILE,c,,0,0,0", "LINE, , , , ,DARKGREEN", "XY, 1, 2", "LINE, , , , ,DARKGRAY", "XY, 1, 2",
+                   "LINE, , , , ,RED", "XY, 1, 2"}));
+}
+
 TEST(AsciiWriter, ClosedPolylinesArePolygonBlocksLinesAreLineBlocks) {
   TempDir dir;
   Entity closed = polyline({{1, 2}, {3, 4}, {1, 2}}, 255 * 65536);
