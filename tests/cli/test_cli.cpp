@@ -195,6 +195,52 @@ TEST(QuillonCli, ShapeTypeBothLeavesNothingOut) {
   EXPECT_NE(points.out.find("\"points\": 8,"), std::string::npos) << points.out;
 }
 
+// The number after "key": in a JSON text; -1 when the key is not there.
+std::int64_t json_count(const std::string& json, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": ([0-9]+)"))) return -1;
+  return std::stoll(m[1]);
+}
+
+std::int64_t feature_count(const TempDir& dir, const std::string& shp) {
+  const std::string out = dir.file("ogrinfo.txt");
+  const int status = std::system(("ogrinfo -ro -so -al " + shell_quote(dir.file(shp)) + " >" + shell_quote(out) + " 2>&1").c_str());
+  const std::string text = read_file_bytes(out);
+  EXPECT_EQ(status, 0) << text;
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex("Feature Count: ([0-9]+)"))) {
+    ADD_FAILURE() << text;
+    return -1;
+  }
+  return std::stoll(m[1]);
+}
+
+TEST(QuillonCli, EveryCorpusDrawingIsAccountedForInBothShapefiles) {
+  if (!has_reader_and_writer("dxf") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs dxf and shp";
+  const std::filesystem::path corpus = std::filesystem::path(QUILLON_CORPUS_DIR) / "dxf";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+  int drawings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    TempDir dir;
+    const ProgramRun r = run_program(
+        dir, {"convert", entry.path().string(), "out.shp", "--shape-type", "both", "--match", "none", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ++drawings;
+    const std::int64_t written = json_count(r.out, "written"), records = json_count(r.out, "records");
+    const std::int64_t features = feature_count(dir, "out.shp") + feature_count(dir, "out_points.shp");
+    EXPECT_EQ(written, features) << r.out;
+    EXPECT_EQ(records, features) << r.out;
+    // Every entity read is written, left out with a reason, or empty.
+    std::int64_t not_written = 0;
+    const std::regex count("\"count\": ([0-9]+)");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), count), end; it != end; ++it) not_written += std::stoll((*it)[1]);
+    EXPECT_EQ(written + not_written + json_count(r.out, "skipped"), json_count(r.out, "read")) << r.out;
+    EXPECT_EQ(not_written == 0, r.err.find("warning") == std::string::npos) << r.err;
+  }
+  EXPECT_GT(drawings, 0);
+}
+
 TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
   if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
   TempDir dir;

@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"  0", "ARC", "  8", "A", "  6", "CONTINUOUS", " 62", "7", " 10", "10", " 20", "20", " 30", "0", " 40",
                   "5", " 50", "30", " 51", "300.5"}},
+        KindCase{"LayerNamesKeepTheirUnicodeEscapes",
+                 [] { return make_entity(kind::Points, "\\U+039Bx\\U+12\\y", {{1, 2, 0}}); },
+                 {"  0", "POINT", "  8", "\\U+039Bx_U+12_y", "  6", "CONTINUOUS", " 62", "7", " 10", "1", " 20", "2",
+                  " 30", "0"}},
         KindCase{"LineBreaksBecomeSpacesInTextsUnderscoresInLayers",
                  [] {
                    auto e = make_entity(kind::Text, "two\r\nlines", {{1, 1, 0}});
