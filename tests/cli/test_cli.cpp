@@ -284,6 +284,27 @@ TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
   EXPECT_NE(mine.out.find("\"colour\": 1, \"rgb\": 66051,"), std::string::npos) << mine.out;
 }
 
+TEST(QuillonCli, ColoursCarryAcrossFormats) {
+  if (!has_reader_and_writer("dxf") || !has_reader_and_writer("asc") || !has_reader_and_writer("shp"))
+    GTEST_SKIP() << "needs dxf, asc and shp";
+  TempDir dir;
+  std::string black = kRedLine;
+  black.replace(black.find(" 62\r\n1\r\n"), 9, " 62\r\n7\r\n");
+  dir.write("black.dxf", black);
+  dir.write("red.asc", test::cr_lf({"LINE, , , , ,RED", "XY,1,2", "XY,3,4"}));
+  // Colour 7 draws black on the white of a map: black in Landmark ASCII and in a Shapefile's table.
+  ASSERT_EQ(run_program(dir, {"convert", "black.dxf", "black.asc", "-q", "--match", "none"}).code, 0);
+  EXPECT_NE(read_file_bytes(dir.file("black.asc")).find("LINE, , , , ,BLACK\r\n"), std::string::npos);
+  ASSERT_EQ(run_program(dir, {"convert", "black.dxf", "black.shp", "-q", "--match", "none"}).code, 0);
+  const std::string table = read_file_bytes(dir.file("black.dbf"));
+  EXPECT_NE(table.find("BLACK"), std::string::npos);
+  EXPECT_EQ(table.find("WHITE"), std::string::npos);
+  // A RED Landmark line has no colour number: DXF gets the index nearest its RGB, 1.
+  ASSERT_EQ(run_program(dir, {"convert", "red.asc", "red.dxf", "-q", "--match", "none"}).code, 0);
+  const std::string dxf = read_file_bytes(dir.file("red.dxf"));
+  EXPECT_NE(dxf.find("POLYLINE\r\n  8\r\nRED\r\n  6\r\nCONTINUOUS\r\n 62\r\n1\r\n"), std::string::npos) << dxf;
+}
+
 TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
   const FormatInfo* dxf = registered().by_short_name("dxf");
   if (!dxf || !dxf->make_reader) GTEST_SKIP() << "no DXF reader in this build";
