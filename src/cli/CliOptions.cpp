@@ -131,9 +131,10 @@ void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& nam
                    "replace an existing output (any file of a Shapefile set counts); without it an existing "
                    "output stops the command");
   command.add_option("--shape-type", o.shape_type)
-      ->type_name("polyline|point")
-      ->check(unnamed(CLI::IsMember({"polyline", "point"})))
-      ->description("Shapefile output: the shape type (default: polyline)");
+      ->type_name("polyline|point|both")
+      ->check(unnamed(CLI::IsMember({"polyline", "point", "both"})))
+      ->description("Shapefile output: the shape type (default: polyline); both: polylines to NAME.shp, points "
+                    "and texts to NAME_points.shp");
   command.add_option("--points", o.points)
       ->type_name("pts|ignore")
       ->check(unnamed(CLI::IsMember({"pts", "ignore"})))

@@ -11,6 +11,12 @@ namespace quillon {
 
 class FieldSelection;
 
+// Input records a reader met and could not read, of one kind ("shape type 99").
+struct UnreadRecords {
+  std::string what;
+  std::int64_t count = 0;
+};
+
 class Reader {
  public:
   virtual ~Reader() = default;
@@ -37,6 +43,10 @@ class Reader {
   // The 1-based number of the input record the entity in hand came from; 0 when the reader does
   // not number its records (only the Shapefile reader does).
   virtual std::int32_t current_record() const { return 0; }
+
+  // The records passed over so far because they could not be read, one item per kind of record;
+  // the run reports each once, at its end.
+  virtual std::vector<UnreadRecords> unread_records() const { return {}; }
 
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.
