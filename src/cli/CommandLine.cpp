@@ -13,8 +13,8 @@ namespace {
 constexpr const char* kFooter =
     "Every question the desktop program would ask is answered by an option or its default.\n"
     "Exit codes: 0 done, 1 conversion error (the message names the file and the line or record),\n"
-    "2 usage error (an existing output without --overwrite too), 130 cancelled (Ctrl-C stops the run\n"
-    "after the entity in hand; twice: at once).\n"
+    "2 usage error (an existing output without --overwrite too), 130 cancelled (Ctrl-C, SIGTERM or\n"
+    "SIGHUP stops the run after the entity in hand; a second signal: at once).\n"
     "With --json a failure is {\"error\": {\"number\", \"message\", \"file\", \"line\" or \"record\"}} on stdout.\n"
     "Settings (remembered layer matches, table locations): $XDG_CONFIG_HOME/quillon/<application>.ini.\n";
 
