@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <numeric>
 
 #include "cli/FormatChoice.h"
 #include "cli/HeadlessRunHooks.h"
@@ -17,6 +18,7 @@
 #include "tables/CodeTable.h"
 #include "tables/StyleTable.h"
 #include "util/Error.h"
+#include "util/NumberText.h"
 #include "util/Paths.h"
 
 namespace quillon::cli {
@@ -31,11 +33,24 @@ bool show_progress(const CliOptions& options, const CliContext& context) {
   return context.err_is_terminal;
 }
 
+// What an output holds when an error stopped the run writing it.
+struct PartialOutput {
+  std::string path;
+  std::int64_t entities = 0;
+};
+
 // Runs one command, turning what stops it into its message and exit code; with --json the
-// failure is also the JSON error object on stdout.
+// failure is also the JSON error object on stdout. An output that holds entities written before
+// the error says so.
 template <typename Body>
-int guarded(const CliOptions& options, const CliContext& context, ProgressBar& bar, const std::string& input, Body body) {
-  auto fail = [&](int code, std::string text, const CommandFailure& failure) {
+int guarded(const CliOptions& options, const CliContext& context, ProgressBar& bar, const std::string& input,
+            const PartialOutput& partial, Body body) {
+  auto fail = [&](int code, std::string text, CommandFailure failure) {
+    if (partial.entities > 0) {
+      text += "; " + partial.path + " holds the " + format_integer(partial.entities) +
+              (partial.entities == 1 ? " entity" : " entities") + " read before the error";
+      failure.written = partial.entities;
+    }
     // One line, whatever the description holds.
     for (char& c : text)
       if (c == '\r' || c == '\n') c = ' ';
@@ -168,7 +183,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
   const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::string& input = options.paths.front();
-  return guarded(options, context, bar, input, [&] {
+  return guarded(options, context, bar, input, PartialOutput{}, [&] {
     options.match_steps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
     const FormatInfo& from = choose_input_format(registry, options.from, {input});
     RunInputs inputs;
@@ -199,7 +214,8 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
   ProgressBar bar(context.err, show_progress(options, context));
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
-  return guarded(options, context, bar, inputs.front(), [&] {
+  PartialOutput partial;
+  return guarded(options, context, bar, inputs.front(), partial, [&] {
     options.match_steps(/*default_none=*/false);
     const FormatInfo& from = choose_input_format(registry, options.from, inputs);
     const FormatInfo& to = choose_output_format(registry, options.to, output);
@@ -220,7 +236,14 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     hooks.set_selected_files(run_inputs.selected_files);
     ConversionRun run(services, hooks);
     const auto start = std::chrono::steady_clock::now();
-    const RunSummary summary = run.run(run_inputs);
+    RunSummary summary;
+    try {
+      summary = run.run(run_inputs);
+    } catch (...) {
+      const KindCounts& written = run.last_summary().written;
+      partial = {output, std::accumulate(written.begin(), written.end(), std::int64_t{0})};
+      throw;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!summary.checks_passed) return failed_checks(options, context, services, output);
     if (options.json)

@@ -138,6 +138,7 @@ std::string error_json(const CommandFailure& failure, bool cancelled) {
   if (failure.where.line > 0) out += ", \"line\": " + json_number(failure.where.line);
   if (failure.where.record > 0) out += ", \"record\": " + json_number(failure.where.record);
   if (failure.where.offset >= 0) out += ", \"byte\": " + json_number(failure.where.offset);
+  if (failure.written > 0) out += ", \"written\": " + json_number(failure.written);
   out += "}";
   if (cancelled) out += ", \"cancelled\": true";
   return out + "}";

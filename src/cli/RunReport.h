@@ -14,6 +14,7 @@ struct CommandFailure {
   int number = 0;
   std::string message;
   ErrorLocation where;
+  std::int64_t written = 0;  // the entities the output holds, written before the error
 };
 
 // The summary of quillon-cli info --json; it says "cancelled" only when the run was.
@@ -23,7 +24,8 @@ std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const 
                         const RunSummary& summary, double seconds);
 
 // The --json text of a failed command: {"error": {"number", "message", "file", "line" or
-// "record", "byte" where known}}, with "cancelled": true after Ctrl-C.
+// "record", "byte" where known, "written" when the output holds entities}}, with "cancelled":
+// true after Ctrl-C.
 std::string error_json(const CommandFailure& failure, bool cancelled);
 
 // The text of quillon-cli info.

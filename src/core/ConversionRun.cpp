@@ -107,6 +107,8 @@ class OneRun {
   OneRun(Services& services, RunHooks& hooks, const RunInputs& inputs, Writer* given_writer)
       : m_services(services), m_hooks(hooks), m_inputs(inputs), m_given_writer(given_writer), m_writer(given_writer) {}
 
+  const RunSummary& summary() const { return m_summary; }
+
   RunSummary run() {
     start();
     if (const char* problem = check_paths()) {
@@ -230,6 +232,7 @@ class OneRun {
         m_summary.vertices += entity.last_vertex() + 1;
         m_hooks.entity_written(entity);
         m_writer->set_input_record(m_reader->current_record());
+        m_writer_received = true;
         count_outcome(m_summary, slot, m_writer->write(entity));
       } else if (!m_reader->at_end()) {
         // The call that meets the end of the file gives no entity; any other without a vertex is one.
@@ -284,7 +287,13 @@ class OneRun {
     m_reader.reset();
     m_writer = m_given_writer;
     // Released before finishing, so a failing finish is never tried a second time.
-    if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer)) step([&] { finishing->finish(); });
+    // A writer that received nothing before an error would leave an empty output: it goes.
+    if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer)) {
+      if (after_error && !m_writer_received)
+        step([&] { finishing->discard(); });
+      else
+        step([&] { finishing->finish(); });
+    }
     if (failure) std::rethrow_exception(failure);
   }
 
@@ -303,16 +312,33 @@ class OneRun {
   std::string m_heading;  // the input format's layer heading
   bool m_multiple = false;
   std::unique_ptr<Writer> m_owned_writer;
+  bool m_writer_received = false;  // an entity reached the writer
   Writer* m_writer;  // the given or the owned writer
   Entity m_entity;   // one record for every entity, so its storage is reused
 };
 
 }  // namespace
 
-RunSummary ConversionRun::run(const RunInputs& inputs) { return OneRun(m_services, m_hooks, inputs, nullptr).run(); }
+RunSummary ConversionRun::run(const RunInputs& inputs) {
+  OneRun one(m_services, m_hooks, inputs, nullptr);
+  try {
+    m_last = one.run();
+  } catch (...) {
+    m_last = one.summary();
+    throw;
+  }
+  return m_last;
+}
 
 RunSummary ConversionRun::run_into(const RunInputs& inputs, Writer& writer) {
-  return OneRun(m_services, m_hooks, inputs, &writer).run();
+  OneRun one(m_services, m_hooks, inputs, &writer);
+  try {
+    m_last = one.run();
+  } catch (...) {
+    m_last = one.summary();
+    throw;
+  }
+  return m_last;
 }
 
 }  // namespace quillon

@@ -59,16 +59,22 @@ class ConversionRun {
   ConversionRun(Services& services, RunHooks& hooks) : m_services(services), m_hooks(hooks) {}
 
   // The whole run. Errors of readers and writers propagate to the caller after the run's end
-  // steps (main window idle, writer finished, files released).
+  // steps (main window idle, writer finished, files released). A writer that has received no
+  // entity when an error stops the run is discarded instead of finished: it leaves no output.
   RunSummary run(const RunInputs& inputs);
 
   // The run into a writer the caller owns (quillon-cli info): the output path is not checked and
   // no writer is made; the writer is not finished.
   RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
+  // The summary of the last run as far as it got, also of one an error stopped: what the output
+  // holds then.
+  const RunSummary& last_summary() const { return m_last; }
+
  private:
   Services& m_services;
   RunHooks& m_hooks;
+  RunSummary m_last;
 };
 
 // One extent label rewrite: the value's general text form cut to its first 10 characters.

@@ -78,6 +78,7 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kScript), bad = dir.write("bad.asc", cr_lf({"P A 0 0 1 1", "!"}));
   const std::string taken = dir.write("taken.asc", "someone else's\r\n");
+  const std::string garbage = dir.write("garbage.asc", cr_lf({"!"})), never = dir.file("never.asc");
   const std::string described = dir.write("described.csv", "A,Rivers\n");
   std::filesystem::create_directory(dir.path() / "sub");
   std::filesystem::create_directory(dir.path() / "folder.asc");
@@ -103,8 +104,11 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
        "quillon-cli: " + taken + " exists (use --overwrite to replace it)\n",
        "{\"error\": {\"number\": null, \"message\": \"" + taken + " exists (use --overwrite to replace it)\", \"file\": \"" +
            taken + "\"}}\n"},
-      {{"convert", "--overwrite", "--match", "none", bad, out}, 1, "quillon-cli: " + bad + ", line 2: Type mismatch (error 13)\n",
-       "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + bad + "\", \"line\": 2}}\n"},
+      {{"convert", "--overwrite", "--match", "none", bad, out}, 1,
+       "quillon-cli: " + bad + ", line 2: Type mismatch (error 13); " + out + " holds the 1 entity read before the error\n",
+       "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + bad + "\", \"line\": 2, \"written\": 1}}\n"},
+      {{"convert", "--match", "none", garbage, never}, 1, "quillon-cli: " + garbage + ", line 1: Type mismatch (error 13)\n",
+       "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + garbage + "\", \"line\": 1}}\n"},
       {{"info", in, "--match", "clever"}, 2,
        "quillon-cli: --match: unknown step \"clever\" (remembered, smart, types or none)\n",
        "{\"error\": {\"number\": null, \"message\": \"--match: unknown step \\\"clever\\\" (remembered, smart, types or "
@@ -135,6 +139,9 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
   }
   EXPECT_EQ(read_file_bytes(in), kScript);
   EXPECT_EQ(read_file_bytes(taken), "someone else's\r\n");
+  // An error before the first entity leaves no output; one after it keeps what was written.
+  EXPECT_FALSE(std::filesystem::exists(never));
+  EXPECT_EQ(read_file_bytes(out), cr_lf({"2 A 0900000 2", "END"}));
 }
 
 TEST(CliConvert, CancelStopsAfterTheEntityInHand) {
