@@ -88,7 +88,19 @@ void MapRecording::record(const Entity& entity) {
 
   if (bytes() <= m_budget) return;
   for (int round = 0; round < kMaxCoarsening && bytes() > m_budget * 3 / 4; ++round) coarsen();
-  if (bytes() > m_budget * 3 / 4) m_full = true;  // entities, not vertices, fill it
+  if (bytes() <= m_budget * 3 / 4) return;
+  // Entities, not vertices, fill it: this one and those after it are left out.
+  m_full = true;
+  if (bytes() > m_budget) {
+    const Item last = m_items.back();
+    m_items.pop_back();
+    m_xy.resize(2 * static_cast<std::size_t>(last.first));
+    if (last.extra >= 0) {
+      if (last.kind == kind::Text) m_text.resize(m_extras.back().text_at);
+      m_extras.pop_back();
+    }
+    ++m_left_out;
+  }
 }
 
 void MapRecording::coarsen() {
