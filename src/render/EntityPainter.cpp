@@ -263,11 +263,16 @@ QPainterPath EntityPainter::text_outline(const QString& text, double& width) {
   const QList<quint32> glyphs = outlines.font.glyphIndexesForString(text);
   const QList<QPointF> advances = outlines.font.advancesForGlyphIndexes(glyphs);
   QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
   QPointF pen(0, 0);
   for (qsizetype i = 0; i < glyphs.size(); ++i) {
     auto glyph = outlines.glyphs.find(glyphs[i]);
     if (glyph == outlines.glyphs.end()) {
-      glyph = outlines.glyphs.emplace(glyphs[i], outlines.font.pathForGlyph(glyphs[i])).first;
+      // Kept as straight pieces: the curves are flattened once, not at every text.
+      QPainterPath flat;
+      flat.setFillRule(Qt::WindingFill);
+      for (const QPolygonF& piece : outlines.font.pathForGlyph(glyphs[i]).toSubpathPolygons()) flat.addPolygon(piece);
+      glyph = outlines.glyphs.emplace(glyphs[i], std::move(flat)).first;
       ++m_outline_count;
     }
     path.addPath(glyph->second.translated(pen));
