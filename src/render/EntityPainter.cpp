@@ -69,6 +69,7 @@ void EntityPainter::use_colour(std::int32_t rgb) {
 
 void EntityPainter::draw(const Entity& entity) {
   if (entity.last_vertex() < 0) return;
+  m_seen.widen(entity);
   if (!shown(entity.layer)) {
     ++m_hidden;
     return;

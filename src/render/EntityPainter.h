@@ -14,6 +14,7 @@
 
 #include "core/ConversionRun.h"
 #include "core/Writer.h"
+#include "render/ExtentsCollector.h"
 #include "render/FigureBuilder.h"
 #include "render/LayerList.h"
 #include "render/MapTransform.h"
@@ -44,6 +45,8 @@ class EntityPainter : public Writer {
   const KindCounts& drawn() const { return m_drawn; }
   // Entities left out because their layer is not shown.
   std::int64_t hidden() const { return m_hidden; }
+  // The extents of every entity handed over, shown or not.
+  const Extents& seen() const { return m_seen.extents(); }
 
   // Half the size of a point's cross, in device units.
   static constexpr double kCrossHalf = 3;
@@ -91,6 +94,7 @@ class EntityPainter : public Writer {
   detail::FigureBuilder m_figure;
   std::vector<QLineF> m_lines;
   LayerList m_layers;
+  ExtentsCollector m_seen;
   KindCounts m_drawn{};
   std::int64_t m_hidden = 0;
 };

@@ -47,6 +47,7 @@ std::uint32_t MapRecording::keep_vertices(const Entity& entity, bool points) {
 
 void MapRecording::record(const Entity& entity) {
   if (entity.last_vertex() < 0) return;
+  m_seen.widen(entity);
   if (m_full) {
     ++m_left_out;
     return;

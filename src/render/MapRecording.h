@@ -8,6 +8,7 @@
 
 #include "core/Extents.h"
 #include "core/Writer.h"
+#include "render/ExtentsCollector.h"
 #include "render/LayerList.h"
 
 namespace quillon {
@@ -28,7 +29,9 @@ class MapRecording : public Writer {
   // shown is false (layers past its end are shown).
   void replay(Writer& target, const std::vector<bool>& shown = {}) const;
 
+  // The extents the recording was made for, and those of what it was handed.
   const Extents& extents() const { return m_extents; }
+  const Extents& seen() const { return m_seen.extents(); }
   const LayerList& layers() const { return m_layers; }
   std::size_t entities() const { return m_items.size(); }
   std::size_t vertices() const { return m_xy.size() / 2; }
@@ -70,6 +73,7 @@ class MapRecording : public Writer {
   std::vector<float> m_xy;
   std::string m_text;
   LayerList m_layers;
+  ExtentsCollector m_seen;
   std::int64_t m_left_out = 0;
   bool m_full = false;
 };

@@ -1,6 +1,7 @@
 #include "render/MapRenderer.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "render/EntityPainter.h"
 #include "render/ExtentsCollector.h"
@@ -8,6 +9,15 @@
 #include "render/PipelinedWriter.h"
 
 namespace quillon {
+
+bool stated_extents_misfit(const Extents& stated, const Extents& seen) {
+  if (seen.empty() || stated.empty()) return false;
+  const double side = std::max(stated.width(), stated.height());
+  // Within a thousandth of the drawing's size counts as inside: headers round their numbers.
+  const double slack = side > 0 ? side / 1000 : 1e-9;
+  return seen.min_x < stated.min_x - slack || seen.max_x > stated.max_x + slack || seen.min_y < stated.min_y - slack ||
+         seen.max_y > stated.max_y + slack;
+}
 
 MapExtents MapRenderer::find_extents(EntitySource& source) {
   MapExtents result;
@@ -35,7 +45,14 @@ RenderResult MapRenderer::render(EntitySource& source, QPaintDevice& device) con
   }
   QPainter painter(&device);
   RenderResult result = draw(source, painter, extents.extents);
+  result.passes += extents.stated ? 0 : 1;
   result.extents_stated = extents.stated;
+  if (extents.stated && result.checks_passed && !result.cancelled && stated_extents_misfit(extents.extents, result.seen)) {
+    const int passes = result.passes;
+    const Extents seen = result.seen;
+    result = draw(source, painter, seen);
+    result.passes += passes;
+  }
   return result;
 }
 
@@ -60,6 +77,8 @@ RenderResult MapRenderer::draw(EntitySource& source, QPainter& painter, const Ex
   result.drawn = entities.drawn();
   result.hidden = entities.hidden();
   result.layers = entities.layers();
+  result.seen = entities.seen();
+  ++result.passes;
   if (result.cancelled || !result.checks_passed) return result;
   if (m_options.scale_bar && !extents.empty()) draw_scale_bar(painter, area, result.transform, m_options.background);
   if (m_options.legend) draw_legend(painter, area, result.layers, m_options.background);

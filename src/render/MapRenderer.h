@@ -19,11 +19,18 @@ struct MapExtents {
   RunSummary summary;     // of the pass, when there was one
 };
 
+// Whether a picture fitted to a header's extents would cut off entities: something lies outside
+// them. Headers go stale when a file is edited by a program that does not keep them; a header
+// wider than the drawing only leaves room around it.
+bool stated_extents_misfit(const Extents& stated, const Extents& seen);
+
 struct RenderResult {
   bool checks_passed = false;  // false: a path check failed and the run said why
   bool cancelled = false;
-  Extents extents;
+  Extents extents;             // those the picture is fitted to
   bool extents_stated = false;
+  int passes = 0;              // over the input
+  Extents seen;                // of every entity drawn or hidden
   MapTransform transform;
   RunSummary summary;          // of the drawing pass
   KindCounts drawn{};
@@ -40,7 +47,8 @@ class MapRenderer {
   static MapExtents find_extents(EntitySource& source);
 
   // The background, every entity in file order fitted to the device, then the scale bar and the
-  // legend. Nothing is drawn past the extents' pass when it was cancelled.
+  // legend. Nothing is drawn past the extents' pass when it was cancelled. When a header's extents
+  // misfit the entities, the picture is drawn again, fitted to the entities.
   RenderResult render(EntitySource& source, QPaintDevice& device) const;
   // The drawing alone, with extents already known, onto an active painter.
   RenderResult draw(EntitySource& source, QPainter& painter, const Extents& extents) const;

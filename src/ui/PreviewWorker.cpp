@@ -119,7 +119,14 @@ void PreviewWorker::run() {
       return;
     }
     auto recording = std::make_unique<MapRecording>(extents.extents);
-    const RunSummary summary = source.run(*recording, EntitySource::Pass::Drawing);
+    RunSummary summary = source.run(*recording, EntitySource::Pass::Drawing);
+    // A stale header: recorded again with the detail the entities' own extents call for.
+    if (extents.stated && summary.checks_passed && !summary.cancelled &&
+        stated_extents_misfit(extents.extents, recording->seen())) {
+      const Extents seen = recording->seen();
+      recording = std::make_unique<MapRecording>(seen);
+      summary = source.run(*recording, EntitySource::Pass::Drawing);
+    }
     m_cancelled = summary.cancelled;
     if (!summary.checks_passed) {
       m_error = m_messages.empty() ? "The input could not be read" : m_messages.back();

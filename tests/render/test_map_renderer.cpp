@@ -1,15 +1,19 @@
 // Pictures of a fixture of known entities: colours where the figures run, nothing past the
 // extents, texts at their nine anchor points, one SVG path per polyline.
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
 #include "RenderTest.h"
+#include "render/EntityPainter.h"
 #include "render/MapDecorations.h"
 #include "render/MapRenderer.h"
 #include "render/PictureFile.h"
+
+Q_DECLARE_METATYPE(quillon::Extents)
 
 namespace quillon::test {
 
@@ -106,15 +110,20 @@ class MapRendererTest : public QObject {
   }
 
   void a_far_vertex_is_cut_at_the_edge() {
-    EntityList list;
-    list.stated = Extents{0, 0, 100, 100};
-    list.entities.push_back(make_entity(kind::Polyline, {{50, 50}, {1e12, 50}, {1e12, -1e12}, {50, 40}}, kRed));
+    // As a magnified view draws: the painter alone, the figure reaching far past the picture.
     QImage image(400, 400, QImage::Format_RGB32);
-    const RenderResult result = MapRenderer(bare_options()).render(list, image);
-    const QPointF start = result.transform.to_device(50, 50);
+    image.fill(Qt::white);
+    const MapTransform t = MapTransform::fit(Extents{0, 0, 100, 100}, QRectF(0, 0, 400, 400), 16);
+    const RenderOptions options = bare_options();
+    {
+      QPainter painter(&image);
+      EntityPainter entities(painter, t, options);
+      entities.draw(make_entity(kind::Polyline, {{50, 50}, {1e12, 50}, {1e12, -1e12}, {50, 40}}, kRed));
+    }
+    const QPointF start = t.to_device(50, 50);
     QVERIFY(colour_near(image, QPointF(398, start.y()), rgb_of(kRed)));
     // The way back comes in from far below and right, steep: it reaches (50, 40) nearly upright.
-    QVERIFY(colour_near(image, result.transform.to_device(50, 40) + QPointF(0, 3), rgb_of(kRed)));
+    QVERIFY(colour_near(image, t.to_device(50, 40) + QPointF(0, 3), rgb_of(kRed)));
   }
 
   void text_anchors_data() {
@@ -220,6 +229,37 @@ class MapRendererTest : public QObject {
     QCOMPARE(result.extents.min_x, 10.0);
     QCOMPARE(result.extents.max_y, 90.0);
     QCOMPARE(result.extents.min_y, 10.0);
+  }
+
+  void a_stale_header_is_drawn_again_to_the_entities() {
+    EntityList list = fixture();
+    list.stated = Extents{0, 0, 40, 40};  // says less than the entities cover
+    QImage image(400, 400, QImage::Format_RGB32);
+    const RenderResult result = MapRenderer(bare_options()).render(list, image);
+    QCOMPARE(list.passes, 2);
+    QCOMPARE(result.passes, 2);
+    QVERIFY(!result.extents_stated);
+    QCOMPARE(result.extents.max_x, 90.0);
+    QVERIFY(colour_near(image, result.transform.to_device(80, 50), rgb_of(kBlue)));
+  }
+
+  void header_misfits_data() {
+    QTest::addColumn<Extents>("stated");
+    QTest::addColumn<Extents>("seen");
+    QTest::addColumn<bool>("misfit");
+    QTest::newRow("same") << Extents{0, 0, 100, 50} << Extents{0, 0, 100, 50} << false;
+    QTest::newRow("rounded") << Extents{0, 0, 100, 50} << Extents{-0.05, 0, 100.05, 50} << false;
+    QTest::newRow("loose") << Extents{0, 0, 100, 50} << Extents{10, 10, 80, 40} << false;
+    QTest::newRow("beyond") << Extents{0, 0, 100, 50} << Extents{0, 0, 101, 50} << true;
+    QTest::newRow("a corner of it") << Extents{0, 0, 100, 50} << Extents{0, 0, 20, 10} << false;
+    QTest::newRow("below") << Extents{0, 0, 100, 50} << Extents{0, -3, 20, 10} << true;
+    QTest::newRow("nothing drawn") << Extents{0, 0, 100, 50} << Extents{} << false;
+  }
+  void header_misfits() {
+    QFETCH(Extents, stated);
+    QFETCH(Extents, seen);
+    QFETCH(bool, misfit);
+    QCOMPARE(stated_extents_misfit(stated, seen), misfit);
   }
 
   void legend_and_scale_bar() {
