@@ -194,8 +194,10 @@ void EntityPainter::use_font_pixels(int pixels) {
   if (pixels == m_font_pixels) return;
   m_font_pixels = pixels;
   m_font.setPixelSize(pixels);
-  // Small text is crisper hinted and without smoothing; larger text is smoothed.
-  m_font.setStyleStrategy(pixels < kSmoothTextPixels ? QFont::NoAntialias : QFont::PreferAntialias);
+  // Small text in a picture is hinted and not smoothed: a picture then keeps to the map's own
+  // colours, which makes PNG files a third as large and quick to write. Larger text is smoothed.
+  m_smooth_text = m_options.smooth_small_text || pixels >= kSmoothTextPixels;
+  m_font.setStyleStrategy(m_smooth_text ? QFont::PreferAntialias : QFont::NoAntialias);
   m_painter.setFont(m_font);
   m_metrics.emplace(m_font, m_painter.device());
 }
@@ -242,7 +244,7 @@ void EntityPainter::draw_text(const Entity& entity) {
   if (angle != 0) local.rotate(-angle);
   m_painter.setTransform(local * m_base);
   if (turned) {
-    m_painter.setRenderHint(QPainter::Antialiasing, m_font_pixels >= kSmoothTextPixels);
+    m_painter.setRenderHint(QPainter::Antialiasing, m_smooth_text);
     m_painter.fillPath(outline.translated(dx, dy), m_pen.color());
     m_painter.setRenderHint(QPainter::Antialiasing, false);
   } else {

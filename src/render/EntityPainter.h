@@ -81,6 +81,7 @@ class EntityPainter : public Writer {
   QPen m_pen;
   QFont m_font;
   int m_font_pixels = 0;
+  bool m_smooth_text = true;
   std::optional<QFontMetricsF> m_metrics;
   // Turned text is filled from glyph outlines: the painter would render every glyph anew for every
   // angle. Outlines are kept per size; the store is emptied when it grows past its bound.

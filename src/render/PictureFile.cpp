@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <unordered_map>
+#include <array>
 
 #include "util/Error.h"
 #include "util/Paths.h"
@@ -36,7 +36,11 @@ QImage exact_palette(const QImage& image) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) return {};
   QImage indexed(image.size(), QImage::Format_Indexed8);
   QList<QRgb> colours;
-  std::unordered_map<QRgb, uchar> index;
+  // The colours met so far in a small open table: 256 colours fill a quarter of it at most.
+  constexpr std::size_t kSlots = 1024;
+  std::array<QRgb, kSlots> slot_colour{};
+  std::array<int, kSlots> slot_index;
+  slot_index.fill(-1);
   QRgb last = 0;
   uchar last_index = 0;
   bool have_last = false;
@@ -48,15 +52,15 @@ QImage exact_palette(const QImage& image) {
       const QRgb pixel = in[x];
       // A map is mostly runs of one colour: the last pixel's answer is tried first.
       if (!have_last || pixel != last) {
-        const auto found = index.find(pixel);
-        if (found != index.end()) {
-          last_index = found->second;
-        } else {
+        std::size_t slot = (pixel * 2654435761u) >> 22 & (kSlots - 1);
+        while (slot_index[slot] >= 0 && slot_colour[slot] != pixel) slot = (slot + 1) & (kSlots - 1);
+        if (slot_index[slot] < 0) {
           if (colours.size() == 256) return {};
-          last_index = static_cast<uchar>(colours.size());
-          index.emplace(pixel, last_index);
+          slot_colour[slot] = pixel;
+          slot_index[slot] = static_cast<int>(colours.size());
           colours.push_back(pixel);
         }
+        last_index = static_cast<uchar>(slot_index[slot]);
         last = pixel;
         have_last = true;
       }

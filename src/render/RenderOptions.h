@@ -15,6 +15,8 @@ struct RenderOptions {
   double margin = 16;             // device units around the extents
   double min_text_pixels = 7;     // smaller texts are drawn at this size, so they stay readable
   double max_text_pixels = 400;   // and larger ones at this (a label size in degrees is huge)
+  // Text under 10 device units smoothed too: on a screen; pictures keep to the map's colours.
+  bool smooth_small_text = false;
 };
 
 }  // namespace quillon

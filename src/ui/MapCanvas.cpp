@@ -19,6 +19,7 @@ constexpr double kMinZoomOverFit = 1e-2;
 
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName("map_canvas");
+  m_options.smooth_small_text = true;
   setFocusPolicy(Qt::StrongFocus);
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_OpaquePaintEvent);
