@@ -46,7 +46,7 @@ class MainWindow : public QDialog, public RunHooks {
   QPushButton* apply_button;
   QPushButton* cancel_button;
   QFrame* separator_line;
-  QPushButton* preview_button;  // beside the input file
+  QPushButton* preview_button = nullptr;  // beside the input file
 
   /// Item 0 the folder, items 1..n the file names of the last multiple selection (or one path).
   const std::vector<std::string>& selected_files() const { return m_selected_files; }
