@@ -1,162 +1,33 @@
 #include "cli/Commands.h"
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <numeric>
 
+#include "cli/CommandParts.h"
 #include "cli/FormatChoice.h"
 #include "cli/HeadlessRunHooks.h"
 #include "cli/HeadlessServices.h"
 #include "cli/NullWriter.h"
 #include "cli/RunReport.h"
-#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
 #include "core/RunSummaryText.h"
-#include "core/TableLocation.h"
-#include "tables/CodeTable.h"
-#include "tables/StyleTable.h"
 #include "util/Error.h"
-#include "util/NumberText.h"
 #include "util/Paths.h"
 
 namespace quillon::cli {
 
-namespace fs = std::filesystem;
+using detail::check_inputs;
+using detail::check_outputs_free;
+using detail::check_table_options;
+using detail::failed_checks;
+using detail::guarded;
+using detail::PartialOutput;
+using detail::selected_files;
+using detail::show_progress;
+using detail::with_table_options;
 
 namespace {
-
-bool show_progress(const CliOptions& options, const CliContext& context) {
-  if (options.progress) return true;
-  if (options.no_progress || options.quiet) return false;
-  return context.err_is_terminal;
-}
-
-// What an output holds when an error stopped the run writing it.
-struct PartialOutput {
-  std::string path;
-  std::int64_t entities = 0;
-};
-
-// Runs one command, turning what stops it into its message and exit code; with --json the
-// failure is also the JSON error object on stdout. An output that holds entities written before
-// the error says so.
-template <typename Body>
-int guarded(const CliOptions& options, const CliContext& context, ProgressBar& bar, const std::string& input,
-            const PartialOutput& partial, Body body) {
-  auto fail = [&](int code, std::string text, CommandFailure failure) {
-    if (partial.entities > 0) {
-      text += "; " + partial.path + " holds the " + format_integer(partial.entities) +
-              (partial.entities == 1 ? " entity" : " entities") + " read before the error";
-      failure.written = partial.entities;
-    }
-    // One line, whatever the description holds.
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    bar.clear();
-    context.err << "quillon-cli: " << terminal_text(text) << '\n' << std::flush;
-    if (options.json) context.out << error_json(failure, context.cancel.load()) << '\n' << std::flush;
-    return code;
-  };
-  try {
-    return body();
-  } catch (const CommandError& e) {
-    return fail(e.exit_status(), e.what(), {e.number(), e.description(), ErrorLocation{e.file()}});
-  } catch (const QuillonError& e) {
-    // An error that names no file happened while reading or writing this conversion.
-    const ErrorLocation where = e.where().file.empty() ? e.located({input}).where() : e.where();
-    const std::string text = e.where().file.empty() ? input + ": " + e.what() : std::string(e.what());
-    return fail(exit_code::ConversionError, text, {e.number(), e.description(), where});
-  } catch (const std::exception& e) {
-    return fail(exit_code::ConversionError, input + ": " + e.what(), {0, e.what(), ErrorLocation{input}});
-  }
-}
-
-// A path check of the run failed: its message is on stderr already.
-int failed_checks(const CliOptions& options, const CliContext& context, const HeadlessServices& services,
-                  const std::string& file) {
-  if (options.json)
-    context.out << error_json({0, services.stop_message(), ErrorLocation{file}}, context.cancel.load()) << '\n'
-                << std::flush;
-  return exit_code::ConversionError;
-}
-
-// Every input is there before anything runs: a missing one is named as the user gave it.
-void check_inputs(const std::vector<std::string>& inputs) {
-  for (const std::string& input : inputs) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(input, ec);
-    if (!fs::exists(status)) throw CommandError::about(input, "no such file", exit_code::ConversionError, err::FileNotFound);
-    if (fs::is_directory(status))
-      throw CommandError::about(input, "is a folder, not a file", exit_code::ConversionError, err::FileAccess);
-  }
-}
-
-bool same_path(const std::string& a, const std::string& b) { return a == b || same_existing_file(a, b); }
-
-// An output that exists is replaced only with --overwrite; any file the writer makes counts (the
-// three of a Shapefile set), and so does the repaired copy of --fix-line-ends. An output that is
-// an input is left to the run, which refuses it.
-void check_outputs_free(const CliOptions& options, const FormatInfo& to, Services& services,
-                        const std::vector<std::string>& inputs, const std::string& output) {
-  if (options.overwrite) return;
-  std::vector<std::string> files = to.make_writer(services)->output_files(output);
-  const LineEndPolicy line_ends = options.LineEnds();
-  if (line_ends.action == LineEndPolicy::Action::Copy) files.push_back(line_ends.copy_path);
-  for (const std::string& file : files) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) continue;
-    if (std::any_of(inputs.begin(), inputs.end(), [&](const std::string& in) { return same_path(in, file); })) continue;
-    throw UsageError(file + " exists (use --overwrite to replace it)", file);
-  }
-}
-
-// The tables named on the command line exist. A convert remembers where they are, as the window
-// remembers a location typed into its prompt.
-void check_table_options(const CliOptions& options, Services& services, bool remember) {
-  struct Table {
-    const char* option;
-    const std::string& path;
-    const char* file_name;
-    const char* app;
-  } const tables[] = {{"--cdf-map", options.cdf_map, kCodeTableFileName, kCodeTableApp},
-                      {"--lngsl", options.lngsl, kStyleTableFileName, kStyleTableApp}};
-  for (const Table& t : tables) {
-    if (t.path.empty()) continue;
-    const std::string found = table_at(t.path, t.file_name);
-    if (found.empty())
-      throw UsageError(std::string(t.option) + " " + t.path + ": no " + t.file_name + " there", t.path);
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(found, ec);
-    if (remember) services.save_setting(t.app, kLocationsSection, t.file_name, ec ? found : absolute.string());
-  }
-}
-
-// The multiple-Shapefile selection: the folder without its closing separator, then the names.
-std::vector<std::string> selected_files(const std::vector<std::string>& inputs) {
-  const std::string folder = folder_part(inputs.front());
-  std::vector<std::string> selection;
-  std::string stem = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-  selection.push_back(stem.empty() ? std::string(".") : stem);
-  for (const auto& input : inputs) {
-    if (folder_part(input) != folder)
-      throw UsageError("several inputs must lie in one folder (" + inputs.front() + ", " + input + ")");
-    selection.push_back(file_name_part(input));
-  }
-  return selection;
-}
-
-// The formats with the outside tables of --cdf-map and --lngsl: a reader that opens the tables
-// itself is given their paths.
-FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
-  FormatRegistry formats = registry;
-  if (options.cdf_map.empty() && options.lngsl.empty()) return formats;
-  for (const FormatInfo& f : registry.all())
-    if (f.make_reader && f.make_reader_with_tables)
-      formats.set_reader(f.short_name, f.make_reader_with_tables({options.cdf_map, options.lngsl}));
-  return formats;
-}
 
 // The option a format cannot do without, before anything runs.
 void check_required_option(const CliOptions& options, const FormatInfo& format) {
@@ -199,7 +70,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     NullWriter writer(options.entities ? &context.out : nullptr);
     ConversionRun run(services, hooks);
     const RunSummary summary = run.run_into(inputs, writer);
-    if (!summary.checks_passed) return failed_checks(options, context, services, input);
+    if (!summary.checks_passed) return failed_checks(options, context, services.stop_message(), input);
     if (options.json)
       context.out << info_json(from, summary) << '\n';
     else if (!options.entities)
@@ -229,7 +100,7 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     check_inputs(inputs);
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
-    check_outputs_free(options, to, services, inputs, output);
+    check_outputs_free(options, to.make_writer(services)->output_files(output), inputs);
     check_table_options(options, services, /*remember=*/!options.no_remember);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
     if (to.no_layers) hooks.skip_layer_matching();
@@ -245,7 +116,7 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
       throw;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!summary.checks_passed) return failed_checks(options, context, services, output);
+    if (!summary.checks_passed) return failed_checks(options, context, services.stop_message(), output);
     if (options.json)
       context.out << convert_json(run_inputs, from, to, summary, seconds) << '\n';
     else if (!options.quiet)
