@@ -52,11 +52,9 @@ void check_inputs(const std::vector<std::string>& inputs) {
   }
 }
 
-void check_outputs_free(const CliOptions& options, std::vector<std::string> outputs,
+void check_outputs_free(const CliOptions& options, const std::vector<std::string>& outputs,
                         const std::vector<std::string>& inputs) {
   if (options.overwrite) return;
-  const LineEndPolicy line_ends = options.LineEnds();
-  if (line_ends.action == LineEndPolicy::Action::Copy) outputs.push_back(line_ends.copy_path);
   auto is_input = [&inputs](const std::string& file) {
     return std::any_of(inputs.begin(), inputs.end(),
                        [&](const std::string& in) { return in == file || same_existing_file(in, file); });

@@ -59,9 +59,10 @@ int failed_checks(const CliOptions& options, const CliContext& context, const st
 // Every input is there before anything runs: a missing one is named as the user gave it.
 void check_inputs(const std::vector<std::string>& inputs);
 
-// An existing output file is replaced only with --overwrite; the repaired copy of --fix-line-ends
-// is an output too. A file that is an input is left to the run, which refuses to write over it.
-void check_outputs_free(const CliOptions& options, std::vector<std::string> outputs,
+// An existing output file is replaced only with --overwrite. A file that is an input is left to
+// the run, which refuses to write over it. (The repaired copy of --fix-line-ends must be new in
+// any case: the line-end check refuses one that exists.)
+void check_outputs_free(const CliOptions& options, const std::vector<std::string>& outputs,
                         const std::vector<std::string>& inputs);
 
 // The tables named on the command line exist. With remember, where they are is stored, as the

@@ -100,10 +100,6 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
       {{"convert", in, taken}, 2, "quillon-cli: " + taken + " exists (use --overwrite to replace it)\n",
        "{\"error\": {\"number\": null, \"message\": \"" + taken + " exists (use --overwrite to replace it)\", \"file\": \"" +
            taken + "\"}}\n"},
-      {{"convert", "--fix-line-ends", "copy=" + taken, in, out}, 2,
-       "quillon-cli: " + taken + " exists (use --overwrite to replace it)\n",
-       "{\"error\": {\"number\": null, \"message\": \"" + taken + " exists (use --overwrite to replace it)\", \"file\": \"" +
-           taken + "\"}}\n"},
       {{"convert", "--overwrite", "--match", "none", bad, out}, 1,
        "quillon-cli: " + bad + ", line 2: Type mismatch (error 13); " + out + " holds the 1 entity read before the error\n",
        "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + bad + "\", \"line\": 2, \"written\": 1}}\n"},
