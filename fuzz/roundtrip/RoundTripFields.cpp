@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tables/Colours.h"
 #include "util/NumberText.h"
 
 namespace quillon::roundtrip {
@@ -25,14 +24,6 @@ constexpr FormatFields kFormats[] = {
      Precision::Double15, Precision::Float7},
     {"shp", kKind | kVertices | kLayer, Precision::Exact, Precision::Exact},
 };
-
-bool closed(const Entity& e) { return e.closed != 0; }
-
-bool no_palette_entry(const Entity& e) {
-  for (const NamedColour& c : NamedColours)
-    if (c.rgb() == e.rgb) return false;
-  return true;
-}
 
 // A number of the entity whose text is wider than its CDF column.
 bool wider_than_cdf_columns(const Entity& e) {
@@ -65,10 +56,6 @@ bool layer_outside_dxf_names(const Entity& e) {
   return false;
 }
 
-bool colour_255_of_polyline_or_text(const Entity& e) {
-  return e.colour_index == 255 && (e.kind == kind::Polyline || e.kind == kind::Text);
-}
-
 // The limits and rules, then the faults, each fault with a file in tests/fixtures/roundtrip named
 // after its id that shows it.
 constexpr KnownLoss kLosses[] = {
@@ -90,39 +77,27 @@ constexpr KnownLoss kLosses[] = {
      "a layer name with characters a DXF name cannot hold may be written with others in their place"},
     {"dxf-point-per-vertex", "dxf", Allowance::Rule, Use::Model, kKind | kVertices, nullptr,
      "a point entity is written as a POINT per vertex, a line entity as a LINE per segment"},
-    {"dxf-zero-vertex", "dxf", Allowance::Rule, Use::Model, kVertices, nullptr,
-     "a vertex at exactly (0, 0, 0) hands on to the one after it, untested"},
+    {"dxf-colour-0", "dxf", Allowance::Rule, Use::Model, kColourIndex, nullptr,
+     "colour 0 (BYBLOCK, or no colour number) is written as the index nearest its RGB, black as 7"},
     {"dxf-one-point", "dxf", Allowance::Limit, Use::Model, kVertices, nullptr,
      "a TEXT, CIRCLE or ARC holds one point: further vertices are not written"},
     {"dxf-line-style", "dxf", Allowance::Rule, Use::Model, kLineStyle, nullptr,
      "an entity without a line style is written CONTINUOUS"},
     {"shp-one-vertex", "shp", Allowance::Rule, Use::Model, kKind, nullptr,
      "an entity of one vertex is written as a point (into the point set)"},
+    {"shp-closing-vertex", "shp", Allowance::Rule, Use::Model, kVertices, nullptr,
+     "a closed figure that does not end where it began is written with its first vertex again at the end"},
     {"shp-midpoint", "shp", Allowance::Rule, Use::Model, kVertices, nullptr,
      "a line of two vertices is written with a third halfway between them"},
     {"shp-desc-width", "shp", Allowance::Limit, Use::Model, kLayer, nullptr,
      "the Desc field keeps 47 characters of the layer, without the spaces around them"},
 
-    {"asc-closed", "asc", Allowance::Fault, Use::Compare, kClosed, closed,
-     "the writer writes a closed figure as a LINE block, not as a POLYGON"},
-    {"asc-letter-order", "asc", Allowance::Fault, Use::Compare, kJustification, nullptr,
-     "the writer writes the horizontal letter first, the reader takes the first letter as the vertical one"},
-    {"asc-dark-colours", "asc", Allowance::Fault, Use::Compare, kRgb, no_palette_entry,
-     "DARKBLUE and DARKGREEN have no palette entry: they are written as the nearest palette name"},
-    {"cdf-letter-order", "cdf", Allowance::Fault, Use::Compare, kJustification, nullptr,
-     "the writer writes the horizontal letter first, the reader takes the first letter as the vertical one"},
-    {"cdf-closing-vertex", "cdf", Allowance::Fault, Use::Compare, kVertices, closed,
-     "the reader adds a closing vertex to a closed figure that already ends where it began"},
     {"cdf-wide-numbers", "cdf", Allowance::Fault, Use::Compare, kVertices | kTextSize | kTextAngle | kReadBack,
      wider_than_cdf_columns,
      "a number wider than its column is cut to the column, exponent and all, not rounded to fit (the file may "
      "not even read back)"},
     {"asc-not-finite", "asc", Allowance::Fault, Use::Compare, kNumbers, not_finite, kNotFinite},
     {"dxf-not-finite", "dxf", Allowance::Fault, Use::Compare, kNumbers, not_finite, kNotFinite},
-    {"dxf-closed", "dxf", Allowance::Fault, Use::Compare, kClosed, closed,
-     "the writer sets no closed bit in the POLYLINE's group 70"},
-    {"dxf-colour-255", "dxf", Allowance::Fault, Use::Compare, kColourIndex | kRgb, colour_255_of_polyline_or_text,
-     "the reader takes group 62 of a POLYLINE or TEXT modulo 255, so colour 255 comes back as 0"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "tables/ColourTable.h"
 #include "util/Paths.h"
 
 namespace quillon::roundtrip {
@@ -87,25 +88,27 @@ class Planner {
       set.written.push_back(i);
       Entity styled = e;
       if (styled.line_style.empty() && rule("dxf-line-style")) styled.line_style = "CONTINUOUS";
+      if (styled.colour_index == 0 && rule("dxf-colour-0"))
+        styled.colour_index = styled.rgb == 0 ? 7 : nearest_colour_index(styled.rgb);
       const auto expect = [&](std::vector<Vertex> vertices) {
         set.expected.push_back({with_vertices(styled, vertices), i});
       };
       switch (e.kind) {
         case kind::Points:
           if (!split) {
-            expect(dxf_walk(e, e.last_vertex()));
+            expect(all_vertices(e));
             break;
           }
-          for (const Vertex& v : dxf_walk(e, e.last_vertex())) expect({v});
+          for (std::int32_t at = 0; at <= e.last_vertex(); ++at) expect({vertex(e, at)});
           break;
         case kind::Lines:
           if (!split) {
-            expect(dxf_walk(e, e.last_vertex()));
+            expect(all_vertices(e));
             break;
           }
-          for (const std::int32_t at : dxf_walk_indices(e, e.last_vertex() - 1)) expect({vertex(e, at), vertex(e, at + 1)});
+          for (std::int32_t at = 0; at < e.last_vertex(); ++at) expect({vertex(e, at), vertex(e, at + 1)});
           break;
-        case kind::Polyline: expect(dxf_walk(e, e.last_vertex())); break;
+        case kind::Polyline: expect(all_vertices(e)); break;
         case kind::Text:
         case kind::Circle:
         case kind::Arc: expect(rule("dxf-one-point") ? std::vector<Vertex>{vertex(e, 0)} : all_vertices(e)); break;
@@ -133,9 +136,14 @@ class Planner {
         continue;
       }
       lines.written.push_back(i);
-      if (e.kind != kind::Lines && e.kind != kind::Polyline) continue;  // nothing the writer writes
+      // Texts are not written to a PolyLine set. Circles and arcs are drawn as polylines there,
+      // but no Shapefile read gives one, so that drawing is not modelled.
+      if (e.kind != kind::Lines && e.kind != kind::Polyline) continue;
       std::vector<Vertex> vertices;
       for (std::int32_t v = 0; v <= e.last_vertex(); ++v) vertices.push_back({e.x(v), e.y(v), 0});
+      if (e.closed != 0 && (vertices.back().x != vertices.front().x || vertices.back().y != vertices.front().y) &&
+          rule("shp-closing-vertex"))
+        vertices.push_back(vertices.front());
       if (vertices.size() == 2 && rule("shp-midpoint"))
         vertices.insert(vertices.begin() + 1, Vertex{(e.x(0) + e.x(1)) / 2, (e.y(0) + e.y(1)) / 2, 0});
       e.kind = kind::Polyline;
@@ -145,23 +153,6 @@ class Planner {
   }
 
  private:
-  // The DXF writer's walk over vertices 0 to last: with the zero-vertex rule a vertex at exactly
-  // (0, 0, 0) hands on to the one after it, which is taken untested (past the end, (0, 0, 0)).
-  std::vector<std::int32_t> dxf_walk_indices(const Entity& e, std::int32_t last) const {
-    const bool zero_rule = rule("dxf-zero-vertex");
-    std::vector<std::int32_t> out;
-    for (std::int32_t i = 0; i <= last; ++i) {
-      if (zero_rule && e.x(i) == 0 && e.y(i) == 0 && e.z(i) == 0) ++i;
-      out.push_back(i);
-    }
-    return out;
-  }
-  std::vector<Vertex> dxf_walk(const Entity& e, std::int32_t last) const {
-    std::vector<Vertex> out;
-    for (const std::int32_t i : dxf_walk_indices(e, last)) out.push_back(vertex(e, i));
-    return out;
-  }
-
   const std::vector<Entity>& m_first;
   const Allowances& m_allowances;
 };

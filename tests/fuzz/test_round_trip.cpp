@@ -139,28 +139,28 @@ TEST(RoundTripComparison, NumbersWithinTheDigitsTheFormatWrites) {
 }
 
 TEST(RoundTripAllowances, AKnownFaultPassesUntilStrictOrSwitchedOff) {
-  Entity closed = polyline();
-  closed.closed = 255;
-  const std::vector<Entity> first{closed, polyline()};
-  const auto opened = [](std::vector<Entity>& back) {
-    for (Entity& e : back) e.closed = 0;
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Entity> first{make(kind::Polyline, {{1, 2, 0}, {inf, 4, 0}, {5, 7, 0}}), polyline()};
+  const auto zeroed = [](std::vector<Entity>& back) {
+    for (Entity& e : back) e.set_x(1, 0);
   };
-  const Comparison tolerant = compare("asc", first, opened);
-  EXPECT_TRUE(tolerant.differences.empty());
-  EXPECT_EQ(tolerant.tolerated.at("asc-closed"), 1);
+  const Comparison tolerant = compare("asc", first, zeroed);
+  // The row covers entities with a number past the range only: the finite polyline is reported.
+  ASSERT_EQ(tolerant.differences.size(), 1u);
+  EXPECT_EQ(tolerant.differences.front(),
+            "entity 2 (polyline, from input entity 2): vertices: vertex 2 (3, 4) expected, (0, 4) read back");
+  EXPECT_EQ(tolerant.tolerated.at("asc-not-finite"), 1);
 
   Allowances strict;
   strict.strict = true;
-  const Comparison reported = compare("asc", first, opened, strict);
-  ASSERT_EQ(reported.differences.size(), 1u);
-  EXPECT_EQ(reported.differences.front(), "entity 1 (polyline, from input entity 1): closed: closed expected, open read back");
+  const Comparison reported = compare("asc", first, zeroed, strict);
+  ASSERT_EQ(reported.differences.size(), 2u);
+  EXPECT_EQ(reported.differences.front(),
+            "entity 1 (polyline, from input entity 1): vertices: vertex 2 (inf, 4) expected, (0, 4) read back");
 
   Allowances off;
-  off.off = {"asc-closed"};
-  EXPECT_EQ(compare("asc", first, opened, off).differences.size(), 1u);
-  // The row covers closed figures only: an open one read back closed is reported.
-  const Comparison closed_back = compare("asc", {polyline()}, [](std::vector<Entity>& back) { back.front().closed = 1; });
-  EXPECT_EQ(closed_back.differences.size(), 1u);
+  off.off = {"asc-not-finite"};
+  EXPECT_EQ(compare("asc", first, zeroed, off).differences.size(), 2u);
 }
 
 TEST(RoundTripAllowances, ALayerNameDxfCannotHoldMayChange) {
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                  3, 0, 1},
         RuleCase{"dxf-point-per-vertex", "dxf", [] { return std::vector{make(kind::Lines, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}})}; },
                  2, 1, 1},
-        RuleCase{"dxf-zero-vertex", "dxf", [] { return std::vector{make(kind::Polyline, {{1, 1, 0}, {0, 0, 0}, {3, 3, 0}})}; },
-                 1, 1, 1},
+        RuleCase{"shp-closing-vertex", "shp", [] { Entity e = make(kind::Polyline, {{1, 1, 0}, {2, 3, 0}, {3, 1, 0}});
+                                                   e.closed = 1; return std::vector{e}; }, 1, 3, 1},
         RuleCase{"dxf-one-point", "dxf", [] { return std::vector{make(kind::Circle, {{1, 1, 0}, {2, 2, 0}})}; }, 1, 0, 1},
         RuleCase{"asc-no-points", "asc", [] { return std::vector{make(kind::Points, {{1, 1, 0}})}; }, 0, 0, 1},
         RuleCase{"cdf-blank-text", "cdf", [] { Entity e = text_entity(); e.text = "   "; return std::vector{e}; }, 0, 0, 1},
@@ -237,16 +237,57 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(RoundTripRules, ZeroVertexAndMidpointAsTheWritersDoThem) {
-  const std::vector<Entity> first{make(kind::Polyline, {{1, 1, 0}, {0, 0, 0}, {3, 3, 0}})};
-  const auto sets = plan_round_trip("dxf", first, {});
+// The DXF writer writes every vertex, those at the origin too.
+TEST(RoundTripRules, DxfKeepsVerticesAtTheOrigin) {
+  const auto sets = plan_round_trip("dxf", {make(kind::Polyline, {{1, 1, 0}, {0, 0, 0}, {3, 3, 0}})}, {});
   const Entity& e = sets.front().expected.front().entity;
-  ASSERT_EQ(e.last_vertex(), 1);
-  EXPECT_EQ(e.x(1), 3);
-  const auto shp_sets = plan_round_trip("shp", {make(kind::Polyline, {{1, 1, 0}, {3, 5, 0}})}, {});
-  const Entity& mid = shp_sets.front().expected.front().entity;
+  ASSERT_EQ(e.last_vertex(), 2);
+  EXPECT_EQ(e.x(1), 0);
+  EXPECT_EQ(e.x(2), 3);
+  const auto lines = plan_round_trip("dxf", {make(kind::Lines, {{0, 0, 0}, {10, 5, 0}, {0, 0, 0}})}, {});
+  ASSERT_EQ(lines.front().expected.size(), 2u);
+  EXPECT_EQ(lines.front().expected.front().entity.x(1), 10);
+  EXPECT_EQ(lines.front().expected.back().entity.x(1), 0);
+}
+
+TEST(RoundTripRules, ClosingVertexAndMidpointAsTheShapefileWriterDoesThem) {
+  const auto mid_sets = plan_round_trip("shp", {make(kind::Polyline, {{1, 1, 0}, {3, 5, 0}})}, {});
+  const Entity& mid = mid_sets.front().expected.front().entity;
   EXPECT_EQ(mid.x(1), 2);
   EXPECT_EQ(mid.y(1), 3);
+  // A closed line of two vertices goes back to its first: three vertices, no midpoint.
+  Entity closed = make(kind::Polyline, {{1, 1, 0}, {3, 5, 0}});
+  closed.closed = 1;
+  const auto closed_sets = plan_round_trip("shp", {closed}, {});
+  const Entity& ring = closed_sets.front().expected.front().entity;
+  ASSERT_EQ(ring.last_vertex(), 2);
+  EXPECT_EQ(ring.x(1), 3);
+  EXPECT_EQ(ring.x(2), 1);
+  EXPECT_EQ(ring.y(2), 1);
+  // One that ends where it began is written as it is.
+  Entity ends_at_start = make(kind::Polyline, {{1, 1, 0}, {3, 5, 0}, {6, 1, 0}, {1, 1, 0}});
+  ends_at_start.closed = 1;
+  EXPECT_EQ(plan_round_trip("shp", {ends_at_start}, {}).front().expected.front().entity.last_vertex(), 3);
+}
+
+// Colour 0 has no colour of its own outside a block: the DXF writer gives the nearest index.
+TEST(RoundTripRules, DxfColourZeroAsTheWriterWritesIt) {
+  Entity black = polyline();
+  black.colour_index = 0;
+  black.rgb = 0;
+  Entity red = polyline();
+  red.colour_index = 0;
+  red.rgb = 255;  // red, as the colour table holds it
+  Entity given = polyline();
+  given.colour_index = 30;
+  const auto sets = plan_round_trip("dxf", {black, red, given}, {});
+  ASSERT_EQ(sets.front().expected.size(), 3u);
+  EXPECT_EQ(sets.front().expected[0].entity.colour_index, 7);
+  EXPECT_EQ(sets.front().expected[1].entity.colour_index, 1);
+  EXPECT_EQ(sets.front().expected[2].entity.colour_index, 30);
+  Allowances off;
+  off.off = {"dxf-colour-0"};
+  EXPECT_EQ(plan_round_trip("dxf", {black}, off).front().expected.front().entity.colour_index, 0);
 }
 
 // Files through the real readers and writers.
