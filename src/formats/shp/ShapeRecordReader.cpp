@@ -28,6 +28,8 @@ void ShapeRecordReader::close() {
 }
 
 std::int32_t ShapeRecordReader::num_points() const {
+  // An index cut inside its header lists no record.
+  if (m_index.size() < kFileHeader) return 0;
   return static_cast<std::int32_t>(round_half_even(static_cast<double>(m_index.size() - kFileHeader) / kIndexRecord));
 }
 
