@@ -48,10 +48,11 @@ constexpr std::string_view kNotFinite =
 
 bool no_code(const Entity& e) { return e.code.empty(); }
 
-// Characters a DXF table name cannot hold, which a writer may replace.
+// Characters a DXF table name cannot hold (control characters and DEL among them), which a writer
+// may replace.
 bool layer_outside_dxf_names(const Entity& e) {
   for (const char c : e.layer)
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos)
       return true;
   return false;
 }

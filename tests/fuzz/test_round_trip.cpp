@@ -168,6 +168,9 @@ TEST(RoundTripAllowances, ALayerNameDxfCannotHoldMayChange) {
   Entity slash = polyline();
   slash.layer = "A/B";
   EXPECT_TRUE(compare("dxf", {slash}, renamed).differences.empty());
+  Entity del = polyline();
+  del.layer = "A\x7F" "B";
+  EXPECT_TRUE(compare("dxf", {del}, renamed).differences.empty());
   Entity plain = polyline();
   plain.layer = "AB";
   EXPECT_EQ(compare("dxf", {plain}, renamed).differences.size(), 1u);
