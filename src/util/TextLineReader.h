@@ -2,11 +2,11 @@
 // Reads a text file line by line in large blocks, whatever its line ends (CR LF, LF or CR), and
 // knows the line number and byte position of what it returns.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/File.h"
 
 namespace quillon {
 
@@ -32,7 +32,7 @@ class TextLineReader {
   // Opens path for reading; false when it cannot be opened (errno says why).
   bool open(const std::string& path);
   void close();
-  bool is_open() const { return m_file != nullptr; }
+  bool is_open() const { return m_file.is_open(); }
 
   // The next line without its line end, valid until the next read_line; false at the end of the file.
   // Inline for the common case, where the whole line and the byte after its line end are in the
@@ -87,7 +87,7 @@ class TextLineReader {
   bool read_line_at_block_end(std::string_view& line);
   bool read_line_across_blocks(std::string_view& line);
 
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::string m_path;
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;  // start of unread data in m_buffer
