@@ -44,7 +44,6 @@ class Reader {
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_layered(bool layered) { (void)layered; }
-  virtual bool has_layered() const { return false; }
   // Shapefile reader only: take layer (and text) fields from the field selection.
   virtual void set_field_selection(FieldSelection& selection) { (void)selection; }
 

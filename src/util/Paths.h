@@ -1,7 +1,6 @@
 #pragma once
 // Path and file helpers. Paths are taken apart at "/" and at "\" alike; an extension is found only
 // in the last component; the letter case of a path is never changed.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,10 +8,6 @@ namespace quillon {
 
 // True when the file can be opened for reading; a folder (or a pipe, a device) is not a file.
 bool file_exists(const std::string& path);
-
-// The 1-based position of the n-th occurrence of pattern counted from the end (overlapping
-// occurrences count separately), 0 when there are fewer than n.
-std::int16_t find_from_end(std::string_view text, std::string_view pattern, std::int16_t n);
 
 // The path without its extension; the "." must lie in the last component, so C:\maps.old\wells
 // stays whole. Empty gives empty; a path without extension is returned whole.
@@ -26,11 +21,6 @@ std::string extension_of(const std::string& path);
 // The path with a separator appended unless it already ends in one ("/" is used on this platform
 // unless the path already uses "\" only).
 std::string add_backslash(const std::string& path);
-
-template <typename T>
-T min_of(const T& a, const T& b) {
-  return a > b ? b : a;
-}
 
 std::string ascii_lower(std::string text);
 std::string ascii_upper(std::string text);

@@ -17,9 +17,6 @@ class AsciiReader : public Reader {
  public:
   explicit AsciiReader(Services& services) : m_services(services) {}
 
-  // Not read by this reader; kept for the reader's public shape.
-  bool force_scan = false;
-
   // Opens the file and collects its colour names into Layers (the layer scan, with LayerScanDialog shown).
   // An empty file raises error 62; a file that cannot be opened raises a file access error.
   void set_filename(const std::string& path) override;
@@ -33,8 +30,6 @@ class AsciiReader : public Reader {
   // True when the file is exhausted and no line read ahead is waiting.
   bool at_end() const override { return m_eof; }
 
-  // The open input's handle; 0 when none is open.
-  std::int16_t file_number() const { return m_source.is_open() ? 1 : 0; }
   // The input's read position in 128-byte units.
   double block_position() const { return m_source.block_position(); }
 

@@ -41,13 +41,10 @@ class DxfReader : public Reader {
   // Share of the file read in whole 128-byte units, at most 100.
   double progress() const override;
   bool at_end() const override { return m_in.at_end(); }
-  // The open input's handle; 0 when none is open.
-  std::int16_t file_number() const { return m_in.is_open() ? 1 : 0; }
   // The position of the input in 128-byte units.
   double block_position() const { return m_in.block_position(); }
 
   void set_layered(bool layered) override { m_layered = layered; }
-  bool has_layered() const override { return true; }
   bool layered() const { return m_layered; }
   // The line at which the previous entity ended; empty before the first.
   const std::string& pending_line() const { return m_pending; }

@@ -64,8 +64,6 @@ constexpr GroupLine kHeadEnd[] = {
 
 }  // namespace
 
-DxfWriter::DxfWriter(Services& services) { (void)services; }
-
 DxfWriter::~DxfWriter() {
   if (m_open) {
     try {
