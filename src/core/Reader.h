@@ -11,6 +11,14 @@ namespace quillon {
 
 class FieldSelection;
 
+// The progress of every reader: the percentage of a file of length bytes that consumed bytes
+// make, at most 100. An empty file has nothing left to read, so it stands at 100 from the start.
+inline double file_progress(double consumed, std::int64_t length) {
+  if (length <= 0) return 100;
+  const double percent = consumed * 100 / static_cast<double>(length);
+  return percent > 100 ? 100 : percent;
+}
+
 class Reader {
  public:
   virtual ~Reader() = default;
@@ -29,7 +37,7 @@ class Reader {
   // Fills the cleared entity with the next feature. Called at least once per file; a call with
   // nothing left adds no vertices.
   virtual void next_entity(Entity& entity) = 0;
-  // Share of the input consumed, 0 to 100.
+  // Share of the input consumed, 0 to 100: 0 before a file is open, then as file_progress says.
   virtual double progress() const = 0;
   // True once the input is exhausted (the contract's EOF; the name EOF is taken by <cstdio>).
   virtual bool at_end() const = 0;

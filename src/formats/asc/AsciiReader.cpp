@@ -213,9 +213,8 @@ void AsciiReader::read_block(Entity& entity) {
 void AsciiReader::assign_code(Entity& entity) const { entity.code = code_for_layer(m_layers, m_codes, entity.layer); }
 
 double AsciiReader::progress() const {
-  const std::int64_t length = m_source.file_length();
-  if (!m_source.is_open() || length <= 0) return 0;
-  return std::min(100.0, m_source.block_position() * 12800 / static_cast<double>(length));
+  if (!m_source.is_open()) return 0;
+  return file_progress(m_source.block_position() * 128, m_source.file_length());
 }
 
 void AsciiReader::update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,

@@ -25,7 +25,7 @@ class AsciiReader : public Reader {
   // Fills the entity from the next TEXT, LINE, POLYGON or VECTOR record, skipping records of other
   // kinds, then gives it the code of its layer. With no file open the entity is left alone.
   void next_entity(Entity& entity) override;
-  // Loc x 12800 / file length: the share of the file consumed, in whole 128-byte units, at most 100.
+  // The share of the file consumed, counted in whole 128-byte units, at most 100.
   double progress() const override;
   // True when the file is exhausted and no line read ahead is waiting.
   bool at_end() const override { return m_eof; }

@@ -118,10 +118,7 @@ void DxfReader::scan_layers() {
 
 double DxfReader::progress() const {
   if (!m_in.is_open()) return 0;
-  const auto length = m_in.length();
-  if (length <= 0) return 100;
-  const double share = m_in.block_position() * 12800 / static_cast<double>(length);
-  return share > 100 ? 100 : share;
+  return file_progress(m_in.block_position() * 128, m_in.length());
 }
 
 std::string_view DxfReader::next_code(const char* kind) {

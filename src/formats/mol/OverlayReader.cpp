@@ -46,8 +46,8 @@ void OverlayReader::next_entity(Entity& entity) {
 }
 
 double OverlayReader::progress() const {
-  if (!m_open || m_length <= 0) return 0;
-  return std::min(100.0, block_position() * 12800 / static_cast<double>(m_length));
+  if (!m_open) return 0;
+  return file_progress(block_position() * 128, m_length);
 }
 
 }  // namespace quillon

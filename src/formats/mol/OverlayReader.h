@@ -20,7 +20,7 @@ class OverlayReader : public Reader {
 
   // Gives the entity the code of its layer and nothing else; the input is exhausted afterwards.
   void next_entity(Entity& entity) override;
-  // Stays 0: nothing of the input is consumed.
+  // Stays 0, as nothing of the input is consumed; an empty file stands at 100 as in every reader.
   double progress() const override;
   bool at_end() const override { return m_eof; }
 
