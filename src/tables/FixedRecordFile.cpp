@@ -69,11 +69,4 @@ const std::string& FixedRecordFile::read(std::int64_t i) {
   return m_record;
 }
 
-std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width) {
-  std::string field = bytes.substr(offset, width);
-  const auto nul = field.find('\0');
-  if (nul != std::string::npos) field.resize(nul);
-  return field;
-}
-
 }  // namespace quillon

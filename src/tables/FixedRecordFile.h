@@ -41,7 +41,4 @@ class FixedRecordFile {
   bool m_cached = false;
 };
 
-// The text of a fixed field cut at its first NUL byte; nothing else is trimmed.
-std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width);
-
 }  // namespace quillon

@@ -75,12 +75,6 @@ bool i_equals(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::string_view trim_spaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string find_sibling(const std::string& path, std::string_view extension) {
   const std::string stem = strip_extension(path);
   const std::string exact = stem + std::string(extension);

@@ -25,7 +25,22 @@ std::string add_backslash(const std::string& path);
 std::string ascii_lower(std::string text);
 std::string ascii_upper(std::string text);
 bool i_equals(std::string_view a, std::string_view b);
-std::string_view trim_spaces(std::string_view text);
+// The text without its trailing spaces.
+inline std::string_view trim_trailing_spaces(std::string_view text) {
+  std::size_t last = text.size();
+  while (last > 0 && text[last - 1] == ' ') --last;
+  return text.substr(0, last);
+}
+// The text without its leading and trailing spaces (no other white space). Inline, as the readers
+// trim every code line and field.
+inline std::string_view trim_spaces(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == ' ') ++first;
+  return trim_trailing_spaces(text.substr(first));
+}
+// The text up to its first NUL byte, as fixed-width fields of binary files are padded; a text
+// without one whole.
+inline std::string_view cut_at_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // A sibling of path with another extension, found whatever the letter case of that extension and
 // of the stem as written in the folder: "MAP.SHP" finds "MAP.shx". Empty when there is none.

@@ -123,5 +123,23 @@ TEST(FindSibling, ExtensionInAnyLetterCase) {
   EXPECT_EQ(find_sibling(shp, ".dbf"), "");
 }
 
+TEST(TrimSpaces, OnlySpacesGoAndOnlyAtTheEnds) {
+  EXPECT_EQ(trim_spaces("  8 "), "8");
+  EXPECT_EQ(trim_spaces(" a b "), "a b");
+  EXPECT_EQ(trim_spaces("\ta\t"), "\ta\t");  // tabs are part of the text
+  EXPECT_EQ(trim_spaces("   "), "");
+  EXPECT_EQ(trim_spaces(""), "");
+  EXPECT_EQ(trim_trailing_spaces("  x  "), "  x");
+  EXPECT_EQ(trim_trailing_spaces("  "), "");
+}
+
+TEST(CutAtNul, KeepsTheTextBeforeTheFirstNul) {
+  using namespace std::string_literals;
+  EXPECT_EQ(cut_at_nul("NAME\0\0\0"s), "NAME");
+  EXPECT_EQ(cut_at_nul("A\0B"s), "A");
+  EXPECT_EQ(cut_at_nul("\0A"s), "");
+  EXPECT_EQ(cut_at_nul("whole "), "whole ");  // nothing else is trimmed
+}
+
 }  // namespace
 }  // namespace quillon

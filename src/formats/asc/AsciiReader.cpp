@@ -1,9 +1,9 @@
 #include "formats/asc/AsciiReader.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/Collection.h"
+#include "core/LayerScan.h"
 #include "formats/asc/AsciiVocabulary.h"
 #include "tables/Colours.h"
 #include "util/NumberText.h"
@@ -44,27 +44,12 @@ Collection AsciiReader::scan_layers() {
   Collection layers;
   AsciiLineSource scan;
   if (!scan.open(m_filename)) raise_error(err::FileAccess, {m_filename, 0, -1, -1}, "cannot open the file");
-  std::unique_ptr<ScanWindow> window = m_services.show_scan_window(ScanKind::Layers);
-  double maximum = static_cast<double>(scan.file_length());
-  if (window) window->set_maximum(maximum);
-
-  std::string_view line;
-  while (scan.next_record(line)) {
+  scan_layer_lines<&AsciiLineSource::next_record>(m_services, scan, [&](std::string_view line) {
     // The field after the last comma, found by a plain loop (most lines are short).
     std::size_t from = line.size();
     while (from > 0 && line[from - 1] != ',') --from;
-    const std::string_view last = line.substr(from);
-    if (window) {
-      const double position = scan.block_position() * 128;
-      if (maximum < position) {
-        maximum = position;
-        window->set_maximum(maximum);
-      }
-      window->set_value(position);
-    }
-    add_layer(layers, last);
-    m_services.process_events();
-  }
+    add_layer(layers, line.substr(from));
+  });
   if (scan.nothing_read()) raise_error(err::InputPastEndOfFile, scan.where_past_end(), "the file is empty");
   return layers;
 }

@@ -35,12 +35,6 @@ void create(LineWriter& file, const std::string& path) {
   if (!file.open(path)) raise_file_error(file, "cannot create the file", errno);
 }
 
-std::string trim_right_spaces(std::string text) {
-  const auto end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
-
 }  // namespace
 
 void CdfWriter::set_filename(const std::string& path) {
@@ -133,7 +127,8 @@ std::string CdfWriter::point_line(double x, double y, const std::string& text) c
   line += cdf::left_aligned(format_number(y), 10);
   line += "      ";
   line += text.substr(0, 10);
-  return trim_right_spaces(std::move(line));
+  line.resize(trim_trailing_spaces(line).size());
+  return line;
 }
 
 void CdfWriter::finish() {

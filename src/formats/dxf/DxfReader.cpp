@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/LayerScan.h"
 #include "core/LineEndCheck.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -28,14 +29,6 @@ namespace group = detail::group;
 // the usual upper-case spelling are tested first, so most lines never need the letter-case compare.
 bool is_word(std::string_view trimmed, std::string_view word) {
   return trimmed.size() == word.size() && (trimmed == word || i_equals(trimmed, word));
-}
-
-// The line without its leading and trailing spaces; inline, as every group code line comes here.
-inline std::string_view trim_line(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return text.substr(first, last - first);
 }
 
 // Flags (group 70) are read leniently; only their low bit is used.
@@ -99,31 +92,20 @@ void DxfReader::scan_layers() {
   if (!m_layers.empty() && !force_scan) return;
 
   // Entity pass: the value after every line that reads 8, code or not.
-  const auto window = m_services.show_scan_window(ScanKind::Layers);
-  double maximum = static_cast<double>(in.length());
-  if (window) window->set_maximum(maximum);
-  while (in.next(line)) {
-    const double position = in.block_position() * 128;
-    if (window) {
-      if (maximum < position) {
-        maximum = position;
-        window->set_maximum(maximum);
-      }
-      window->set_value(position);
-    }
-    if (trim_spaces(line) == "8" && in.next(line)) add_layer(std::string(line), seen);
-    m_services.process_events();
-  }
+  scan_layer_lines<&detail::DxfLineSource::next>(m_services, in, [&](std::string_view code) {
+    std::string_view value;
+    if (trim_spaces(code) == "8" && in.next(value)) add_layer(std::string(value), seen);
+  });
 }
 
 double DxfReader::progress() const {
   if (!m_in.is_open()) return 0;
-  return file_progress(m_in.block_position() * 128, m_in.length());
+  return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
 std::string_view DxfReader::next_code(const char* kind) {
   m_in.require(m_line, kind);
-  return trim_line(m_line);
+  return trim_spaces(m_line);
 }
 
 std::string_view DxfReader::next_value(const char* kind) {
@@ -157,7 +139,7 @@ bool DxfReader::common_group(int code, Entity& e, const char* kind) {
   }
   if (code == group::Layer) {
     // Every vertex repeats its polyline's layer: the name is copied only when it differs.
-    const std::string_view layer = trim_line(next_value(kind));
+    const std::string_view layer = trim_spaces(next_value(kind));
     if (e.layer != layer) e.layer.assign(layer);
     return true;
   }

@@ -60,7 +60,4 @@ class DbfReader {
   std::int64_t m_last_read = 0;  // the end of the last value read, as Progress counts it
 };
 
-// The text up to its first NUL; a text without one whole.
-std::string strip_nul(const std::string& text);
-
 }  // namespace quillon
