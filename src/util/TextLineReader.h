@@ -12,12 +12,14 @@ namespace quillon {
 
 namespace detail {
 
-// Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once.
+// Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once
+// from any offset inside the block.
 inline constexpr std::size_t kLineSearchPadding = 64;
 
 // One bit for each of the 64 bytes from text on that ends a line: every CR, and every LF that does
-// not follow a CR inside these bytes. Bits from valid on are clear. Reads all 64 bytes, which the
-// buffer's padding allows.
+// not follow a CR inside these bytes. Bits from valid on are clear.
+// Requires 64 readable bytes from text on, whatever valid is: all 64 are loaded. The line reader's
+// buffer gives that with kLineSearchPadding bytes past its block; any other caller must pad too.
 std::uint64_t line_end_mask(const char* text, std::size_t valid);
 
 }  // namespace detail

@@ -103,14 +103,16 @@ double DxfReader::progress() const {
   return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
-std::string_view DxfReader::next_code(const char* kind) {
-  m_in.require(m_line, kind);
-  return trim_spaces(m_line);
+DxfReader::CodeLine DxfReader::next_code(const char* kind) {
+  std::string_view line;
+  m_in.require(line, kind);
+  return {line, detail::group_number(trim_spaces(line))};
 }
 
 std::string_view DxfReader::next_value(const char* kind) {
-  m_in.require(m_value, kind);
-  return m_value;
+  std::string_view value;
+  m_in.require(value, kind);
+  return value;
 }
 
 double DxfReader::strict_value(const char* kind) {
@@ -124,11 +126,11 @@ std::int32_t DxfReader::strict_integer(const char* kind) {
 }
 
 template <typename OnGroup>
-void DxfReader::read_groups(const char* kind, OnGroup on_group) {
+std::string_view DxfReader::read_groups(const char* kind, OnGroup on_group) {
   for (;;) {
-    const int code = detail::group_number(next_code(kind));
-    if (code == group::Start) return;
-    if (!on_group(code)) next_value(kind);
+    const CodeLine line = next_code(kind);
+    if (line.code == group::Start) return line.text;
+    if (!on_group(line.code)) next_value(kind);
   }
 }
 
@@ -169,10 +171,10 @@ bool DxfReader::point_group(int code, Entity& e, const char* kind, ColourRule co
   }
 }
 
-void DxfReader::read_line(Entity& e) {
+std::string_view DxfReader::read_line(Entity& e) {
   constexpr const char* kind = "inside a LINE entity";
   e.kind = kind::Lines;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::X2 || code == group::Y2 || code == group::Z2) {
       append_coordinate(code / 10, e, kind);  // the end point is the second vertex
       return true;
@@ -181,17 +183,17 @@ void DxfReader::read_line(Entity& e) {
   });
 }
 
-void DxfReader::read_point(Entity& e) {
+std::string_view DxfReader::read_point(Entity& e) {
   constexpr const char* kind = "inside a POINT entity";
   e.kind = kind::Points;
   e.text = "NOSTATUS";
-  read_groups(kind, [&](int code) { return point_group(code, e, kind, ColourRule::AsRead); });
+  return read_groups(kind, [&](int code) { return point_group(code, e, kind, ColourRule::AsRead); });
 }
 
-void DxfReader::read_insert(Entity& e) {
+std::string_view DxfReader::read_insert(Entity& e) {
   constexpr const char* kind = "inside an INSERT entity";
   e.kind = kind::Points;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Name) {
       e.text.assign(trim_spaces(next_value(kind)));
       return true;
@@ -200,10 +202,10 @@ void DxfReader::read_insert(Entity& e) {
   });
 }
 
-void DxfReader::read_circle(Entity& e, bool arc) {
+std::string_view DxfReader::read_circle(Entity& e, bool arc) {
   const char* kind = arc ? "inside an ARC entity" : "inside a CIRCLE entity";
   e.kind = arc ? kind::Arc : kind::Circle;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Size) {
       e.radius = static_cast<float>(strict_value(kind));
     } else if (arc && code == group::Angle) {
@@ -217,11 +219,11 @@ void DxfReader::read_circle(Entity& e, bool arc) {
   });
 }
 
-void DxfReader::read_text(Entity& e) {
+std::string_view DxfReader::read_text(Entity& e) {
   constexpr const char* kind = "inside a TEXT entity";
   e.kind = kind::Text;
   e.justification = 0x10;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     switch (code) {
       case group::Text:
         e.text.assign(next_value(kind));
@@ -256,10 +258,10 @@ void DxfReader::read_text(Entity& e) {
   });
 }
 
-void DxfReader::read_lwpolyline(Entity& e) {
+std::string_view DxfReader::read_lwpolyline(Entity& e) {
   constexpr const char* kind = "inside an LWPOLYLINE or SPLINE entity";
   e.kind = kind::Polyline;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Flags) {
       if (low_bit(parse_lenient(next_value(kind)))) e.closed = 1;
       return true;
@@ -268,47 +270,49 @@ void DxfReader::read_lwpolyline(Entity& e) {
   });
 }
 
-void DxfReader::read_polyline(Entity& e) {
+std::string_view DxfReader::read_polyline(Entity& e) {
   constexpr const char* kind = "inside a POLYLINE entity";
   e.kind = kind::Polyline;
-  bool in_vertex = false;
-  bool remove_faces = false;  // a negative mesh index was seen: face records are not vertices
+  bool remove_faces = false;
   for (;;) {
-    const std::string_view line = next_code(kind);
-    const int code = detail::group_number(line);
-    if (!in_vertex) {
-      if (code == group::Start) {
-        // The record name after it (VERTEX) is read as a code of the vertex state and passes.
-        in_vertex = true;
-        continue;
-      }
-      if (code < 0) {
-        if (is_word(line, "VERTEX")) {
-          in_vertex = true;
-          continue;
-        }
-        if (is_word(line, "SEQEND")) return;
-      }
-      switch (code) {
-        case group::Colour:
-          e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), true);
-          break;
-        case group::Flags:
-          e.closed = low_bit(parse_lenient(next_value(kind))) ? 1 : 0;
-          break;
-        default:
-          if (!common_group(code, e, kind)) next_value(kind);
-      }
-      continue;
+    if (const auto seqend = read_polyline_groups(e, kind)) return *seqend;
+    if (const auto seqend = read_vertex(e, kind, remove_faces)) return *seqend;
+  }
+}
+
+std::optional<std::string_view> DxfReader::read_polyline_groups(Entity& e, const char* kind) {
+  for (;;) {
+    const CodeLine line = next_code(kind);
+    // After a code 0 the record name (VERTEX) is read as a code of the vertex and passes.
+    if (line.code == group::Start) return std::nullopt;
+    if (line.code < 0) {
+      const std::string_view word = trim_spaces(line.text);
+      if (is_word(word, "VERTEX")) return std::nullopt;
+      if (is_word(word, "SEQEND")) return line.text;
     }
-    // Vertex state: unlisted codes do not read a value line; the value is taken as the next code.
-    switch (code) {
+    switch (line.code) {
+      case group::Colour:
+        e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), true);
+        break;
+      case group::Flags:
+        e.closed = low_bit(parse_lenient(next_value(kind))) ? 1 : 0;
+        break;
+      default:
+        if (!common_group(line.code, e, kind)) next_value(kind);
+    }
+  }
+}
+
+std::optional<std::string_view> DxfReader::read_vertex(Entity& e, const char* kind, bool& remove_faces) {
+  // Unlisted codes do not read a value line: the value is taken as the next code.
+  for (;;) {
+    const CodeLine line = next_code(kind);
+    switch (line.code) {
       case group::Start:
         if (remove_faces) e.remove_last_vertex();
-        in_vertex = false;
-        break;
+        return std::nullopt;
       case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
+        append_coordinate(line.code / 10, e, kind);
         break;
       case group::Colour:
         e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), false);
@@ -317,58 +321,61 @@ void DxfReader::read_polyline(Entity& e) {
         next_value(kind);
         break;
       case group::LineStyle: case group::Layer:
-        common_group(code, e, kind);
+        common_group(line.code, e, kind);
         break;
       default:
-        if (code >= group::MeshFirst && code <= group::MeshLast) {
+        if (line.code >= group::MeshFirst && line.code <= group::MeshLast) {
           if (parse_lenient(next_value(kind)) < 0) remove_faces = true;
-        } else if (code < 0 && is_word(line, "SEQEND")) {
+        } else if (line.code < 0 && is_word(trim_spaces(line.text), "SEQEND")) {
           // A POLYLINE without vertices: SEQEND follows its header's code 0 directly.
-          return;
+          return line.text;
         }
     }
   }
 }
 
-void DxfReader::read_entity(DxfKind kind, Entity& e) {
+std::string_view DxfReader::read_entity(DxfKind kind, Entity& e) {
   switch (kind) {
-    case DxfKind::Polyline: read_polyline(e); break;
-    case DxfKind::Line: read_line(e); break;
-    case DxfKind::Point: read_point(e); break;
-    case DxfKind::Insert: read_insert(e); break;
-    case DxfKind::Circle: read_circle(e, false); break;
-    case DxfKind::Arc: read_circle(e, true); break;
-    case DxfKind::LwPolyline: case DxfKind::Spline: read_lwpolyline(e); break;
-    case DxfKind::Text: case DxfKind::Attrib: read_text(e); break;
+    case DxfKind::Polyline: return read_polyline(e);
+    case DxfKind::Line: return read_line(e);
+    case DxfKind::Point: return read_point(e);
+    case DxfKind::Insert: return read_insert(e);
+    case DxfKind::Circle: return read_circle(e, false);
+    case DxfKind::Arc: return read_circle(e, true);
+    case DxfKind::LwPolyline: case DxfKind::Spline: return read_lwpolyline(e);
+    case DxfKind::Text: case DxfKind::Attrib: return read_text(e);
   }
+  return {};
 }
 
 void DxfReader::next_entity(Entity& entity) {
   if (!m_in.is_open()) return;
+  std::string_view line;
   if (!m_started) {
     for (;;) {
-      m_in.require(m_line, "without an ENTITIES section");
-      if (i_equals(m_line, "ENTITIES")) break;
+      m_in.require(line, "without an ENTITIES section");
+      if (i_equals(line, "ENTITIES")) break;
     }
     m_started = true;
   } else {
     if (m_in.at_end()) return;  // nothing is left: no vertex, nothing read
-    m_line = m_pending;
+    line = m_pending;
   }
   for (;;) {
-    const std::string_view word = trim_spaces(m_line);
+    const std::string_view word = trim_spaces(line);
     // Entity names are 3 to 10 letters; longer lines need no upper-casing to be ruled out.
     const auto kind = word.size() >= 3 && word.size() <= 10 ? detail::find_dxf_kind(ascii_upper(std::string(word)))
                                                             : std::nullopt;
     if (kind) {
-      read_entity(*kind, entity);
+      line = read_entity(*kind, entity);
       break;
     }
-    if (!m_in.next(m_line)) break;
+    if (!m_in.next(line)) break;
     m_services.process_events();
-    if ((m_line == "  0" && entity.last_vertex() > 0) || m_in.at_end()) break;
+    if ((line == "  0" && entity.last_vertex() > 0) || m_in.at_end()) break;
   }
-  if (m_line.data() != m_pending.data()) m_pending.assign(m_line);
+  // The line that ended the entity starts the next call; the buffer it shows moves on before then.
+  if (line.data() != m_pending.data()) m_pending.assign(line);
   entity.code = code_for_layer(m_layers, m_codes, entity.layer);
   entity.rgb = m_colours.rgb_for(entity.colour_index);
 }
