@@ -27,16 +27,18 @@ std::string ascii_upper(std::string text);
 bool i_equals(std::string_view a, std::string_view b);
 // The text without its trailing spaces.
 inline std::string_view trim_trailing_spaces(std::string_view text) {
-  std::size_t last = text.size();
-  while (last > 0 && text[last - 1] == ' ') --last;
-  return text.substr(0, last);
+  std::size_t size = text.size();
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return {text.data(), size};
 }
-// The text without its leading and trailing spaces (no other white space). Inline, as the readers
-// trim every code line and field.
+// The text without its leading and trailing spaces (no other white space). Inline and without
+// substr's range checks, as the readers trim every code line and field.
 inline std::string_view trim_spaces(std::string_view text) {
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return trim_trailing_spaces(text.substr(first));
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && *first == ' ') ++first;
+  while (last != first && last[-1] == ' ') --last;
+  return {first, static_cast<std::size_t>(last - first)};
 }
 // The text up to its first NUL byte, as fixed-width fields of binary files are padded; a text
 // without one whole.

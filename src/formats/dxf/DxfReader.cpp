@@ -103,12 +103,6 @@ double DxfReader::progress() const {
   return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
-DxfReader::CodeLine DxfReader::next_code(const char* kind) {
-  std::string_view line;
-  m_in.require(line, kind);
-  return {line, detail::group_number(trim_spaces(line))};
-}
-
 std::string_view DxfReader::next_value(const char* kind) {
   std::string_view value;
   m_in.require(value, kind);

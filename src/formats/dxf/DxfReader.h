@@ -10,6 +10,7 @@
 #include "formats/dxf/DxfLineSource.h"
 #include "formats/dxf/DxfVocabulary.h"
 #include "tables/ColourTable.h"
+#include "util/Paths.h"
 
 namespace quillon {
 
@@ -84,7 +85,12 @@ class DxfReader : public Reader {
     std::string_view text;
     int code;
   };
-  CodeLine next_code(const char* kind);
+  // Inline, as every line of every entity is read here.
+  [[gnu::always_inline]] CodeLine next_code(const char* kind) {
+    std::string_view line;
+    m_in.require(line, kind);
+    return {line, detail::group_number(trim_spaces(line))};
+  }
   // The next line as a value.
   std::string_view next_value(const char* kind);
   // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
