@@ -16,6 +16,7 @@
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
 #include "ui/LayerMatchingDialog.h"
+#include "ui/PreviewWindow.h"
 #include "ui/ProgressDialog.h"
 #include "util/Error.h"
 #include "util/Paths.h"
@@ -26,9 +27,6 @@ static void init_resources() { Q_INIT_RESOURCE(quillon); }
 namespace quillon {
 
 namespace {
-
-constexpr const char* kMultipleInput = "Multiple Shapefile Input (*.shp)";
-constexpr const char* kShapefile = "ESRI Shapefile (*.shp)";
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -43,10 +41,21 @@ void keep_place(QWidget* widget) {
   widget->setSizePolicy(policy);
 }
 
-int index_of(const std::vector<std::string>& items, const std::string& item) {
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) return static_cast<int>(i);
+int index_of(const std::vector<const FormatInfo*>& formats, const FormatInfo* format) {
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    if (formats[i] == format) return static_cast<int>(i);
   return -1;
+}
+
+const FormatInfo* chosen(const std::vector<const FormatInfo*>& formats, const QComboBox* box) {
+  const int index = box->currentIndex();
+  return index >= 0 ? formats[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::vector<std::string> list_texts(const std::vector<const FormatInfo*>& formats) {
+  std::vector<std::string> texts;
+  for (const FormatInfo* f : formats) texts.push_back(f->list_text);
+  return texts;
 }
 
 }  // namespace
@@ -150,10 +159,10 @@ MainWindow::MainWindow(const FormatRegistry& formats, QtServices& services, QWid
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Window load: the two format lists.
-  m_input_list = m_formats.window_input_list();
-  m_output_list = m_formats.window_output_list();
-  for (const auto& item : m_input_list) input_format->addItem(display_text(item));
-  for (const auto& item : m_output_list) output_format->addItem(display_text(item));
+  m_input_formats = m_formats.window_inputs();
+  m_output_formats = m_formats.window_outputs();
+  for (const FormatInfo* f : m_input_formats) input_format->addItem(display_text(f->list_text));
+  for (const FormatInfo* f : m_output_formats) output_format->addItem(display_text(f->list_text));
   input_format->setCurrentIndex(-1);
   output_format->setCurrentIndex(-1);
   new_field_selection();
@@ -165,6 +174,7 @@ MainWindow::MainWindow(const FormatRegistry& formats, QtServices& services, QWid
   connect(apply_button, &QPushButton::clicked, this, &MainWindow::apply_clicked);
   connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
   m_services.set_owner(this);
+  add_preview_button();
 }
 
 MainWindow::~MainWindow() {
@@ -179,10 +189,8 @@ void MainWindow::new_field_selection() {
 }
 
 void MainWindow::input_format_changed() {
-  const int index = input_format->currentIndex();
-  const bool multiple =
-      index >= 0 && m_input_list[static_cast<std::size_t>(index)] == kMultipleInput;
-  if (multiple) {
+  const FormatInfo* format = chosen(m_input_formats, input_format);
+  if (format && format->multiple_input) {
     static_labels[3]->hide();
     input_file->hide();
     browse_input_button->hide();
@@ -204,7 +212,7 @@ void MainWindow::browse(bool output) {
   QComboBox* box = output ? output_format : input_format;
   QLineEdit* own = output ? output_file : input_file;
   QLineEdit* other = output ? input_file : output_file;
-  const std::vector<std::string>& items = output ? m_output_list : m_input_list;
+  const std::vector<std::string> items = list_texts(output ? m_output_formats : m_input_formats);
   const int selected = box->currentIndex();
   const std::string selected_item = selected >= 0 ? items[static_cast<std::size_t>(selected)] : std::string();
 
@@ -233,8 +241,9 @@ void MainWindow::choose_files_clicked() {
 
   m_selected_files = selected_files_from_paths(answer.paths);
   if (m_selected_files.size() == 1) {
-    const int shapefile = index_of(m_input_list, kShapefile);
-    input_format->setCurrentIndex(shapefile);
+    // One file is read by the format that reads one file of the kind.
+    const FormatInfo* multiple = m_formats.multiple_input_format();
+    input_format->setCurrentIndex(index_of(m_input_formats, multiple ? m_formats.single_input_for(*multiple) : nullptr));
     input_file->setText(path_text(m_selected_files.front()));
     input_format_changed();
   } else {
@@ -250,12 +259,11 @@ void MainWindow::apply_clicked() {
   RunInputs inputs;
   inputs.input_path = path_bytes(input_file->text());
   inputs.output_path = path_bytes(output_file->text());
-  if (input_format->currentIndex() >= 0) inputs.input_format = m_input_list[static_cast<std::size_t>(input_format->currentIndex())];
-  if (output_format->currentIndex() >= 0)
-    inputs.output_format = m_output_list[static_cast<std::size_t>(output_format->currentIndex())];
+  inputs.input_format = chosen(m_input_formats, input_format);
+  inputs.output_format = chosen(m_output_formats, output_format);
   inputs.selected_files = m_selected_files;
   try {
-    ConversionRun(m_formats, m_services, *this).run(inputs);
+    ConversionRun(m_services, *this).run(inputs);
   } catch (const QuillonError& e) {
     main_window_idle();
     show_run_error(e.number(), e.description(), e.where().file, e.where().line, e.where().record, e.where().offset);
@@ -271,7 +279,7 @@ void MainWindow::show_run_error(int number, const std::string& description, cons
   std::string text = number ? "Error " + std::to_string(number) + ": " + description : description;
   if (!file.empty()) text += "\n\nFile: " + file;
   if (line > 0) text += "\nLine: " + std::to_string(line);
-  if (record >= 0) text += "\nRecord: " + std::to_string(record);
+  if (record > 0) text += "\nRecord: " + std::to_string(record);
   if (offset >= 0) text += "\nByte: " + std::to_string(offset);
   m_services.message_box("Error", text, MsgIcon::Stop, MsgButtons::OK);
 }
@@ -297,7 +305,39 @@ void MainWindow::main_window_idle() {
 void MainWindow::set_input_path(const std::string& path) { input_file->setText(path_text(path)); }
 
 std::unique_ptr<ProgressWindow> MainWindow::create_progress_window() {
-  return std::make_unique<ProgressDialog>(m_services, this);
+  auto dialog = std::make_unique<ProgressDialog>(m_services, this);
+  dialog->offer_result([this] { open_preview(true); });
+  return dialog;
+}
+
+void MainWindow::add_preview_button() {
+  preview_button = named(new QPushButton("Preview", input_group), "preview_button");
+  preview_button->setAutoDefault(false);
+  preview_button->setToolTip("Show the input's map");
+  static_cast<QGridLayout*>(input_group->layout())->addWidget(preview_button, 1, 3);
+  connect(preview_button, &QPushButton::clicked, this, [this] { open_preview(false); });
+}
+
+void MainWindow::open_preview(bool output) {
+  PreviewRequest request;
+  request.program_folder = m_services.program_folder();
+  const QComboBox* box = output ? output_format : input_format;
+  request.inputs.input_path = path_bytes((output ? output_file : input_file)->text());
+  const FormatInfo* format = box->currentIndex() >= 0 ? chosen(output ? m_output_formats : m_input_formats, box)
+                                                      : m_formats.by_path_extension(request.inputs.input_path, false);
+  if (!output && format && format->multiple_input) request.inputs.selected_files = m_selected_files;
+  if (request.inputs.input_path.empty() || !file_exists(request.inputs.input_path)) {
+    m_services.message_box("Preview", kNoInputMessage, MsgIcon::Stop, MsgButtons::OK);
+    return;
+  }
+  if (!format || !format->make_reader) {
+    m_services.message_box("Preview", "There is no preview for this format", MsgIcon::Exclamation, MsgButtons::OK);
+    return;
+  }
+  request.inputs.input_format = format;
+  auto* window = new PreviewWindow(m_formats, std::move(request), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
 }
 
 void MainWindow::match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) {

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
+#include <cstring>
 #include <vector>
 
+#include "util/Error.h"
 #include "util/File.h"
 #include "util/TempFile.h"
 
@@ -12,7 +13,7 @@ namespace quillon {
 
 namespace {
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
-  throw std::system_error(errno, std::generic_category(), what + " " + path);
+  raise_error(err::FileAccess, "convert_to_dos", ErrorLocation{path}, what + ": " + std::strerror(errno));
 }
 }  // namespace
 

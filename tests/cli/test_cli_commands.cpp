@@ -28,8 +28,7 @@ struct CliResult {
 };
 
 CliResult run_cli(const TempDir& dir, std::vector<std::string> args, bool cancelled = false) {
-  FormatRegistry registry;
-  test::register_script_formats(registry);
+  const FormatRegistry registry = test::script_formats();
   std::ostringstream out, err;
   std::atomic<bool> cancel{cancelled};
   const CliContext context{out, err, false, cancel, dir.file("config")};
@@ -50,7 +49,8 @@ TEST(CliConvert, JsonSummaryCountsEveryEntityByKind) {
   const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
   EXPECT_EQ(json, "{\"input\": \"" + in + "\", \"output\": \"" + out +
                       "\", \"from\": \"asc\", \"to\": \"asc\", \"files\": 1, \"cancelled\": false, "
-                      "\"entities\": {\"read\": 4, \"written\": 3, \"skipped\": 1, \"written_by_kind\": "
+                      "\"entities\": {\"read\": 4, \"written\": 3, \"records\": 3, \"not_written\": {}, "
+                      "\"skipped\": 1, \"not_read\": 0, \"written_by_kind\": "
                       "{\"points\": 0, \"lines\": 0, \"polyline\": 2, \"text\": 1, \"circle\": 0, \"arc\": 0}}, "
                       "\"vertices\": 5, \"extents\": {\"minx\": -2, \"miny\": 0, \"maxx\": 1234567.89, \"maxy\": 7}, "
                       "\"layers\": [\"A\", \"B\"], \"codes\": [], \"seconds\": S}\n");
@@ -145,6 +145,23 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.asc")));
+}
+
+TEST(CliHelp, NamesTheFormatsOfTheRegistry) {
+  TempDir dir;
+  const CliResult convert = run_cli(dir, {"convert", "--help"});
+  ASSERT_EQ(convert.code, 0) << convert.err;
+  EXPECT_NE(convert.out.find("input format: asc, multishp, or the window's list text (default: from the extension, "
+                             "any case; several inputs: multishp)"),
+            std::string::npos)
+      << convert.out;
+  EXPECT_NE(convert.out.find("output format: asc, grd, or the window's list text"), std::string::npos) << convert.out;
+  const CliResult formats = run_cli(dir, {"formats", "--help"});
+  ASSERT_EQ(formats.code, 0) << formats.err;
+  EXPECT_NE(formats.out.find("The options each format takes:\n  multishp  --layer-field, --text-field\n"
+                             "  grd       --tr-table, --township, --range, --section\n"),
+            std::string::npos)
+      << formats.out;
 }
 
 TEST(CliConvert, FormatNamesAnyCaseAndListText) {

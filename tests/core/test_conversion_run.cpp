@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ConversionRun.h"
+#include "support/DeclaredFormats.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -30,6 +31,8 @@ struct Script {
   bool finish_raises = false;
   int calls = 0;
   std::vector<Entity> written;
+  std::map<std::uint8_t, std::string> refused;  // kinds the writer leaves out, with its reason
+  std::vector<std::string> summary;             // the lines the progress window was given at the end
   std::vector<std::array<std::string, 4>> extents;  // min_x, min_y, max_x, max_y after each rewrite
   void add(std::string line) { log.push_back(std::move(line)); }
   int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
@@ -83,9 +86,13 @@ class FakeWriter : public Writer {
     test::write_file_bytes(path, "");
   }
   const std::string& filename() const override { return m_path; }
-  void write(Entity& e) override {
+  // One record a vertex, unless the kind is refused.
+  WriteOutcome write(Entity& e) override {
     m_s.add("write");
     m_s.written.push_back(e);
+    const auto refused = m_s.refused.find(e.kind);
+    if (refused != m_s.refused.end()) return WriteOutcome::not_written(refused->second);
+    return WriteOutcome::written(e.last_vertex() + 1);
   }
   void finish() override {
     m_s.add("writer.finish");
@@ -114,6 +121,7 @@ class RecordingProgress : public LabelProgressWindow {
   void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
   bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
   void end_state() override { m_s.add("progress.end"); }
+  void set_summary(const std::vector<std::string>& lines) override { m_s.summary = lines; }
   bool visible() const override { return m_visible; }
   void hide_window() override {
     m_s.add("progress.hide");
@@ -219,11 +227,11 @@ class ConversionRunTest : public ::testing::Test {
     m_out = m_dir.file("out.asc");
     auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
     auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
-    // The registry knows the fixed formats only: the fakes stand in for real ones.
-    m_registry.register_reader("dxf", reader);
-    m_registry.register_reader("multishp", reader);
-    m_registry.register_writer("asc", writer);
-    m_registry.register_writer("grd", writer);
+    // The fakes stand in for the real readers and writers of these formats.
+    m_registry.set_reader("dxf", reader);
+    m_registry.set_reader("multishp", reader);
+    m_registry.set_writer("asc", writer);
+    m_registry.set_writer("grd", writer);
   }
 
   RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
@@ -231,13 +239,13 @@ class ConversionRunTest : public ::testing::Test {
   }
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
                        const std::string& out_format = kAsc) {
-    ConversionRun run(m_registry, m_services, m_hooks);
-    return run.run(RunInputs{in, out, in_format, out_format, {}});
+    ConversionRun run(m_services, m_hooks);
+    return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}});
   }
 
   test::TempDir m_dir;
   Script m_script;
-  FormatRegistry m_registry;
+  FormatRegistry m_registry = test::declared_formats();
   LoggingServices m_services;
   RecordingHooks m_hooks;
   std::string m_in, m_out;
@@ -335,7 +343,9 @@ TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
   const RunSummary summary = run();
   EXPECT_EQ(m_script.count("next"), 1);
   EXPECT_EQ(summary.calls, 1);
-  EXPECT_EQ(summary.empty, 1);
+  // The one call meets the end of the file: it gave no entity, empty or not.
+  EXPECT_EQ(summary.read, 0);
+  EXPECT_EQ(summary.empty, 0);
   EXPECT_TRUE(m_script.written.empty());
   EXPECT_EQ(m_services.beeps, 3);
   EXPECT_TRUE(m_script.has("writer.finish"));
@@ -345,13 +355,43 @@ TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
   Entity x_only;
   x_only.set_x(0, 1);
   x_only.set_x(1, 2);
-  m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
+  m_script.entities[m_in] = {x_only, shape(kind::Polyline, {}), shape(kind::Points, {{7, 8}})};
   const RunSummary summary = run();
   ASSERT_EQ(m_script.written.size(), 1u);
   EXPECT_EQ(m_script.written[0].x(0), 7);
   EXPECT_EQ(summary.calls, 3);
+  EXPECT_EQ(summary.read, 3);
   EXPECT_EQ(summary.empty, 2);
   EXPECT_EQ(summary.written[kind::Points], 1);
+}
+
+TEST_F(ConversionRunTest, WhatTheWriterLeavesOutIsCountedByKindWithItsReason) {
+  m_script.refused = {{kind::Points, "no points here"}, {kind::Text, "no points here"}, {kind::Circle, "no circles"}};
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Polyline, {{0, 0}, {1, 1}, {2, 2}}),
+                             shape(kind::Points, {{2, 2}}), shape(kind::Text, {{3, 3}}), shape(kind::Circle, {{4, 4}}),
+                             shape(kind::Lines, {{5, 5}, {6, 6}})};
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.read, 6);
+  EXPECT_EQ(summary.written[kind::Polyline], 1);
+  EXPECT_EQ(summary.written[kind::Lines], 1);
+  EXPECT_EQ(summary.written[kind::Points], 0);
+  EXPECT_EQ(summary.records, 5);
+  ASSERT_EQ(summary.not_written[kind::Points].size(), 1u);
+  EXPECT_EQ(summary.not_written[kind::Points][0].count, 2);
+  EXPECT_EQ(summary.not_written[kind::Points][0].reason, "no points here");
+  EXPECT_EQ(summary.not_written[kind::Text][0].count, 1);
+  EXPECT_EQ(summary.not_written[kind::Circle][0].reason, "no circles");
+  EXPECT_TRUE(summary.not_written[kind::Polyline].empty());
+  // The progress window's closing lines: one per reason, the kinds it held back named.
+  EXPECT_EQ(m_script.summary, (std::vector<std::string>{"2 points and 1 text not written: no points here",
+                                                        "1 circle not written: no circles"}));
+}
+
+TEST_F(ConversionRunTest, NothingLeftOutLeavesTheSummaryEmpty) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}})};
+  m_script.summary = {"stale"};
+  run();
+  EXPECT_TRUE(m_script.summary.empty());
 }
 
 TEST_F(ConversionRunTest, EachEntityArrivesCleared) {
@@ -517,13 +557,43 @@ TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
   EXPECT_TRUE(m_script.has("idle"));
 }
 
-TEST_F(ConversionRunTest, AFormatWithoutAReaderIsAnErrorBeforeAnyOutput) {
-  EXPECT_THROW(run("WinPICS Map Overlay (*.mol)", kAsc), QuillonError);
+struct MissingFormatCase {
+  const char* what;
+  const char* in_format;   // nullptr: none chosen
+  const char* out_format;
+  const char* description;
+  friend void PrintTo(const MissingFormatCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MissingFormats : public ConversionRunTest, public ::testing::WithParamInterface<MissingFormatCase> {};
+
+TEST_P(MissingFormats, AreTheirOwnErrorBeforeAnyOutput) {
+  const MissingFormatCase& c = GetParam();
+  ConversionRun conversion(m_services, m_hooks);
+  const RunInputs inputs{m_in, m_out, c.in_format ? m_registry.by_list_text(c.in_format) : nullptr,
+                         c.out_format ? m_registry.by_list_text(c.out_format) : nullptr, {}};
+  try {
+    conversion.run(inputs);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::NoFormatHandler);
+    EXPECT_NE(e.number(), err::FileNameNotEntered);
+    EXPECT_EQ(e.description(), c.description);
+  }
   EXPECT_FALSE(fs::exists(m_out));
-  EXPECT_EQ(m_script.log.back(), "idle");
-  EXPECT_THROW(run(kDxf, "ESRI Shapefile (*.shp)"), QuillonError);
-  EXPECT_FALSE(fs::exists(m_out));
+  EXPECT_TRUE(m_script.has("idle"));
+  EXPECT_EQ(m_script.count("writer.create"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionRun, MissingFormats,
+    ::testing::Values(
+        MissingFormatCase{"input without reader", "WinPICS Map Overlay (*.mol)", kAsc,
+                          "No reader for the input format \"WinPICS Map Overlay (*.mol)\""},
+        MissingFormatCase{"no input chosen", nullptr, kAsc, "No reader for the input format \"\""},
+        MissingFormatCase{"output without writer", kDxf, "ESRI Shapefile (*.shp)",
+                          "No writer for the output format \"ESRI Shapefile (*.shp)\""},
+        MissingFormatCase{"no output chosen", kDxf, nullptr, "No writer for the output format \"\""}));
 
 class MultipleFiles : public ConversionRunTest {
  protected:

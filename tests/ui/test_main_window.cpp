@@ -12,6 +12,7 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "core/ConversionRun.h"
+#include "support/DeclaredFormats.h"
 #include "support/TestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
@@ -68,7 +69,7 @@ class MainWindowTest : public QObject {
   void init() {
     m_config = std::make_unique<ConfigHome>();
     m_dir = std::make_unique<TempDir>();
-    m_formats = std::make_unique<FormatRegistry>();
+    m_formats = std::make_unique<FormatRegistry>(test::declared_formats());
     m_services = std::make_unique<TestServices>();
     attach_memory_formats(*m_formats, m_input);
     m_window = std::make_unique<MainWindow>(*m_formats, *m_services);

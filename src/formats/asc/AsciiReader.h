@@ -24,7 +24,8 @@ class AsciiReader : public Reader {
   const std::string& filename() const override { return m_filename; }
 
   // Fills the entity from the next TEXT, LINE, POLYGON or VECTOR record, skipping records of other
-  // kinds, then gives it the code of its layer. With no file open the entity is left alone.
+  // kinds, then gives it the code of its layer. With no file open the entity is left alone. A file
+  // read to its end without a single record keyword of the format gives a warning.
   void next_entity(Entity& entity) override;
   // The share of the file consumed, counted in whole 128-byte units, at most 100.
   double progress() const override;
@@ -80,6 +81,8 @@ class AsciiReader : public Reader {
   std::vector<std::string_view> m_words;
   std::uint64_t m_fields_read = 0;  // the read of m_source that m_fields come from
   std::string m_rewritten;          // a block line with a comma put after its keyword
+  bool m_any_record = false;         // a line with a record keyword was read
+  bool m_record_check_done = false;  // the end of the file was checked for records
 };
 
 }  // namespace quillon

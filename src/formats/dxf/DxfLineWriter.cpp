@@ -28,7 +28,7 @@ void DxfLineWriter::close() {
 void DxfLineWriter::fail(const char* what, int error) const {
   std::string text = what;
   if (error) text += std::string(": ") + std::strerror(error);
-  throw QuillonError(err::FileAccess, "DxfWriter", text, ErrorLocation{m_out.path()});
+  throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_out.path()});
 }
 
 void DxfLineWriter::number(int code, double value) {
@@ -42,7 +42,8 @@ void DxfLineWriter::number(int code, float value) {
 }
 
 void DxfLineWriter::group(int code, std::string_view value) {
-  if (!m_out.is_open()) fail("The file is not open", 0);
+  if (!m_out.is_open())
+    throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_out.path()});
   // Both lines are built in place, the code line inside the room of the value line.
   char* const start = m_out.begin_line(kLongestCodeLine + value.size());
   char* p = start;

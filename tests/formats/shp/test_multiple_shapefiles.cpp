@@ -4,7 +4,7 @@
 #include "core/ConversionRun.h"
 #include "formats/shp/ShapefileReader.h"
 #include "formats/shp/MultipleShapefileSteps.h"
-#include "formats/shp/register_shp.h"
+#include "formats/register_all.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -21,7 +21,10 @@ class RecordingWriter : public Writer {
   explicit RecordingWriter(std::vector<Entity>& out) : m_out(out) {}
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity& entity) override { m_out.push_back(entity); }
+  WriteOutcome write(Entity& entity) override {
+    m_out.push_back(entity);
+    return WriteOutcome::written(1);
+  }
 
  private:
   std::vector<Entity>& m_out;
@@ -63,8 +66,8 @@ struct Fixture {
   std::vector<Entity> written;
 
   Fixture() {
-    register_shp_formats(registry);
-    registry.register_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
+    register_all_formats(registry);
+    registry.set_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
       return std::make_unique<RecordingWriter>(written);
     });
   }
@@ -85,10 +88,10 @@ struct Fixture {
     RunInputs inputs;
     inputs.input_path = steps.file_path(1);
     inputs.output_path = dir.file("out.asc");
-    inputs.input_format = kMultiple;
-    inputs.output_format = kOutput;
+    inputs.input_format = registry.by_list_text(kMultiple);
+    inputs.output_format = registry.by_list_text(kOutput);
     inputs.selected_files = selected;
-    ConversionRun conversion(registry, services, hooks);
+    ConversionRun conversion(services, hooks);
     return conversion.run(inputs);
   }
 };
