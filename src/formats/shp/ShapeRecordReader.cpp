@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/Reader.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 
@@ -160,9 +161,8 @@ MultiPartLayout ShapeRecordReader::multi_part(const ShapeRecord& record) const {
 }
 
 double ShapeRecordReader::progress() const {
-  if (!m_main.is_open() || m_main.size() <= 0) return 0;
-  const double percent = static_cast<double>(m_main.last_position()) / m_main.size() * 100;
-  return percent >= 100 ? 100 : percent;
+  if (!m_main.is_open()) return 0;
+  return file_progress(static_cast<double>(m_main.last_position()), m_main.size());
 }
 
 }  // namespace quillon::detail
