@@ -32,24 +32,6 @@ std::string unix_line_ends_message() {
 namespace {
 
 constexpr const char* kSource = "check_unix_line_ends";
-
-// Moves the repaired copy to target. The temporary folder may lie on another file system, where a
-// rename cannot reach: then the bytes are copied and the copy removed.
-void move_repaired(const std::string& repaired, const std::string& target, bool replace) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::rename(repaired, target, ec);
-  if (!ec) return;
-  std::error_code ignored;
-  if (ec != std::errc::cross_device_link) {
-    fs::remove(repaired, ignored);
-    raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot rename the repaired copy here: " + ec.message());
-  }
-  ec.clear();
-  fs::copy_file(repaired, target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
-  fs::remove(repaired, ignored);
-  if (ec) raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot write the repaired copy: " + ec.message());
-}
 }  // namespace
 
 std::string check_unix_line_ends(const std::string& path, Services& services) {
@@ -60,16 +42,11 @@ std::string check_unix_line_ends(const std::string& path, Services& services) {
       services.message_box("Problem with Input", unix_line_ends_message(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.process_events(); };
   if (answer == MsgResult::Yes) {
-    const std::string repaired = convert_to_dos(path, pump);
-    // The repaired file takes the original's permissions, made writable (the read-only
-    // attribute is cleared), instead of the temporary file's owner-only ones.
+    // The repaired version replaces the original in one step; the original is never half written.
+    convert_to_dos(path, path, pump);
+    // It keeps the original's permissions, made writable (the read-only attribute is cleared).
     std::error_code ec;
-    const auto perms = std::filesystem::status(path, ec).permissions();
-    if (!ec)
-      std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
-                                   std::filesystem::perm_options::replace, ec);
-    // A rename over the original replaces it in one step; the original is never half written.
-    move_repaired(repaired, path, true);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
     return path;
   }
   if (answer == MsgResult::No) {
@@ -87,7 +64,7 @@ std::string check_unix_line_ends(const std::string& path, Services& services) {
       if (chosen.empty() && attempt >= 1000) return {};
     }
     if (file_exists(chosen)) raise_error(err::FileAlreadyExists, kSource, ErrorLocation{chosen});
-    move_repaired(convert_to_dos(path, pump), chosen, false);
+    convert_to_dos(path, chosen, pump);
     return chosen;
   }
   return {};

@@ -84,7 +84,12 @@ bool proc_fd_links_work() {
 PendingFile::PendingFile(const std::string& final_path, Naming naming) : m_final(final_path) {
   struct stat st {};
   mode_t mode = new_file_mode();
-  if (::stat(final_path.c_str(), &st) == 0) {
+  const bool existed = ::stat(final_path.c_str(), &st) == 0;
+  if (existed) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      fail("Cannot create the file", final_path);
+    }
     if (!S_ISREG(st.st_mode)) {
       // A pipe or a device takes its bytes as they come and cannot be replaced.
       m_path = final_path;
@@ -110,14 +115,20 @@ PendingFile::PendingFile(const std::string& final_path, Naming naming) : m_final
     }
     // Only a file system without unnamed files sends us to a hidden name; other failures are the
     // folder's and say so.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail("Cannot create the file", final_path);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      if (write_in_place_instead(existed)) return;
+      fail("Cannot create the file", final_path);
+    }
   }
 #endif
   std::string pattern = hidden_name(m_final, "XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) fail("Cannot create the file", final_path);
+  if (fd < 0) {
+    if (write_in_place_instead(existed)) return;
+    fail("Cannot create the file", final_path);
+  }
   ::fchmod(fd, mode);
   ::close(fd);
   m_path = name.data();
@@ -143,6 +154,18 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     other.m_slot = -1;
   }
   return *this;
+}
+
+bool PendingFile::write_in_place_instead(bool existed) {
+  // A folder that takes no new file may still hold a file that can be written: that is written
+  // over in place, as it always could be.
+  const int error = errno;
+  if (!existed || (error != EACCES && error != EPERM && error != EROFS) || ::access(m_final.c_str(), W_OK) != 0) {
+    errno = error;
+    return false;
+  }
+  m_path = m_final;
+  return true;
 }
 
 void PendingFile::release() noexcept {

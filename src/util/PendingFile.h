@@ -7,7 +7,8 @@
 // there; anything else removes it.
 //
 // A final path that names something other than a regular file (a pipe, a device such as
-// /dev/stdout) is written in place: path() is the final path and there is nothing to commit.
+// /dev/stdout), or an existing file in a folder that takes no new one, is written in place:
+// path() is the final path and there is nothing to commit. A folder is refused.
 #include <string>
 
 namespace quillon {
@@ -50,6 +51,9 @@ class PendingFile {
 
  private:
   void release() noexcept;
+  // After a failed create (errno set): true, and the file is written in place, when it exists,
+  // may be written and only its folder refused.
+  bool write_in_place_instead(bool existed);
 
   std::string m_final;  // the name the file is to have (a link's target when it names a link)
   std::string m_path;   // what path() gives

@@ -148,7 +148,9 @@ TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
       {"shp", {"convert", "tgre.shp", "out.asc", "--match", "none"}, 1,
        "quillon-cli: tgre.shp ends at byte 150, inside record 1 (its index gives 96 bytes) (error 62)\n"},
       {"shp", {"info", "lost.shp"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
+      {"shp", {"convert", "lost.shp", "lost.dxf"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
       {"dxf", {"info", "x.dxf"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
+      {"dxf", {"convert", "x.dxf", "x.shp"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
       // Nothing of the code tables is looked for: info matches no layers, and no entity has a code.
       {"asc", {"info", "x.asc"}, 0, "quillon-cli: Warning: no Landmark ASCII records found in x.asc\n"},
       // A binary line is shown cut, its bytes as hex.
@@ -170,6 +172,9 @@ TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
       EXPECT_EQ(r.out, "");
     }
   }
+  // An error before the first entity leaves no output file.
+  for (const char* output : {"out.asc", "lost.dxf", "x.shp", "x.shx", "x.dbf"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / output)) << output;
 }
 
 const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";

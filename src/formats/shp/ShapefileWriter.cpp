@@ -92,6 +92,7 @@ void ShapefileWriter::set_filename(const std::string& path) {
   const SetPaths set = set_paths(path);
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
+  m_made.clear();
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
@@ -121,6 +122,7 @@ void ShapefileWriter::set_filename(const std::string& path) {
     for (const std::string& file : made) std::remove(file.c_str());
     throw;
   }
+  m_made = {set.main, set.index};
   m_record = 0;
 }
 
@@ -276,6 +278,16 @@ void ShapefileWriter::write_attributes(const Entity& entity) {
     m_values.push_back(format_integer(entity.text_size));
   }
   m_table->add_record(m_values);
+}
+
+void ShapefileWriter::discard() {
+  if (!m_main.is_open()) return;
+  m_main.close_quietly();
+  m_index.close_quietly();
+  for (const std::string& file : m_made) remove_regular_file(file);
+  m_made.clear();
+  if (m_table) m_table->discard();
+  if (m_points) m_points->discard();
 }
 
 void ShapefileWriter::finish() {
