@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <sstream>
 
 #include "cli/CancelSignal.h"
@@ -92,6 +93,7 @@ struct CancelSignal {
   int signal;
   const char* name;
   const char* note;
+  friend void PrintTo(const CancelSignal& s, std::ostream* os) { *os << s.name; }
 };
 
 class CancelSignals : public testing::TestWithParam<CancelSignal> {};

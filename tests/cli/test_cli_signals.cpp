@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct Kill {
   const char* name;
   std::vector<int> signals;
   bool output_kept;  // a cancelled run keeps what was written; one that stopped at once leaves none
+  friend void PrintTo(const Kill& k, std::ostream* os) { *os << k.name; }
 };
 
 class KilledConversion : public testing::TestWithParam<Kill> {};
