@@ -1,9 +1,11 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <string_view>
 
 #include "cli/Commands.h"
 #include "cli/PreviewCommand.h"
+#include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "util/Version.h"
 
@@ -109,7 +111,11 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, context.out, context.err);
-    return code == 0 ? exit_code::Done : exit_code::Usage;
+    if (code == 0) return exit_code::Done;
+    // A command line that does not parse may still have asked for JSON.
+    for (int i = 1; i < argc; ++i)
+      if (std::string_view(argv[i]) == "--json") context.out << error_json({0, e.what(), {}}, false) << '\n';
+    return exit_code::Usage;
   }
 
   try {

@@ -105,6 +105,8 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
        "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + bad + "\", \"line\": 2, \"written\": 1}}\n"},
       {{"convert", "--match", "none", garbage, never}, 1, "quillon-cli: " + garbage + ", line 1: Type mismatch (error 13)\n",
        "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + garbage + "\", \"line\": 1}}\n"},
+      {{"convert", in}, 2, "FILES: At least 2 required but received 1\nRun with --help for more information.\n",
+       "{\"error\": {\"number\": null, \"message\": \"FILES: At least 2 required but received 1\", \"file\": null}}\n"},
       {{"info", in, "--match", "clever"}, 2,
        "quillon-cli: --match: unknown step \"clever\" (remembered, smart, types or none)\n",
        "{\"error\": {\"number\": null, \"message\": \"--match: unknown step \\\"clever\\\" (remembered, smart, types or "
