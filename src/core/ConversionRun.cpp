@@ -107,7 +107,6 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
   // an earlier one fails; the first error is the one the caller gets, so a failing end step never
   // hides the error that stopped the run.
   auto end_of_run = [&](std::exception_ptr failure) {
-    const bool after_error = failure != nullptr;
     auto step = [&failure](auto&& action) {
       try {
         action();
@@ -115,25 +114,26 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         if (!failure) failure = std::current_exception();
       }
     };
-    step([&] { window.end_state(); });
+    RunOutcome outcome;
+    outcome.cancelled = summary.cancelled;
+    for (const std::int64_t n : summary.written) outcome.written += n;
+    step([&] { window.end_state(outcome); });
     step([&] { window.set_hourglass(false); });
     step([&] { m_hooks.close_field_dialog(); });
-    if (!after_error) {
-      step([&] {
-        if (window.visible()) {
-          window.hide_window();
-          window.show_modal();
-        }
-      });
-    }
+    reader.reset();
+    // The output is complete before the summary reports it. Released before finishing, so a
+    // failing finish is never tried a second time.
+    if (const std::unique_ptr<Writer> finishing = std::move(owned_writer)) step([&] { finishing->finish(); });
+    // The summary is the window as it stands: hidden and shown again, it could stay unmapped
+    // under a window manager while the run waited for it to be closed.
+    if (!failure) step([&] {
+      if (window.visible()) window.show_modal();
+    });
     summary.min_x = window.min_x();
     summary.min_y = window.min_y();
     summary.max_x = window.max_x();
     summary.max_y = window.max_y();
     step([&] { m_hooks.main_window_idle(); });
-    reader.reset();
-    // Released before finishing, so a failing finish is never tried a second time.
-    if (const std::unique_ptr<Writer> finishing = std::move(owned_writer)) step([&] { finishing->finish(); });
     if (failure) std::rethrow_exception(failure);
   };
 
@@ -179,8 +179,6 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         owned_writer.reset();
         return fail_check(kSameFileMessage);
       }
-      // Step 5.
-      writer->set_filename(inputs.output_path);
     }
 
     // Step 6: the file loop.
@@ -200,6 +198,9 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
       if (file_index == 1) {
         summary.layers = reader->layers().items();
         summary.codes = reader->codes().items();
+        // The output is made once the input opened and its questions were answered: a question
+        // cancelled up to here leaves no output behind.
+        if (!given_writer) writer->set_filename(inputs.output_path);
       }
 
       CodeAssignment* code_tables = m_hooks.CodeTables();
@@ -212,11 +213,15 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         m_services.process_events();
         if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
         if (entity.last_vertex() != -1) {
-          ++summary.written[kind_slot(entity.kind)];
-          summary.vertices += entity.last_vertex() + 1;
+          // Counted as read: the writer may change the entity. Counted once written: the writer
+          // may ask a question the user cancels.
+          const std::size_t slot = kind_slot(entity.kind);
+          const std::int64_t vertices = entity.last_vertex() + 1;
           m_hooks.entity_written(entity);
           writer->set_input_record(reader->current_record());
           writer->write(entity);
+          ++summary.written[slot];
+          summary.vertices += vertices;
         } else {
           ++summary.empty;
         }
@@ -236,6 +241,9 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
 
     // Step 7.
     for (int i = 0; i < 3; ++i) m_services.beep();
+  } catch (const RunCancelled&) {
+    // A question answered with Cancel: the run ends without an error.
+    summary.cancelled = true;
   } catch (...) {
     end_of_run(std::current_exception());
   }

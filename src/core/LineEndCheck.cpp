@@ -14,7 +14,7 @@ std::string unix_line_ends_message() {
   const char* lines[] = {
       "This file appears to come from a UNIX",
       "based system. It does not have both the",
-      "carriage return and line feed caracters ",
+      "carriage return and line feed characters ",
       "required for proper interpretation. Choose",
       "From the menu below what you want to do. ",
       "",
@@ -31,6 +31,8 @@ std::string unix_line_ends_message() {
 }
 
 namespace {
+constexpr int kMaxRounds = 1000;
+
 [[noreturn]] void raise_file_error(const std::string& path, const std::system_error& e) {
   throw QuillonError(err::FileAccess, "CheckUnixLineEnds", e.what(), ErrorLocation{path});
 }
@@ -51,58 +53,63 @@ void move_repaired(const std::string& repaired, const std::string& target, bool 
   fs::remove(repaired);
   if (ec) throw std::system_error(ec, "cannot write " + target);
 }
+
+// The repaired file takes the original's permissions, made writable (the read-only attribute is
+// cleared), instead of the temporary file's owner-only ones.
+void keep_permissions(const std::string& original, const std::string& repaired) {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(original, ec).permissions();
+  if (!ec)
+    std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+}
 }  // namespace
 
 std::string check_unix_line_ends(const std::string& path, Services& services) {
   // A file that cannot be read is a read error, not a question about its line ends.
   if (!file_exists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
   if (!services.offer_line_end_repair() || has_dos_line_end_at_start(path)) return path;
-  const MsgResult answer =
-      services.message_box("Problem with Input", unix_line_ends_message(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.process_events(); };
-  if (answer == MsgResult::Yes) {
-    try {
-      const std::string repaired = convert_to_dos(path, pump);
-      // The repaired file takes the original's permissions, made writable (the read-only
-      // attribute is cleared), instead of the temporary file's owner-only ones.
-      std::error_code ec;
-      const auto perms = std::filesystem::status(path, ec).permissions();
-      if (!ec)
-        std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-      // A rename over the original replaces it in one step; the original is never half written.
-      move_repaired(repaired, path, true);
-    } catch (const std::system_error& e) {
-      raise_file_error(path, e);
+  // A front end that answers without a user could go back and forth for ever.
+  for (int round = 0; round < kMaxRounds; ++round) {
+    // Enter reads a repaired copy: it never changes the user's file.
+    const MsgResult answer = services.question("Problem with Input", unix_line_ends_message(), MsgIcon::None,
+                                               MsgButtons::YesNoCancel, MsgResult::No);
+    if (answer == MsgResult::Yes) {
+      try {
+        const std::string repaired = convert_to_dos(path, pump);
+        keep_permissions(path, repaired);
+        // A rename over the original replaces it in one step; the original is never half written.
+        move_repaired(repaired, path, true);
+      } catch (const std::system_error& e) {
+        raise_file_error(path, e);
+      }
+      return path;
     }
-    return path;
-  }
-  if (answer == MsgResult::No) {
+    if (answer != MsgResult::No) break;
+
     FileDialogRequest request;
     request.purpose = FileDialogPurpose::LineEndsRepairCopy;
     request.save = true;
     request.title = "Select a Name for the new Version";
     request.filter = "All Files (*.*)|*.*";
     request.initial_dir = folder_part(path);
-    std::string chosen;
-    // The dialog comes back until a name is given; a front end that cannot ask gives up here.
-    for (int attempt = 0; chosen.empty(); ++attempt) {
-      const FileDialogResult result = services.file_dialog(request);
-      if (result.accepted) chosen = result.path();
-      if (chosen.empty() && attempt >= 1000) return {};
-    }
+    const FileDialogResult result = services.file_dialog(request);
+    const std::string chosen = result.accepted ? result.path() : std::string();
+    if (chosen.empty()) continue;  // back to the question
     if (file_exists(chosen)) {
       throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "File already exists", ErrorLocation{chosen});
     }
     try {
       const std::string repaired = convert_to_dos(path, pump);
+      keep_permissions(path, repaired);
       move_repaired(repaired, chosen, false);
     } catch (const std::system_error& e) {
       raise_file_error(chosen, e);
     }
     return chosen;
   }
-  return {};
+  throw RunCancelled();
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 // What the conversion run asks of the windows around it. Every hook has a do-nothing default:
 // a hook left unset is skipped.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@
 namespace quillon {
 
 class Reader;
+
+// How a run ended, for the summary the progress window turns into.
+struct RunOutcome {
+  bool cancelled = false;
+  std::int64_t written = 0;  // entities handed to the writer
+};
 
 // The progress window (ProgressDialog) as the run uses it.
 class ProgressWindow {
@@ -28,9 +35,10 @@ class ProgressWindow {
   virtual void set_gauge(float value) { (void)value; }
   // True only after the user confirmed a cancel.
   virtual bool cancel() const { return false; }
-  virtual void end_state() {}
+  // The summary: Cancel gives way to Ok, the gauge is full and the outcome is shown.
+  virtual void end_state(const RunOutcome& outcome) { (void)outcome; }
   virtual bool visible() const { return false; }
-  virtual void hide_window() {}
+  // Waits, where it stands, until the user closes the summary; the main window stays busy meanwhile.
   virtual void show_modal() {}
 };
 

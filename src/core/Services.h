@@ -3,6 +3,7 @@
 // events, scan windows, the settings store and the format-specific questions. The desktop program
 // implements it with Qt windows, quillon-cli from its options; the engine never shows anything itself.
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,13 @@
 namespace quillon {
 
 class FieldSelection;  // the attribute field choice of a Shapefile input (core/FieldSelection.h)
+
+// Raised where the user cancels a question of the run (Cancel or Esc in one of its dialogs): the
+// run ends as cancelled, not as failed, and shows no error.
+class RunCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "cancelled"; }
+};
 
 enum class MsgIcon { None, Stop, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
@@ -71,6 +79,13 @@ class Services {
   // Cancel where there is one, else No, else OK.
   virtual MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                MsgButtons buttons);
+  // A message box whose Enter gives default_answer. Without a keyboard there is no default: the
+  // default implementation is message_box.
+  virtual MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                             MsgResult default_answer) {
+    (void)default_answer;
+    return message_box(title, text, icon, buttons);
+  }
   // A modal text prompt; nullopt when cancelled.
   virtual std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                             const std::string& initial = {});
@@ -85,8 +100,6 @@ class Services {
   // False when text files with bare line feeds are read as they are: the line-end check then
   // neither asks nor repairs (quillon-cli --fix-line-ends never).
   virtual bool offer_line_end_repair() const { return true; }
-  // Closes every window of the program (the Shapefile reader's fatal error).
-  virtual void unload_all_forms() {}
   // The folder that holds the program, with no closing separator.
   virtual std::string program_folder() const;
 
@@ -98,7 +111,7 @@ class Services {
   virtual std::vector<std::pair<std::string, std::string>> get_all_settings(const std::string& app,
                                                                           const std::string& section);
 
-  // Format questions.
+  // Format questions. A front end whose user cancels one raises RunCancelled.
   virtual PointEntities ask_point_entities() { return PointEntities::WriteToPts; }      // PointOutputDialog
   virtual int ask_shape_type() { return 3; }  // ShapeTypeDialog: 1 "Points or Text", 3 "Polyline"
   // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.

@@ -36,7 +36,12 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   setWindowTitle("Progress...");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
+  make_widgets();
+  make_layout();
+  connect_signals();
+}
 
+void ProgressDialog::make_widgets() {
   static_labels[0] = detail::bold_label("Progress", this);
   gauge = new QProgressBar(this);
   gauge->setObjectName("gauge");
@@ -60,6 +65,9 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   image_label = new QLabel(this);
   image_label->setObjectName("image_label");
   image_label->setPixmap(QIcon(":/quillon/quillon.png").pixmap(32, 32));
+}
+
+void ProgressDialog::make_layout() {
   auto* line1 = new QFrame(this);
   line1->setObjectName("separator_line");
   line1->setFrameShape(QFrame::HLine);
@@ -91,7 +99,9 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   layout->addWidget(line1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void ProgressDialog::connect_signals() {
   connect(cancel_button, &QPushButton::clicked, this, &ProgressDialog::cancel_clicked);
   connect(done_button, &QPushButton::clicked, this, &ProgressDialog::done_clicked);
   m_late_paint.setSingleShot(true);
@@ -122,25 +132,36 @@ void ProgressDialog::set_gauge(float value) {
   show_figures(false);
 }
 
-void ProgressDialog::end_state() {
+void ProgressDialog::end_state(const RunOutcome& outcome) {
   m_ended = true;
   cancel_button->hide();
   done_button->show();
   done_button->setDefault(true);
-  m_gauge = gauge->maximum();
+  const QString entities = outcome.written == 1 ? QStringLiteral("1 entity") : QString::number(outcome.written) + " entities";
+  static_labels[0]->setText((outcome.cancelled ? "Cancelled: " : "Finished: ") + entities + " written");
+  m_gauge = outcome.cancelled ? m_gauge : gauge->maximum();
   show_figures(true);
-}
-
-void ProgressDialog::hide_window() {
-  show_figures(true);
-  m_closing_itself = true;
-  hide();
-  m_closing_itself = false;
 }
 
 void ProgressDialog::show_modal() {
+  if (m_stopped) {
+    // Nobody waits for a summary of a run the closing program stopped.
+    m_closing_itself = true;
+    hide();
+    m_closing_itself = false;
+    return;
+  }
   show_figures(true);
+  // The window stays mapped and where it is; Enter and Esc reach its Ok.
+  raise();
+  activateWindow();
+  done_button->setFocus();
   m_services.exec_dialog(*this);
+}
+
+void ProgressDialog::stop() {
+  m_stopped = true;
+  m_cancel = true;
 }
 
 void ProgressDialog::show_figures(bool force) {

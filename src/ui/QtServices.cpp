@@ -40,6 +40,16 @@ int QtServices::exec_dialog(QDialog& dialog) { return dialog.exec(); }
 
 MsgResult QtServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons) {
+  return show_box(title, text, icon, buttons, std::nullopt);
+}
+
+MsgResult QtServices::question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               MsgResult default_answer) {
+  return show_box(title, text, icon, buttons, default_answer);
+}
+
+MsgResult QtServices::show_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               std::optional<MsgResult> default_answer) {
   QMessageBox box(qt_icon(icon), display_text(title), display_text(text), QMessageBox::NoButton, m_owner);
   box.setTextFormat(Qt::PlainText);
   // The escape button is the answer of a closed box, as the engine expects it.
@@ -60,6 +70,13 @@ MsgResult QtServices::message_box(const std::string& title, const std::string& t
       box.addButton(QMessageBox::No);
       box.setEscapeButton(box.addButton(QMessageBox::Cancel));
       break;
+  }
+  if (default_answer) {
+    const QMessageBox::StandardButton which = *default_answer == MsgResult::OK    ? QMessageBox::Ok
+                                              : *default_answer == MsgResult::Yes ? QMessageBox::Yes
+                                              : *default_answer == MsgResult::No  ? QMessageBox::No
+                                                                                  : QMessageBox::Cancel;
+    if (auto* button = qobject_cast<QPushButton*>(box.button(which))) box.setDefaultButton(button);
   }
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
@@ -134,33 +151,36 @@ std::unique_ptr<ScanWindow> QtServices::show_scan_window(ScanKind kind) {
   return window;
 }
 
-void QtServices::unload_all_forms() {
-  // A progress window asks the user before it lets a run go; here nobody asked for it to close.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* progress = qobject_cast<ProgressDialog*>(window)) progress->hide_window();
-  QApplication::closeAllWindows();
-}
-
 std::string QtServices::program_folder() const {
   if (QCoreApplication::instance()) return path_bytes(QCoreApplication::applicationDirPath());
   return Services::program_folder();
 }
 
+void QtServices::ask(QDialog& dialog) {
+  const QPointer<QWidget> before = QApplication::activeWindow();
+  const int result = exec_dialog(dialog);
+  if (before && before->isVisible()) {
+    before->raise();
+    before->activateWindow();
+  }
+  if (result != QDialog::Accepted) throw RunCancelled();
+}
+
 PointEntities QtServices::ask_point_entities() {
   PointOutputDialog dialog(m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
   return dialog.choice();
 }
 
 int QtServices::ask_shape_type() {
   ShapeTypeDialog dialog(m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
   return dialog.shape_type();
 }
 
 void QtServices::choose_attribute_fields(FieldSelection& selection) {
   FieldSelectionDialog dialog(selection, m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
 }
 
 TownshipRangeFields QtServices::choose_township_range_fields(const std::vector<std::string>& field_names) {

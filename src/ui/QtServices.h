@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "core/Services.h"
 #include "settings/StoredSettingsServices.h"
@@ -23,6 +24,9 @@ class QtServices : public StoredSettingsServices {
 
   MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                        MsgButtons buttons) override;
+  MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     MsgResult default_answer) override;
+  /// A path, typed or chosen with Browse: the one prompt the engine has asks where a file is.
   std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial = {}) override;
   FileDialogResult file_dialog(const FileDialogRequest& request) override;
@@ -31,7 +35,6 @@ class QtServices : public StoredSettingsServices {
   // the window system for new input (a system call each time) at most every millisecond.
   void process_events() override;
   std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
-  void unload_all_forms() override;
   std::string program_folder() const override;
 
   PointEntities ask_point_entities() override;
@@ -40,6 +43,12 @@ class QtServices : public StoredSettingsServices {
   TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names) override;
 
  private:
+  MsgResult show_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     std::optional<MsgResult> default_answer);
+  // One of the run's questions: shown modally; afterwards the window that was active before (the
+  // progress window) is active again. A dialog closed without Continue raises RunCancelled.
+  void ask(QDialog& dialog);
+
   QPointer<QWidget> m_owner;
   QElapsedTimer m_since_input;  // since the window system was last asked for input
 };

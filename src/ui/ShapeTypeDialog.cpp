@@ -21,20 +21,19 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
   point_option = detail::named_option("Points or Text", "optPoint", this);
   polyline_option = detail::named_option("Polyline", "optPolyline", this);
   polyline_option->setChecked(true);
-  continue_button = detail::default_button("Continue", "continue_button", this);
+  continue_button = detail::default_button("&Continue", "continue_button", this);
+  cancel_button = detail::cancel_button(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_label);
   layout->addWidget(text_label);
   layout->addWidget(detail::option_frame(this, {point_option, polyline_option}));
-  layout->addLayout(detail::right_aligned(continue_button));
+  layout->addLayout(detail::right_aligned({continue_button, cancel_button}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(continue_button, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int ShapeTypeDialog::shape_type() const {
-  return result() == QDialog::Accepted && point_option->isChecked() ? 1 : 3;
-}
+int ShapeTypeDialog::shape_type() const { return point_option->isChecked() ? 1 : 3; }
 
 }  // namespace quillon

@@ -18,8 +18,9 @@ class ShapeTypeDialog : public QDialog {
   QRadioButton* point_option;
   QRadioButton* polyline_option;
   QPushButton* continue_button;
+  QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
-  /// 1 when Continue was pressed with "Points or Text" selected, else 3 (the close box keeps Polyline).
+  /// 1 with "Points or Text" selected, else 3.
   int shape_type() const;
 };
 

@@ -28,6 +28,7 @@ struct Script {
   std::map<std::string, std::vector<std::string>> layers;
   int raise_at_call = 0;  // the next_entity call (counted over the run) that raises; 0: none
   bool finish_raises = false;
+  int cancel_at_write = 0;  // the write call that asks a question the user cancels; 0: none
   int calls = 0;
   std::vector<Entity> written;
   std::vector<std::array<std::string, 4>> extents;  // min_x, min_y, max_x, max_y after each rewrite
@@ -86,6 +87,7 @@ class FakeWriter : public Writer {
   const std::string& filename() const override { return m_path; }
   void write(Entity& e) override {
     m_s.add("write");
+    if (static_cast<int>(m_s.written.size()) + 1 == m_s.cancel_at_write) throw RunCancelled();
     m_s.written.push_back(e);
   }
   void finish() override {
@@ -114,12 +116,10 @@ class RecordingProgress : public LabelProgressWindow {
   }
   void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
   bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
-  void end_state() override { m_s.add("progress.end"); }
-  bool visible() const override { return m_visible; }
-  void hide_window() override {
-    m_s.add("progress.hide");
-    m_visible = false;
+  void end_state(const RunOutcome& outcome) override {
+    m_s.add(std::string("progress.end ") + (outcome.cancelled ? "cancelled " : "") + std::to_string(outcome.written));
   }
+  bool visible() const override { return m_visible; }
   void show_modal() override { m_s.add("progress.modal"); }
 
  private:
@@ -151,6 +151,7 @@ class RecordingHooks : public RunHooks {
   std::vector<std::string> codes_to_give;
   std::vector<std::string> more_files;  // the multiple-file mode's files 2..n
   std::vector<std::string> matched_layers;
+  bool cancel_matching = false;  // the layer dialog is cancelled
 
   void main_window_busy() override { m_s.add("busy"); }
   void main_window_idle() override { m_s.add("idle"); }
@@ -162,6 +163,7 @@ class RecordingHooks : public RunHooks {
   }
   void match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
     m_s.add("match " + heading + "|" + app);
+    if (cancel_matching) throw RunCancelled();
     matched_layers = layers.items();
     for (const auto& c : codes_to_give) codes.add(c);
   }
@@ -252,13 +254,13 @@ TEST_F(ConversionRunTest, TheStepsInOrder) {
 
   const std::vector<std::string> expected = {
       "busy", "progress.create", "progress.hourglass on",
-      "reader.create", "writer.create", "writer.filename out.asc",
-      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon",
+      "reader.create", "writer.create",
+      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon", "writer.filename out.asc",
       "next", "progress.show", "progress.gauge 50", "events", "write",
       "next", "progress.show", "progress.gauge 100", "events", "write",
       "beep", "beep", "beep",
-      "progress.end", "progress.hourglass off", "field.close", "progress.hide", "progress.modal",
-      "idle", "reader.released", "writer.finish", "writer.released"};
+      "progress.end 2", "progress.hourglass off", "field.close", "reader.released", "writer.finish",
+      "writer.released", "progress.modal", "idle"};
   EXPECT_EQ(m_script.log, expected);
   EXPECT_TRUE(summary.checks_passed);
   EXPECT_FALSE(summary.cancelled);
@@ -372,10 +374,40 @@ TEST_F(ConversionRunTest, CancelStopsAfterTheEntityInHand) {
   ASSERT_EQ(m_script.written.size(), 2u);
   EXPECT_EQ(m_script.written[1].x(0), 1);
   EXPECT_EQ(m_services.beeps, 3);
-  EXPECT_TRUE(m_script.has("progress.end"));
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2"));
   EXPECT_TRUE(m_script.has("progress.modal"));
+  // The output is complete when the summary shows it.
+  EXPECT_LT(std::find(m_script.log.begin(), m_script.log.end(), "writer.finish"),
+            std::find(m_script.log.begin(), m_script.log.end(), "progress.modal"));
+  EXPECT_EQ(m_script.log.back(), "idle");
+}
+
+TEST_F(ConversionRunTest, AQuestionCancelledBeforeTheOutputEndsTheRunWithNothingMade) {
+  m_script.layers[m_in] = {"ROADS"};
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}})};
+  m_hooks.cancel_matching = true;
+  const RunSummary summary = run();  // no error
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_FALSE(m_script.has("writer.filename out.asc"));
+  EXPECT_FALSE(m_script.has("next"));
+  EXPECT_FALSE(m_script.has("progress.modal"));  // the window was never shown: no summary
+  EXPECT_FALSE(file_exists(m_out));
+  EXPECT_EQ(m_services.beeps, 0);
+  EXPECT_TRUE(m_services.messages.empty());
+  EXPECT_EQ(m_script.log.back(), "idle");
+}
+
+TEST_F(ConversionRunTest, AQuestionCancelledDuringTheRunEndsItWithASummary) {
+  for (int i = 0; i < 4; ++i) m_script.entities[m_in].push_back(shape(kind::Points, {{double(i), 0}}));
+  m_script.cancel_at_write = 3;
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(m_script.written.size(), 2u);
+  EXPECT_EQ(m_script.count("next"), 3);
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2"));  // the third never reached the output
   EXPECT_TRUE(m_script.has("writer.finish"));
-  EXPECT_EQ(m_script.log.back(), "writer.released");
+  EXPECT_TRUE(m_script.has("progress.modal"));
+  EXPECT_EQ(m_script.log.back(), "idle");
 }
 
 TEST(ExtentLabelText, TheNumberTextCutToTenCharacters) {
@@ -489,7 +521,7 @@ TEST_F(ConversionRunTest, AReaderErrorPropagatesAfterTheWindowWentIdleAndTheWrit
   EXPECT_EQ(m_services.beeps, 0);
   EXPECT_FALSE(m_script.has("progress.modal"));
   const std::vector<std::string> tail(m_script.log.end() - 4, m_script.log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"idle", "reader.released", "writer.finish", "writer.released"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"reader.released", "writer.finish", "writer.released", "idle"}));
 }
 
 TEST_F(ConversionRunTest, AFinishErrorReachesTheCaller) {

@@ -85,6 +85,8 @@ class FieldDialogsTest : public QObject {
       QCOMPARE(d.status_labels[1]->text(),
                QString("If there is a text field in the DBF file, select it now, otherwise select continue."));
       QCOMPARE(d.status_labels[2]->text(), QString("Text Field Name:"));
+      // No text field is chosen yet: the layer field's values are not shown under it.
+      QVERIFY(!d.entries_list->isVisible());
       d.text_field_combo->setCurrentIndex(4);  // (None) hides every list
       QVERIFY(!d.entries_list->isVisible());
       d.text_field_combo->setCurrentIndex(3);
@@ -100,9 +102,8 @@ class FieldDialogsTest : public QObject {
   }
 
   void fieldSelectionChoices_data() {
-    QTest::addColumn<int>("text_choice");  // -1: the close box at the first stage
+    QTest::addColumn<int>("text_choice");
     QTest::addColumn<QString>("text_field");
-    QTest::newRow("close box at the first stage") << -1 << "";
     QTest::newRow("(None)") << 4 << "";
     QTest::newRow("first field as text") << 0 << "NAME";
   }
@@ -114,10 +115,6 @@ class FieldDialogsTest : public QObject {
     m_services->modal_handlers.push_back([text_choice](QDialog& shown) {
       auto& d = static_cast<FieldSelectionDialog&>(shown);
       d.layer_field_combo->setCurrentIndex(1);
-      if (text_choice < 0) {
-        d.close();
-        return;
-      }
       QTest::mouseClick(d.continue_button, Qt::LeftButton);
       d.text_field_combo->setCurrentIndex(text_choice);
       QTest::mouseClick(d.continue_button, Qt::LeftButton);
@@ -129,16 +126,13 @@ class FieldDialogsTest : public QObject {
 
   void pointEntities_data() {
     QTest::addColumn<bool>("ignore");
-    QTest::addColumn<bool>("press_continue");
     QTest::addColumn<bool>("to_pts");
-    QTest::newRow("default") << false << true << true;
-    QTest::newRow("ignore") << true << true << false;
-    QTest::newRow("close box keeps the default") << false << false << true;
+    QTest::newRow("default") << false << true;
+    QTest::newRow("ignore") << true << false;
   }
 
   void pointEntities() {
     QFETCH(bool, ignore);
-    QFETCH(bool, press_continue);
     QFETCH(bool, to_pts);
     bool created = false;
     m_services->modal_handlers.push_back([&](QDialog& shown) {
@@ -150,25 +144,22 @@ class FieldDialogsTest : public QObject {
       QCOMPARE(d.ignore_option->text(), QString("Ignore Point elements"));
       QVERIFY(!d.created());
       if (ignore) d.ignore_option->click();
-      if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      QTest::keyClick(&d, Qt::Key_Return);  // Continue is the default
       created = d.created();
     });
     QCOMPARE(m_services->ask_point_entities() == PointEntities::WriteToPts, to_pts);
-    QCOMPARE(created, press_continue);
+    QVERIFY(created);
   }
 
   void shapeType_data() {
     QTest::addColumn<bool>("points");
-    QTest::addColumn<bool>("press_continue");
     QTest::addColumn<int>("type");
-    QTest::newRow("Polyline by default") << false << true << 3;
-    QTest::newRow("Points or Text") << true << true << 1;
-    QTest::newRow("close box discards the choice") << true << false << 3;
+    QTest::newRow("Polyline by default") << false << 3;
+    QTest::newRow("Points or Text") << true << 1;
   }
 
   void shapeType() {
     QFETCH(bool, points);
-    QFETCH(bool, press_continue);
     QFETCH(int, type);
     m_services->modal_handlers.push_back([&](QDialog& shown) {
       auto& d = static_cast<ShapeTypeDialog&>(shown);
@@ -176,9 +167,38 @@ class FieldDialogsTest : public QObject {
       QCOMPARE(d.point_option->text(), QString("Points or Text"));
       QVERIFY(d.polyline_option->isChecked());
       if (points) d.point_option->click();
-      if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
     QCOMPARE(m_services->ask_shape_type(), type);
+  }
+
+  // Cancel, Esc and the close box of every question before the run end the run: nothing is taken
+  // as a default answer.
+  void everyQuestionCanBeCancelled_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("how");
+    for (const char* question : {"shape type", "point entities", "field selection", "field selection, text stage"})
+      for (const char* how : {"Cancel", "Esc", "close box"})
+        QTest::newRow((std::string(question) + ", " + how).c_str()) << question << how;
+  }
+
+  void everyQuestionCanBeCancelled() {
+    QFETCH(QString, question);
+    QFETCH(QString, how);
+    FieldSelection selection = four_fields();
+    m_services->modal_handlers.push_back([&](QDialog& shown) {
+      if (question.endsWith("text stage"))
+        QTest::mouseClick(static_cast<FieldSelectionDialog&>(shown).continue_button, Qt::LeftButton);
+      auto* cancel = shown.findChild<QPushButton*>("cancel_button");
+      QVERIFY(cancel && cancel->isVisible());
+      if (how == "Cancel") QTest::mouseClick(cancel, Qt::LeftButton);
+      else if (how == "Esc") QTest::keyClick(&shown, Qt::Key_Escape);
+      else shown.close();
+    });
+    if (question == "shape type") QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_shape_type());
+    else if (question == "point entities") QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_point_entities());
+    else QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->choose_attribute_fields(selection));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{1});
   }
 
   void townshipRangeFields() {

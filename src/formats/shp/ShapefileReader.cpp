@@ -47,10 +47,9 @@ void ShapefileReader::set_filename(const std::string& path) {
 
   const std::string index = find_sibling(path, ".shx");
   if (index.empty()) {
+    // Reported once, by the error: the front end shows it and stays open.
     const std::string missing = sibling_name(path, ".shx");
-    m_services.message_box(kMessageTitle, kMissingIndexMessage + missing, MsgIcon::Stop, MsgButtons::OK);
     m_filename.clear();
-    m_services.unload_all_forms();
     throw QuillonError(err::FileAccess, "ShapefileReader", "Could not find file " + missing, ErrorLocation{path});
   }
   m_shapes.open(path, index);

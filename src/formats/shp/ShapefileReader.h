@@ -13,9 +13,6 @@
 
 namespace quillon {
 
-// The message of a missing index file, followed by the file's name.
-inline constexpr const char* kMissingIndexMessage = "Fatal Error: Could not find file ";
-
 class ShapefileReader : public Reader {
  public:
   explicit ShapefileReader(Services& services) : m_services(services) {}

@@ -78,12 +78,13 @@ void ShapefileWriter::set_filename(const std::string& path) {
   // The letter case stays: on this platform another case is another file.
   m_base = strip_extension(path);
   const SetPaths set = set_paths(path);
+  // Asked before any file is made: a cancelled question leaves the old set as it was.
+  m_shape_type = m_services.ask_shape_type() == kShapePoint ? kShapePoint : kShapePolyLine;
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
-    m_shape_type = m_services.ask_shape_type() == kShapePoint ? kShapePoint : kShapePolyLine;
 
     if (!m_table) m_table = std::make_unique<DbfWriter>();
     m_table->set_filename(set.table);

@@ -138,6 +138,9 @@ TEST(MultipleShapefiles, LoadingProgressStartsEachTableAtItsShare) {
   ASSERT_EQ(f.services.scan_values.size(), 12u);
   for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(f.services.scan_values[3 * (k - 1)], (k - 1) / 4.0f * 100) << k;
   EXPECT_FLOAT_EQ(f.services.scan_values.back(), 100);
+  // "Loading Database..." is gone before the field dialog opens.
+  EXPECT_EQ(f.services.choose_calls, 1);
+  EXPECT_EQ(f.services.open_scans_at_choice, 0);
 }
 
 TEST(MultipleShapefiles, TextFieldLabelsEveryFile) {

@@ -261,7 +261,7 @@ TEST(ShpReader, SiblingsAreFoundWhateverTheirCase) {
   EXPECT_EQ(got[0].layer, "Well");
 }
 
-TEST(ShpReader, MissingIndexIsFatal) {
+TEST(ShpReader, AMissingIndexIsOneError) {
   TempDir dir;
   ShpBuilder b;
   b.point(1, 1);
@@ -274,9 +274,8 @@ TEST(ShpReader, MissingIndexIsFatal) {
   } catch (const QuillonError& e) {
     EXPECT_NE(std::string(e.what()).find("noindex.shx"), std::string::npos) << e.what();
   }
-  ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_EQ(services.messages[0].text, "Fatal Error: Could not find file " + dir.file("noindex.shx"));
-  EXPECT_EQ(services.unloads, 1);
+  // The error is the only report: no message box besides it.
+  EXPECT_TRUE(services.messages.empty());
   EXPECT_EQ(reader.filename(), "");
 }
 
@@ -418,7 +417,11 @@ TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   inputs.output_path = dir.file("out.shp");
   inputs.input_format = "ESRI Shapefile (*.shp)";
   inputs.output_format = "ESRI Shapefile (*.shp)";
-  EXPECT_THROW(run.run(inputs), QuillonError);
-  EXPECT_EQ(services.unloads, 1);
-  EXPECT_EQ(message_texts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
+  try {
+    run.run(inputs);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.description(), "Could not find file " + dir.file("noindex.shx"));
+  }
+  EXPECT_TRUE(services.messages.empty());
 }
