@@ -130,7 +130,7 @@ class ConversionTest : public QObject {
     files.paths = {dir.file("north.shp"), dir.file("south.shp")};
     services.dialog_answers.push_back(files);
     QTest::mouseClick(window.choose_files_button, Qt::LeftButton);
-    QCOMPARE(window.selected_label->text(), QString("2 files selected"));
+    QCOMPARE(window.selected_label->text(), QString("2 files: north.shp, south.shp"));
     QCOMPARE(window.input_file->text().toStdString(), dir.file("north.shp"));
     window.output_file->setText(QString::fromStdString(dir.file("out.asc")));
 
@@ -143,7 +143,9 @@ class ConversionTest : public QObject {
       QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
     services.modal_handlers.push_back([&](QDialog& shown) {
-      for (QLabel* row : dynamic_cast<LayerMatchingDialog&>(shown).layer_name_labels) layer_rows << row->text();
+      auto& layers = dynamic_cast<LayerMatchingDialog&>(shown);
+      for (QLabel* row : layers.layer_name_labels) layer_rows << row->text();
+      QTest::mouseClick(layers.done_button, Qt::LeftButton);
     });
     QString min_x, max_x;
     services.modal_handlers.push_back([&](QDialog& shown) {

@@ -90,12 +90,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Quillon File Conversion"));
     QCOMPARE(w.input_group->title(), QString("Input Parameters"));
     QCOMPARE(w.output_group->title(), QString("Output Parameters"));
-    const QStringList captions{"Quillon", "Input Format:", "Output Format:", "Input File", "Output File", "2001"};
-    for (int i = 0; i < 6; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i)]->text(), captions[i]);
+    // Every caption has its mnemonic, and its label leads to the field.
+    const QStringList captions{"Quillon", "&Input format:", "&Output format:", "Input &file:", "Ou&tput file:"};
+    for (int i = 0; i < 5; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i)]->text(), captions[i]);
+    QCOMPARE(w.static_labels[1]->buddy(), static_cast<QWidget*>(w.input_format));
+    QCOMPARE(w.static_labels[2]->buddy(), static_cast<QWidget*>(w.output_format));
+    QCOMPARE(w.static_labels[3]->buddy(), static_cast<QWidget*>(w.input_file));
+    QCOMPARE(w.static_labels[4]->buddy(), static_cast<QWidget*>(w.output_file));
     QCOMPARE(w.apply_button->text(), QString("&Apply"));
     QCOMPARE(w.cancel_button->text(), QString("&Cancel"));
     QVERIFY(w.apply_button->isDefault());
-    for (QPushButton* b : {w.browse_input_button, w.choose_files_button, w.browse_output_button}) QCOMPARE(b->text(), QString("Browse..."));
+    QCOMPARE(w.browse_input_button->text(), QString("&Browse..."));
+    QCOMPARE(w.choose_files_button->text(), QString("&Browse..."));
+    QCOMPARE(w.browse_output_button->text(), QString("Bro&wse..."));
+    // No stray "2001" beside the title.
+    for (QLabel* label : w.findChildren<QLabel*>()) QVERIFY(label->text() != "2001");
 
     QStringList inputs, outputs;
     for (int i = 0; i < w.input_format->count(); ++i) inputs << w.input_format->itemText(i);
@@ -168,7 +177,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_services->dialogs.size(), std::size_t{1});
     const FileDialogRequest& r = m_services->dialogs.front();
     QCOMPARE(r.save, output);
-    QCOMPARE(QString::fromStdString(r.title), QString("Browsing..."));
+    QCOMPARE(QString::fromStdString(r.title), output ? QString("Choose the output file") : QString("Choose the input file"));
     QCOMPARE(QString::fromStdString(r.suggested_name), suggested);
     QCOMPARE(r.filter_index, filter_index);
     std::string filter;
@@ -216,7 +225,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(r.title), QString("Select Shape File Directory..."));
     QCOMPARE(QString::fromStdString(r.filter), QString("ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)...|*.*"));
     QCOMPARE(w.input_file->text(), QString("/maps/north.shp"));
-    QCOMPARE(w.selected_label->text(), QString("4 files selected"));
+    QCOMPARE(w.selected_label->text(), QString("4 files: north.shp, south.shp, east.shp, west.shp"));
     QVERIFY(w.selected_label->isVisible());
     QCOMPARE(w.selected_files(),
              (std::vector<std::string>{"/maps", "north.shp", "south.shp", "east.shp", "west.shp"}));
@@ -348,9 +357,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(m.title), QString("Error"));
     QVERIFY(m.icon == MsgIcon::Stop);
     const QString text = QString::fromStdString(m.text);
-    QVERIFY2(text.contains("Error 13: Type mismatch"), qPrintable(text));
-    QVERIFY2(text.contains("File: " + QString::fromStdString(in)), qPrintable(text));
-    QVERIFY2(text.contains("Line: 2"), qPrintable(text));
+    // What is wrong, where, and what to do; the number only in the closing details line.
+    QVERIFY2(text.startsWith("Type mismatch."), qPrintable(text));
+    QVERIFY2(text.contains("File: " + QString::fromStdString(in) + ", line 2"), qPrintable(text));
+    QVERIFY2(text.contains("press Apply again"), qPrintable(text));
+    const QStringList lines = text.split('\n');
+    QVERIFY2(lines.back().startsWith("Details: error 13"), qPrintable(text));
+    QVERIFY2(!text.contains("Error 13") && text.count("error 13") == 1, qPrintable(text));
     QVERIFY(!w.busy() && w.apply_button->isEnabled() && w.input_format->isEnabled());
     QVERIFY(w.cursor().shape() != Qt::WaitCursor);
     QVERIFY(m_services->modal_shown.empty());
@@ -358,13 +371,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(read_file_bytes(m_dir->file("out.dxf")), cr_lf({"A 1"}));
   }
 
-  void noFormatChosenIsAnError() {
+  void aFormatNotChosenComesFromTheExtension_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");  // empty: the run goes ahead
+    QTest::newRow("both from their extensions") << "in.asc" << "out.dxf" << "";
+    QTest::newRow("an input extension of no format") << "in.xyz" << "out.dxf" << "Choose the input format: the extension of in.xyz does not name one.";
+    QTest::newRow("an output extension of no format") << "in.asc" << "out.xyz" << "Choose the output format: the extension of out.xyz does not name one.";
+  }
+
+  void aFormatNotChosenComesFromTheExtension() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    m_input.entities = {polyline("Roads", {{1, 2}})};
     MainWindow& w = *m_window;
-    w.input_file->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
-    w.output_file->setText(QString::fromStdString(m_dir->file("out.dxf")));
+    w.input_file->setText(QString::fromStdString(m_dir->write(input.toStdString(), "x")));
+    w.output_file->setText(QString::fromStdString(m_dir->file(output.toStdString())));
     QTest::mouseClick(w.apply_button, Qt::LeftButton);
-    QCOMPARE(m_services->messages.size(), std::size_t{1});
-    QVERIFY(QString::fromStdString(m_services->messages.front().text).contains("input format"));
+    if (message.isEmpty()) {
+      QVERIFY(m_services->messages.empty());
+      QCOMPARE(w.input_format->currentText(), QString(kAsc));  // shown as chosen
+      QCOMPARE(w.output_format->currentText(), QString(kDxf));
+      QCOMPARE(read_file_bytes(m_dir->file("out.dxf")), cr_lf({"Roads 1"}));
+    } else {
+      QCOMPARE(m_services->messages.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(m_services->messages.front().text), message);
+      QVERIFY(m_services->modal_shown.empty());
+    }
     QVERIFY(!w.busy() && w.apply_button->isEnabled());
   }
 
@@ -378,10 +412,10 @@ class MainWindowTest : public QObject {
  private:
   // The paths and the two formats of a run from the memory reader into the line writer.
   void choose_run(const std::string& input, const std::string& output) {
-    m_window->input_file->setText(QString::fromStdString(input));
-    m_window->output_file->setText(QString::fromStdString(output));
     m_window->input_format->setCurrentIndex(item_index(m_window->input_format, kAsc));
     m_window->output_format->setCurrentIndex(item_index(m_window->output_format, kDxf));
+    m_window->input_file->setText(QString::fromStdString(input));
+    m_window->output_file->setText(QString::fromStdString(output));
   }
 
   MemoryInput m_input;
