@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/FileChoice.h"
 #include "ui/LayerScanDialog.h"
+#include "ui/LocationPromptDialog.h"
 #include "ui/TextDisplay.h"
 #include "ui/FieldSelectionDialog.h"
 #include "ui/GridFieldsDialog.h"
@@ -91,11 +91,9 @@ MsgResult QtServices::show_box(const std::string& title, const std::string& text
 
 std::optional<std::string> QtServices::prompt(const std::string& title, const std::string& text,
                                               const std::string& initial) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(m_owner, display_text(title), display_text(text), QLineEdit::Normal,
-                                               path_text(initial), &ok);
-  if (!ok) return std::nullopt;
-  return path_bytes(answer);
+  LocationPromptDialog dialog(*this, display_text(title), display_text(text), path_text(initial), m_owner);
+  if (exec_dialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.path();
 }
 
 FileDialogResult QtServices::file_dialog(const FileDialogRequest& request) {
@@ -159,9 +157,14 @@ std::string QtServices::program_folder() const {
 void QtServices::ask(QDialog& dialog) {
   const QPointer<QWidget> before = QApplication::activeWindow();
   const int result = exec_dialog(dialog);
-  if (before && before->isVisible()) {
-    before->raise();
-    before->activateWindow();
+  // A question during the run gives the keyboard back to the progress window, so Esc reaches its
+  // Cancel; before the run, to the window that had it.
+  QWidget* back = before;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<ProgressDialog*>(window) && window->isVisible()) back = window;
+  if (back && back->isVisible()) {
+    back->raise();
+    back->activateWindow();
   }
   if (result != QDialog::Accepted) throw RunCancelled();
 }

@@ -45,8 +45,8 @@ class QtServices : public StoredSettingsServices {
  private:
   MsgResult show_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
                      std::optional<MsgResult> default_answer);
-  // One of the run's questions: shown modally; afterwards the window that was active before (the
-  // progress window) is active again. A dialog closed without Continue raises RunCancelled.
+  // One of the run's questions, shown modally; afterwards the progress window (or else the window
+  // active before) is active again. A dialog closed without Continue raises RunCancelled.
   void ask(QDialog& dialog);
 
   QPointer<QWidget> m_owner;

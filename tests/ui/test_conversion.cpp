@@ -1,4 +1,5 @@
 // A whole conversion through the window with the program's own formats, against quillon-cli.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +20,46 @@
 #include "ui/LayerMatchingDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
+#include "util/Paths.h"
 
 namespace quillon::test {
 
 namespace {
 
 std::string field_map() { return read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"); }
+
+// A window over the program's own formats, with the paths and formats of one conversion.
+struct WindowRun {
+  ConfigHome config;
+  TempDir dir;
+  FormatRegistry formats;
+  TestServices services;
+  std::unique_ptr<MainWindow> window;
+
+  WindowRun() {
+    register_all_formats(formats);
+    window = std::make_unique<MainWindow>(formats, services);
+    window->show();
+  }
+  void choose(const std::string& from, const std::string& to, const std::string& input, const std::string& output) {
+    window->input_format->setCurrentIndex(window->input_format->findText(QString::fromStdString(formats.by_short_name(from)->list_text)));
+    window->output_format->setCurrentIndex(window->output_format->findText(QString::fromStdString(formats.by_short_name(to)->list_text)));
+    window->input_file->setText(QString::fromStdString(input));
+    window->output_file->setText(QString::fromStdString(output));
+  }
+  void use_code_table() {
+    services.save_setting("CDFMAP", "Locations", "$CDF.MAP",
+                          dir.write("$CDF.MAP", cdf_map_bytes({{"0100001", "Lease Boundary", 1, 1}})));
+  }
+  void apply() { QTest::mouseClick(window->apply_button, Qt::LeftButton); }
+  bool idle() const { return window->isVisible() && !window->busy() && window->apply_button->isEnabled(); }
+};
+
+void press_continue(QDialog& shown) {
+  if (auto* layers = dynamic_cast<LayerMatchingDialog*>(&shown)) QTest::mouseClick(layers->done_button, Qt::LeftButton);
+  else if (auto* progress = dynamic_cast<ProgressDialog*>(&shown)) QTest::mouseClick(progress->done_button, Qt::LeftButton);
+  else if (auto* button = shown.findChild<QPushButton*>("continue_button")) QTest::mouseClick(button, Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -166,6 +201,100 @@ class ConversionTest : public QObject {
     // The run's end closed the field selection, and the last file's path is in the input field.
     QCOMPARE(window.input_file->text().toStdString(), dir.file("south.shp"));
     QVERIFY(!window.busy());
+  }
+
+  void aMissingIndexIsOneErrorAndTheWindowStays() {
+    WindowRun r;
+    ShpBuilder b;
+    b.point(1, 1);
+    const std::string input = b.write(r.dir, "roads", ".shp", "");
+    r.choose("shp", "dxf", input, r.dir.file("roads.dxf"));
+    r.apply();
+    QCOMPARE(r.services.messages.size(), std::size_t{1});
+    const QString text = QString::fromStdString(r.services.messages.front().text);
+    QVERIFY2(text.startsWith("Could not find file " + QString::fromStdString(r.dir.file("roads.shx"))), qPrintable(text));
+    QVERIFY(r.idle());
+    QCOMPARE(r.window->input_file->text().toStdString(), input);
+    QVERIFY(r.services.modal_shown.empty());
+  }
+
+  void withoutACodeTableTheLayerDialogIsNotShown() {
+    WindowRun r;
+    r.services.save_setting("Quillon", "XRef", "RED", "0100001");
+    r.choose("asc", "dxf", r.dir.write("field.asc", field_map()), r.dir.file("field.dxf"));
+    for (int run = 1; run <= 2; ++run) {
+      if (run == 2) r.services.message_answers.push_back(MsgResult::Yes);  // Replace? the first run's output
+      r.services.modal_handlers.push_back(press_continue);
+      r.apply();
+      // The prompt for the table was cancelled: one word why, no dialog of empty lists. The next
+      // run looks for the table again.
+      QCOMPARE(r.services.prompts.size(), std::size_t(run));
+      QCOMPARE(r.services.messages.size(), std::size_t(run == 1 ? 1 : 3));
+      QVERIFY(QString::fromStdString(r.services.messages.back().text).startsWith("$CDF.MAP was not found"));
+      QVERIFY(r.services.messages.back().icon == MsgIcon::Information);
+      QCOMPARE(r.services.modal_shown.back(), QString("ProgressDialog"));
+      QVERIFY(r.idle());
+    }
+    QCOMPARE(r.services.modal_shown, (std::vector<QString>{"ProgressDialog", "ProgressDialog"}));
+    QCOMPARE(r.services.get_setting("Quillon", "XRef", "RED"), std::string("0100001"));
+  }
+
+  void cancelInTheLineEndQuestionEndsTheRunQuietly() {
+    WindowRun r;
+    const std::string lf = "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n 10\n1\n 20\n2\n  0\nENDSEC\n  0\nEOF\n";
+    const std::string input = r.dir.write("unix.dxf", lf);
+    r.choose("dxf", "asc", input, r.dir.file("unix.asc"));
+    r.services.message_answers.push_back(MsgResult::Cancel);
+    r.apply();
+    // The question and nothing else: no error, no output, the input untouched.
+    QCOMPARE(r.services.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(r.services.messages.front().title), QString("Problem with Input"));
+    QVERIFY(r.services.messages.front().default_answer == MsgResult::No);
+    QVERIFY(!file_exists(r.dir.file("unix.asc")));
+    QCOMPARE(read_file_bytes(input), lf);
+    QVERIFY(r.services.modal_shown.empty());
+    QVERIFY(r.idle());
+  }
+
+  void aCancelledShapeTypeLeavesTheOldOutput() {
+    WindowRun r;
+    r.use_code_table();
+    const std::string old_set = r.dir.write("field.shp", "old");
+    r.choose("asc", "shp", r.dir.write("field.asc", field_map()), old_set);
+    r.services.message_answers.push_back(MsgResult::Yes);  // Replace?
+    r.services.modal_handlers.push_back(press_continue);  // layer names
+    r.services.modal_handlers.push_back([](QDialog& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
+    r.apply();
+    QCOMPARE(r.services.modal_shown, (std::vector<QString>{"LayerMatchingDialog", "ShapeTypeDialog"}));
+    QCOMPARE(r.services.messages.size(), std::size_t{1});  // Replace? only: a cancel is no error
+    QCOMPARE(read_file_bytes(old_set), std::string("old"));
+    QVERIFY(!file_exists(r.dir.file("field.shx")) && !file_exists(r.dir.file("field.dbf")));
+    QVERIFY(r.idle());
+  }
+
+  void afterThePointQuestionTheProgressWindowHasTheKeyboard() {
+    WindowRun r;
+    r.use_code_table();
+    r.choose("dxf", "cdf", r.dir.write("every.dxf", read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf")),
+             r.dir.file("every.cdf"));
+    r.services.modal_handlers.push_back(press_continue);  // layer names
+    bool asked = false, active_after = false;
+    r.services.modal_handlers.push_back([&](QDialog& shown) {
+      QCOMPARE(shown.objectName(), QString("PointOutputDialog"));
+      asked = true;
+      press_continue(shown);
+    });
+    r.services.on_events = [&](int) {
+      if (!asked || active_after) return;
+      auto* progress = r.window->findChild<ProgressDialog*>();
+      active_after = progress && QApplication::activeWindow() == progress;
+    };
+    r.services.modal_handlers.push_back(press_continue);  // the summary
+    r.apply();
+    QVERIFY2(r.services.messages.empty(), r.services.messages.empty() ? "" : r.services.messages.front().text.c_str());
+    QVERIFY(asked);
+    QVERIFY(active_after);
+    QVERIFY(r.idle());
   }
 };
 

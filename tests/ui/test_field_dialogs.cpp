@@ -1,7 +1,11 @@
 // FieldSelectionDialog's two stages, and the small question dialogs, answered through the services as the
 // readers and writers ask them.
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,7 +15,10 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "core/FieldSelection.h"
+#include "core/LineEndCheck.h"
+#include "core/TableLocation.h"
 #include "ui/LayerScanDialog.h"
+#include "ui/LocationPromptDialog.h"
 #include "ui/FieldSelectionDialog.h"
 #include "ui/GridFieldsDialog.h"
 #include "ui/TableScanDialog.h"
@@ -199,6 +206,66 @@ class FieldDialogsTest : public QObject {
     else if (question == "point entities") QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_point_entities());
     else QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->choose_attribute_fields(selection));
     QCOMPARE(m_services->modal_shown.size(), std::size_t{1});
+  }
+
+  void theTablePromptTakesATypedOrBrowsedPath_data() {
+    QTest::addColumn<bool>("browse");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("typed") << false << false;
+    QTest::newRow("chosen with Browse") << true << false;
+    QTest::newRow("cancelled") << false << true;
+  }
+
+  void theTablePromptTakesATypedOrBrowsedPath() {
+    QFETCH(bool, browse);
+    QFETCH(bool, cancel);
+    FileDialogResult file;
+    file.accepted = true;
+    file.paths = {"/maps/$CDF.MAP"};
+    m_services->dialog_answers.push_back(file);
+    m_services->modal_handlers.push_back([&](QDialog& shown) {
+      auto& d = static_cast<LocationPromptDialog&>(shown);
+      QCOMPARE(d.windowTitle(), QString("Error Finding $CDF.MAP"));
+      QVERIFY2(d.text_label->text().contains("the location of the file $CDF.MAP"), qPrintable(d.text_label->text()));
+      QVERIFY(!d.text_label->text().contains('\r'));
+      if (browse) QTest::mouseClick(d.browse_button, Qt::LeftButton);
+      else QTest::keyClicks(d.path_edit, "/typed/$CDF.MAP");
+      QTest::mouseClick(cancel ? d.cancel_button : d.ok_button, Qt::LeftButton);
+    });
+    const auto answer =
+        m_services->QtServices::prompt(table_prompt_title("$CDF.MAP"), table_prompt_text("$CDF.MAP"), "");
+    QCOMPARE(m_services->modal_shown, std::vector<QString>{"LocationPromptDialog"});
+    QCOMPARE(m_services->dialogs.size(), std::size_t{browse ? 1u : 0u});
+    if (cancel) QVERIFY(!answer);
+    else QCOMPARE(QString::fromStdString(answer.value_or("")), browse ? QString("/maps/$CDF.MAP") : QString("/typed/$CDF.MAP"));
+  }
+
+  // The real message box: Enter gives the question's default; the line-end question's default never
+  // changes the input file.
+  void enterAnswersTheDefaultOfAQuestion_data() {
+    QTest::addColumn<int>("default_answer");
+    QTest::newRow("No") << int(MsgResult::No);
+    QTest::newRow("Yes") << int(MsgResult::Yes);
+  }
+
+  void enterAnswersTheDefaultOfAQuestion() {
+    QFETCH(int, default_answer);
+    int tries = 0;
+    QTimer press;
+    press.setInterval(10);
+    connect(&press, &QTimer::timeout, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+          press.stop();
+          QTest::keyClick(box, Qt::Key_Return);
+          return;
+        }
+      if (++tries > 500) QApplication::closeAllWindows();
+    });
+    press.start();
+    const MsgResult answer = m_services->QtServices::question("Problem with Input", unix_line_ends_message(), MsgIcon::None,
+                                                              MsgButtons::YesNoCancel, static_cast<MsgResult>(default_answer));
+    QCOMPARE(int(answer), default_answer);
   }
 
   void townshipRangeFields() {

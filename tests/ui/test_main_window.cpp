@@ -1,8 +1,16 @@
 // MainWindow driven as a user would: formats, browse dialogs, the multiple selection, Apply.
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +32,21 @@ namespace {
 constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
 constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
+constexpr const char* kCdf = "Geographix CDF File (*.cdf)";
+
+// A drag of local files onto the window, then the drop.
+void drop_files(QWidget* window, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  const QPointF at(window->width() / 2.0, window->height() / 2.0);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+}
 
 int item_index(const QComboBox* box, const char* text) { return box->findText(text); }
 
@@ -41,6 +64,7 @@ struct FinalFigures {
   QString min_x, min_y, max_x, max_y;
   int gauge = -1;
   bool done_visible = false, cancel_visible = true;
+  QString heading;
 };
 
 std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
@@ -55,6 +79,7 @@ std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
     out.gauge = progress->gauge->value();
     out.done_visible = progress->done_button->isVisible();
     out.cancel_visible = progress->cancel_button->isVisible();
+    out.heading = progress->static_labels[0]->text();
     QTest::mouseClick(progress->done_button, Qt::LeftButton);
   };
 }
@@ -341,6 +366,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_services->beeps, 3);
     QVERIFY(figures.shown && figures.done_visible);
     QCOMPARE(figures.max_x, confirm ? QString("2") : QString("5"));
+    // Cancelling is no error: the summary says so, with what was written.
+    QCOMPARE(figures.heading, confirm ? QString("Cancelled: 3 entities written") : QString("Finished: 6 entities written"));
     QVERIFY(!w.busy());
   }
 
@@ -400,6 +427,247 @@ class MainWindowTest : public QObject {
       QVERIFY(m_services->modal_shown.empty());
     }
     QVERIFY(!w.busy() && w.apply_button->isEnabled());
+  }
+
+  void theOutputPathFollowsTheFormat_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("DXF to CDF") << "/d/field.dxf" << kCdf << "/d/field.cdf";
+    QTest::newRow("no extension yet") << "/d/field" << kCdf << "/d/field.cdf";
+    QTest::newRow("a point in a folder") << "/d/v1.2/field" << kAsc << "/d/v1.2/field.asc";
+    QTest::newRow("the extension in another case") << "/d/FIELD.DXF" << kDxf << "/d/FIELD.DXF";
+    QTest::newRow("no path") << "" << kCdf << "";
+  }
+
+  void theOutputPathFollowsTheFormat() {
+    QFETCH(QString, path);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    MainWindow& w = *m_window;
+    w.output_file->setText(path);
+    w.output_format->setCurrentIndex(item_index(w.output_format, format.toUtf8().constData()));
+    QCOMPARE(w.output_file->text(), expected);
+  }
+
+  void aTypedPathThatExistsIsReplacedOnlyAfterAsking_data() {
+    QTest::addColumn<QString>("answer");  // "chosen": picked in the save dialog, which asked already
+    QTest::newRow("Yes") << "Yes";
+    QTest::newRow("No") << "No";
+    QTest::newRow("chosen in the save dialog") << "chosen";
+  }
+
+  void aTypedPathThatExistsIsReplacedOnlyAfterAsking() {
+    QFETCH(QString, answer);
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    const std::string out = m_dir->write("out.dxf", "keep me");
+    choose_run(m_dir->write("in.asc", "x"), out);
+    if (answer == "chosen") {
+      m_services->dialog_answers.push_back(chosen({out}, 2));
+      QTest::mouseClick(w.browse_output_button, Qt::LeftButton);
+    } else {
+      m_services->message_answers.push_back(answer == "Yes" ? MsgResult::Yes : MsgResult::No);
+    }
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+
+    if (answer == "chosen") {
+      QVERIFY(m_services->messages.empty());
+    } else {
+      QCOMPARE(m_services->messages.size(), std::size_t{1});
+      const auto& m = m_services->messages.front();
+      QCOMPARE(QString::fromStdString(m.title), QString("Replace?"));
+      QCOMPARE(QString::fromStdString(m.text), QString("out.dxf already exists.\n\nReplace it with the conversion?"));
+      QVERIFY(m.buttons == MsgButtons::YesNo && m.default_answer == MsgResult::No);  // Enter keeps the file
+    }
+    QCOMPARE(read_file_bytes(out), answer == "No" ? std::string("keep me") : cr_lf({"Roads 1"}));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{answer == "No" ? 0u : 1u});
+    QVERIFY(!w.busy() && w.apply_button->isEnabled());
+  }
+
+  void theSaveDialogAddsTheChosenFormatsExtension_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("filter_index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no extension typed") << "/d/field" << 2 << "/d/field.dxf";
+    QTest::newRow("an extension typed") << "/d/field.txt" << 2 << "/d/field.txt";
+    QTest::newRow("All Files") << "/d/field" << 5 << "/d/field";
+  }
+
+  void theSaveDialogAddsTheChosenFormatsExtension() {
+    QFETCH(QString, answer);
+    QFETCH(int, filter_index);
+    QFETCH(QString, expected);
+    MainWindow& w = *m_window;
+    m_services->dialog_answers.push_back(chosen({answer.toStdString()}, filter_index));
+    QTest::mouseClick(w.browse_output_button, Qt::LeftButton);
+    QCOMPARE(w.output_file->text(), expected);
+  }
+
+  void multipleModeWithoutFilesAsksForThem() {
+    MainWindow& w = *m_window;
+    w.input_format->setCurrentIndex(item_index(w.input_format, kMultiple));
+    w.output_format->setCurrentIndex(item_index(w.output_format, kDxf));
+    w.output_file->setText(QString::fromStdString(m_dir->file("out.dxf")));
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(m_services->messages.front().text).startsWith("Choose the Shapefiles first"));
+    QVERIFY(m_services->modal_shown.empty());
+    QVERIFY(!file_exists(m_dir->file("out.dxf")));
+    QVERIFY(w.isVisible() && !w.busy());
+  }
+
+  void theBrowseDialogsMultipleFilterSwitchesTheMode() {
+    MainWindow& w = *m_window;
+    m_services->dialog_answers.push_back(chosen({"/maps/north.shp", "/maps/south.shp"}, 6));
+    QTest::mouseClick(w.browse_input_button, Qt::LeftButton);
+    QVERIFY(m_services->dialogs.back().multiple);
+    QCOMPARE(w.input_format->currentText(), QString(kMultiple));
+    QVERIFY(w.choose_files_button->isVisible() && !w.input_file->isVisible());
+    QVERIFY(w.selected_label->isVisible());
+    QCOMPARE(w.selected_label->text(), QString("2 files: north.shp, south.shp"));
+    QCOMPARE(w.selected_files(), (std::vector<std::string>{"/maps", "north.shp", "south.shp"}));
+
+    // Several files that are not Shapefiles change nothing.
+    w.input_format->setCurrentIndex(item_index(w.input_format, kDxf));
+    m_services->dialog_answers.push_back(chosen({"/maps/a.dxf", "/maps/b.dxf"}, 2));
+    QTest::mouseClick(w.browse_input_button, Qt::LeftButton);
+    QCOMPARE(w.input_format->currentText(), QString(kDxf));
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+  }
+
+  void aDroppedFileBecomesTheInput() {
+    MainWindow& w = *m_window;
+    drop_files(&w, {"/data/map.dxf"});
+    QCOMPARE(w.input_file->text(), QString("/data/map.dxf"));
+    QCOMPARE(w.input_format->currentText(), QString(kDxf));
+    drop_files(&w, {"/maps/north.shp", "/maps/south.shp"});
+    QCOMPARE(w.input_format->currentText(), QString(kMultiple));
+    QCOMPARE(w.selected_label->text(), QString("2 files: north.shp, south.shp"));
+  }
+
+  void formatsFoldersAndPlaceAreRemembered() {
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    std::filesystem::create_directories(m_dir->file("in"));
+    std::filesystem::create_directories(m_dir->file("out"));
+    const std::string in = m_dir->write("in/field.asc", "x");
+    choose_run(in, m_dir->file("out/field.dxf"));
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+    QVERIFY(m_services->messages.empty());
+    w.resize(w.minimumWidth() + 250, w.minimumHeight() + 40);
+    const QSize size = w.size();
+    w.close();
+
+    MainWindow again(*m_formats, *m_services);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.input_format->currentText(), QString(kAsc));
+    QCOMPARE(again.output_format->currentText(), QString(kDxf));
+    QCOMPARE(again.size(), size);
+    QVERIFY(again.input_file->text().isEmpty());  // files are not remembered, their folders are
+    QTest::mouseClick(again.browse_input_button, Qt::LeftButton);
+    QTest::mouseClick(again.browse_output_button, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(m_services->dialogs[0].initial_dir), QString::fromStdString(m_dir->file("in/")));
+    QCOMPARE(QString::fromStdString(m_services->dialogs[1].initial_dir), QString::fromStdString(m_dir->file("out/")));
+  }
+
+  void theWindowResizesAndItsPathFieldsStretch() {
+    MainWindow& w = *m_window;
+    QVERIFY(w.minimumWidth() > 0 && w.minimumHeight() > 0);
+    w.resize(w.minimumSize());
+    QTRY_COMPARE(w.size(), w.minimumSize());
+    const int narrow = w.input_file->width();
+    w.resize(w.width() + 300, w.height());
+    QTRY_COMPARE(w.input_file->width(), narrow + 300);
+    QCOMPARE(w.output_file->width(), w.input_file->width());
+    w.resize(10, 10);  // never below its minimum
+    QVERIFY(w.width() >= w.minimumWidth() && w.height() >= w.minimumHeight());
+  }
+
+  void enterPressesTheFocusedButtonElseApply() {
+    MainWindow& w = *m_window;
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.browse_input_button->setFocus();
+    QTest::keyClick(w.browse_input_button, Qt::Key_Return);
+    QCOMPARE(m_services->dialogs.size(), std::size_t{1});  // the dialog, and no run
+    QVERIFY(m_services->messages.empty());
+    // From a field, Enter is Apply: the run refuses the empty input.
+    w.output_file->setFocus();
+    QTRY_VERIFY(w.apply_button->isDefault());
+    QTest::keyClick(w.output_file, Qt::Key_Return);
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().text), QString(kNoInputMessage));
+  }
+
+  void mnemonicsLeadToTheirFields_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("Alt+I") << int(Qt::Key_I) << "input_format";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "input_file";
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << "output_format";
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << "output_file";
+  }
+
+  void mnemonicsLeadToTheirFields() {
+    QFETCH(int, key);
+    QFETCH(QString, field);
+    MainWindow& w = *m_window;
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.apply_button->setFocus();
+    QTest::keyClick(w.windowHandle(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_COMPARE(w.focusWidget() ? w.focusWidget()->objectName() : QString(), field);
+  }
+
+  void theFocusReturnsToTheFieldUsedLast() {
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
+    w.output_file->setFocus();
+    QTest::keyClick(w.output_file, Qt::Key_Return);
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{1});  // the run ran
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.output_file));
+  }
+
+  void closingDuringARunAsksToStop_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+
+  void closingDuringARunAsksToStop() {
+    QFETCH(bool, stop);
+    for (int i = 0; i < 6; ++i) m_input.entities.push_back(polyline("L", {{double(i), double(i)}}));
+    MainWindow& w = *m_window;
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
+    m_services->message_answers.push_back(stop ? MsgResult::Yes : MsgResult::No);
+    m_services->on_events = [&](int count) {
+      if (count == 3) w.close();
+    };
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().text), QString("Stop the conversion?"));
+    QVERIFY(m_services->messages.front().default_answer == MsgResult::No);
+    // Stopped after the entity in hand, with no summary to wait for, and the window goes.
+    QCOMPARE(read_file_bytes(m_dir->file("out.dxf")),
+             stop ? cr_lf({"L 1", "L 1", "L 1"}) : cr_lf({"L 1", "L 1", "L 1", "L 1", "L 1", "L 1"}));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{stop ? 0u : 1u});
+    QCOMPARE(w.isVisible(), !stop);
+  }
+
+  void helpAboutNamesTheVersion() {
+    MainWindow& w = *m_window;
+    QCOMPARE(w.menu_bar->actions().size(), 1);
+    QCOMPARE(w.menu_bar->actions().front()->text(), QString("&Help"));
+    auto* about = w.findChild<QAction*>("about_action");
+    QVERIFY(about);
+    about->trigger();
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().title), QString("About Quillon"));
+    QVERIFY(QRegularExpression("^Quillon \\d+\\.\\d+\\.\\d+\n").match(QString::fromStdString(m_services->messages.front().text)).hasMatch());
   }
 
   void cancelEndsTheProgram() {
