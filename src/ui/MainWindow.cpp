@@ -162,7 +162,7 @@ void MainWindow::make_menu() {
 void MainWindow::make_layout() {
   auto* input = new QGridLayout(input_group);
   input->addWidget(static_labels[1], 0, 0);
-  input->addWidget(input_format, 0, 1, 1, 2, Qt::AlignLeft);
+  input->addWidget(input_format, 0, 1, 1, 2);
   input->addWidget(static_labels[3], 1, 0);
   input->addWidget(input_file, 1, 1);
   input->addWidget(selected_label, 1, 1);
@@ -171,7 +171,7 @@ void MainWindow::make_layout() {
   input->setColumnStretch(1, 1);
   auto* output = new QGridLayout(output_group);
   output->addWidget(static_labels[2], 0, 0);
-  output->addWidget(output_format, 0, 1, 1, 2, Qt::AlignLeft);
+  output->addWidget(output_format, 0, 1, 1, 2);
   output->addWidget(static_labels[4], 1, 0);
   output->addWidget(output_file, 1, 1);
   output->addWidget(browse_output_button, 1, 2);
