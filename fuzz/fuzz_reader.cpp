@@ -22,7 +22,7 @@ class DiscardingWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity&) override {}
+  WriteOutcome write(Entity&) override { return WriteOutcome::written(1); }
 
  private:
   std::string m_name;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(f);
     return f;
   }();
-  const std::filesystem::path input = folder / ("input" + format->extension);
+  const std::filesystem::path input = folder / ("input" + format->extensions.front());
   if (format->short_name == "shp")
     write_shapefile_set(input, data, size);
   else
@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzServices services;
   RunHooks hooks;
-  ConversionRun run(*registry, services, hooks);
+  ConversionRun run(services, hooks);
   DiscardingWriter writer;
   RunInputs inputs;
   inputs.input_path = input.string();
-  inputs.input_format = format->list_text;
+  inputs.input_format = format;
   try {
     run.run_into(inputs, writer);
   } catch (const QuillonError&) {

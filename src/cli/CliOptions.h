@@ -32,7 +32,7 @@ struct CliOptions {
   std::string cdf_map, lngsl, colour_table;
   std::string layer_field;                // empty: the first field
   std::string text_field = "none";
-  std::string shape_type = "polyline";    // polyline | point
+  std::string shape_type = "polyline";    // polyline | point | both
   std::string points = "pts";             // pts | ignore
   std::string tr_table, township, range, section;
   std::string fix_line_ends = "never";
@@ -43,12 +43,21 @@ struct CliOptions {
   std::vector<MatchStep> match_steps(bool default_none) const;
   // The parsed --fix-line-ends (validated when parsed).
   LineEndPolicy LineEnds() const;
+  // The value of a text option by its name ("--tr-table"); nullptr for a name that is none.
+  const std::string* text_option(const std::string& name) const;
+};
+
+// The format names that the --from and --to help lists, from the registry in its order.
+struct FormatNames {
+  std::string inputs;    // "shp, dxf, ...": the formats this build reads
+  std::string outputs;   // the formats it writes
+  std::string multiple;  // the format of several inputs, empty when there is none
 };
 
 // The options that answer the reader's questions (info and convert).
-void add_reader_options(CLI::App& command, CliOptions& options);
+void add_reader_options(CLI::App& command, CliOptions& options, const FormatNames& names);
 // The options of convert alone: the output format and the writers' questions.
-void add_writer_options(CLI::App& command, CliOptions& options);
+void add_writer_options(CLI::App& command, CliOptions& options, const FormatNames& names);
 // --progress, --no-progress, --json, -q.
 void add_output_options(CLI::App& command, CliOptions& options);
 

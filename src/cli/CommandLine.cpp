@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Commands.h"
+#include "cli/PreviewCommand.h"
 #include "cli/UsageError.h"
+#include "util/Version.h"
 
 namespace quillon::cli {
 
@@ -29,6 +31,42 @@ constexpr const char* kConvertFooter =
     "--json: one summary on stdout: input, output, from, to, files, cancelled, entities {read, written,\n"
     "skipped, written_by_kind}, vertices, extents, layers, codes, seconds.\n";
 
+// A multiple-input format is named next to the format of its single files.
+FormatNames format_names(const FormatRegistry& registry) {
+  FormatNames names;
+  auto append = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
+  auto single_of = [&registry](const FormatInfo& multiple) {
+    const FormatInfo* single = registry.single_input_for(multiple);
+    return single && single->make_reader ? single : nullptr;
+  };
+  for (const FormatInfo& f : registry.all()) {
+    if (f.make_writer) append(names.outputs, f.short_name);
+    if (!f.make_reader) continue;
+    if (f.multiple_input) {
+      if (names.multiple.empty()) names.multiple = f.short_name;
+      if (!single_of(f)) append(names.inputs, f.short_name);
+      continue;
+    }
+    append(names.inputs, f.short_name);
+    for (const FormatInfo& m : registry.all())
+      if (m.multiple_input && m.make_reader && single_of(m) == &f) append(names.inputs, m.short_name);
+  }
+  return names;
+}
+
+// The formats' own options, for the help of the formats command.
+std::string format_options_footer(const FormatRegistry& registry) {
+  std::string footer;
+  for (const FormatInfo& f : registry.all()) {
+    if (f.options.empty() || (!f.make_reader && !f.make_writer)) continue;
+    std::string line = "  " + f.short_name;
+    line.resize(12, ' ');
+    for (std::size_t i = 0; i < f.options.size(); ++i) line += (i ? ", " : "") + f.options[i];
+    footer += line + "\n";
+  }
+  return footer.empty() ? footer : "The options each format takes:\n" + footer;
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context) {
@@ -36,14 +74,17 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   app.footer(kFooter);
   app.require_subcommand(1);
   app.fallthrough(false);
+  app.set_version_flag("--version", std::string("quillon-cli ") + kVersion, "print the version and exit");
 
   CliOptions options;
 
+  const FormatNames names = format_names(registry);
   CLI::App* formats = app.add_subcommand("formats", "list the formats, with what can be read and written");
+  formats->footer(format_options_footer(registry));
 
   CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
   info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
-  add_reader_options(*info, options);
+  add_reader_options(*info, options, names);
   info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
   add_output_options(*info, options);
   info->footer(kInfoFooter);
@@ -53,10 +94,13 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
       ->required()
       ->expected(2, -1)
       ->type_name("");
-  add_reader_options(*convert, options);
-  add_writer_options(*convert, options);
+  add_reader_options(*convert, options, names);
+  add_writer_options(*convert, options, names);
   add_output_options(*convert, options);
   convert->footer(kConvertFooter);
+
+  PreviewOptions preview_options;
+  CLI::App* preview = add_preview_command(app, options, preview_options, names);
 
   try {
     app.parse(argc, argv);
@@ -68,6 +112,7 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   try {
     if (formats->parsed()) return formats_command(registry, context);
     if (info->parsed()) return info_command(options, registry, context);
+    if (preview->parsed()) return preview_command(options, preview_options, registry, context);
     return convert_command(options, registry, context);
   } catch (const UsageError& e) {
     context.err << "quillon-cli: " << e.what() << '\n';

@@ -15,22 +15,34 @@ namespace quillon {
 struct RunInputs {
   std::string input_path;
   std::string output_path;
-  std::string input_format;   // the list text, compared exactly
-  std::string output_format;  // the list text, compared exactly
-  // Multiple-Shapefile mode: item 0 the folder, items 1..n the file names.
+  const FormatInfo* input_format = nullptr;   // none chosen: the run stops with an error
+  // Not read by run_into. Its writes_codes decides whether the layers are offered for matching.
+  const FormatInfo* output_format = nullptr;
+  // A multiple-input format's selection: item 0 the folder, items 1..n the file names.
   std::vector<std::string> selected_files;
 };
 
 // Counts by kind code (0..6; 5 unused, 7 = any other code).
 using KindCounts = std::array<std::int64_t, 8>;
 
+// Entities of one kind that the writer left out for one reason.
+struct NotWritten {
+  std::string reason;
+  std::int64_t count = 0;
+};
+
 struct RunSummary {
   bool checks_passed = false;  // false: a path check failed and its message was shown
   bool cancelled = false;
   int files = 0;
   std::int64_t calls = 0;     // next_entity calls
-  KindCounts written{};       // entities handed to the writer, by kind
-  std::int64_t empty = 0;     // calls that gave no vertex
+  std::int64_t read = 0;      // entities read: every call but the one that meets the end of a file
+  KindCounts written{};       // entities the writer wrote, by kind
+  std::int64_t records = 0;   // the records they became
+  // Entities the writer left out, by kind: each reason it gave, with its count.
+  std::array<std::vector<NotWritten>, 8> not_written;
+  std::int64_t empty = 0;     // entities read without a vertex (not handed to the writer)
+  std::int64_t not_read = 0;  // input records the reader passed over, unreadable
   std::int64_t vertices = 0;  // vertices handed to the writer
   // The extent labels' final texts.
   std::string min_x, min_y, max_x, max_y;
@@ -45,11 +57,12 @@ inline constexpr const char* kSameFileMessage = "Input and Output files can not 
 
 class ConversionRun {
  public:
-  ConversionRun(const FormatRegistry& formats, Services& services, RunHooks& hooks)
-      : m_formats(formats), m_services(services), m_hooks(hooks) {}
+  ConversionRun(Services& services, RunHooks& hooks) : m_services(services), m_hooks(hooks) {}
 
-  // The whole run. Errors of readers and writers propagate to the caller after the run's end
-  // steps (main window idle, writer finished, files released).
+  // The whole run. Its end: the progress window's end state, the reader released, the writer
+  // finished, then the summary (not after an error), then the main window idle. Errors of readers
+  // and writers propagate to the caller after those steps; a question the user cancelled
+  // (RunCancelled) ends the run as cancelled, without an error.
   RunSummary run(const RunInputs& inputs);
 
   // The run into a writer the caller owns (quillon-cli info): the output path is not checked and
@@ -57,9 +70,6 @@ class ConversionRun {
   RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
  private:
-  RunSummary run(const RunInputs& inputs, Writer* given_writer);
-
-  const FormatRegistry& m_formats;
   Services& m_services;
   RunHooks& m_hooks;
 };

@@ -1,15 +1,23 @@
 #pragma once
 // The reader side of the contract the conversion run drives.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Collection.h"
 #include "core/Entity.h"
+#include "core/Extents.h"
 
 namespace quillon {
 
 class FieldSelection;
+
+// Input records a reader met and could not read, of one kind ("shape type 99").
+struct UnreadRecords {
+  std::string what;
+  std::int64_t count = 0;
+};
 
 class Reader {
  public:
@@ -38,9 +46,20 @@ class Reader {
   // not number its records (only the Shapefile reader does).
   virtual std::int32_t current_record() const { return 0; }
 
+  // The records passed over so far because they could not be read, one item per kind of record;
+  // the run reports each once, at its end.
+  virtual std::vector<UnreadRecords> unread_records() const { return {}; }
+
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.
   virtual std::vector<std::string> input_files(const std::string& path) const { return {path}; }
+
+  // The extents the header of the file at path states, when it states plausible ones; read from
+  // the header alone, without opening the input for reading entities.
+  virtual std::optional<Extents> stated_extents(const std::string& path) const {
+    (void)path;
+    return std::nullopt;
+  }
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_layered(bool layered) { (void)layered; }

@@ -26,6 +26,9 @@ enum class MsgIcon { None, Stop, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgResult { OK, Cancel, Yes, No };
 
+// The title of the message box a warning shows.
+inline constexpr const char* kWarningTitle = "Warning";
+
 // What an open or save dialog is for, so a headless front end can answer it from an option.
 enum class FileDialogPurpose {
   Other,
@@ -64,6 +67,14 @@ enum class ScanKind { Layers, Database };
 // Where CDF point entities go (PointOutputDialog).
 enum class PointEntities { WriteToPts, Ignore };
 
+// The answers of the shape-type question (ShapeTypeDialog): the one shape type of a new
+// Shapefile, or Both: the polylines in the named set, the points and texts in a second set.
+namespace shape_choice {
+inline constexpr int Points = 1;
+inline constexpr int Polyline = 3;
+inline constexpr int Both = 4;
+}  // namespace shape_choice
+
 // The three fields of the township/range writer's table (GridFieldsDialog).
 struct TownshipRangeFields {
   std::string township;
@@ -86,6 +97,8 @@ class Services {
     (void)default_answer;
     return message_box(title, text, icon, buttons);
   }
+  // Something the user should know that does not stop the run: a message box titled "Warning".
+  void warn(const std::string& text) { message_box(kWarningTitle, text, MsgIcon::Exclamation, MsgButtons::OK); }
   // A modal text prompt; nullopt when cancelled.
   virtual std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                             const std::string& initial = {});
@@ -113,7 +126,7 @@ class Services {
 
   // Format questions. A front end whose user cancels one raises RunCancelled.
   virtual PointEntities ask_point_entities() { return PointEntities::WriteToPts; }      // PointOutputDialog
-  virtual int ask_shape_type() { return 3; }  // ShapeTypeDialog: 1 "Points or Text", 3 "Polyline"
+  virtual int ask_shape_type() { return shape_choice::Polyline; }  // ShapeTypeDialog: a shape_choice
   // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.
   virtual void choose_attribute_fields(FieldSelection& selection) { (void)selection; }
   // GridFieldsDialog: the township, range and section fields out of the table's field names.

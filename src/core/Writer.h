@@ -2,11 +2,22 @@
 // The writer side of the contract the conversion run drives.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Entity.h"
 
 namespace quillon {
+
+// What a writer made of one entity: the records it wrote for it, or none and why.
+struct WriteOutcome {
+  std::int64_t records = 0;
+  // When no record was written: why, and what the user can do instead. Fixed text, never freed.
+  std::string_view reason;
+
+  static constexpr WriteOutcome written(std::int64_t count) { return {count, {}}; }
+  static constexpr WriteOutcome not_written(std::string_view why) { return {0, why}; }
+};
 
 class Writer {
  public:
@@ -19,8 +30,9 @@ class Writer {
   virtual const std::string& filename() const = 0;
   // Every file that set_filename(path) creates or replaces (side files included).
   virtual std::vector<std::string> output_files(const std::string& path) const { return {path}; }
-  // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
-  virtual void write(Entity& entity) = 0;
+  // Appends the entity (at least one vertex) to the output; may change it (arc expansion). Says
+  // how many records it became, or why it was left out.
+  virtual WriteOutcome write(Entity& entity) = 0;
   // The input record number of the entity that follows (Reader::current_record, 0 when unknown);
   // only the township/range writer uses it.
   virtual void set_input_record(std::int32_t record) { (void)record; }

@@ -16,10 +16,12 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/ConversionRun.h"
 #include "ui/FileChoice.h"
 #include "ui/LayerMatchingDialog.h"
+#include "ui/PreviewWindow.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
@@ -55,18 +57,40 @@ QLabel* caption(const char* text, QWidget* buddy, const char* name, QWidget* par
   return label;
 }
 
-int index_of(const std::vector<std::string>& items, const std::string& item) {
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) return static_cast<int>(i);
+int index_of(const std::vector<const FormatInfo*>& formats, const FormatInfo* format) {
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    if (formats[i] == format) return static_cast<int>(i);
   return -1;
+}
+
+const FormatInfo* chosen(const std::vector<const FormatInfo*>& formats, const QComboBox* box) {
+  const int index = box->currentIndex();
+  return index >= 0 ? formats[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The format of an answered file dialog's filter entry; nullptr for "All Files".
+const FormatInfo* filter_format(const std::vector<const FormatInfo*>& formats, int filter_index) {
+  return filter_index >= 1 && filter_index <= static_cast<int>(formats.size())
+             ? formats[static_cast<std::size_t>(filter_index - 1)]
+             : nullptr;
+}
+
+std::vector<std::string> list_texts(const std::vector<const FormatInfo*>& formats) {
+  std::vector<std::string> texts;
+  for (const FormatInfo* f : formats) texts.push_back(f->list_text);
+  return texts;
 }
 
 // What the user can do about an error, by its kind.
 std::string what_to_do(int number) {
   switch (number) {
+    case err::FileNotFound:
     case err::FileAccess:
       return "Check that the file is there and that you may read it (or write its folder), then press Apply again.";
-    case err::FileNameNotEntered: return "Choose the formats and the files, then press Apply again.";
+    case err::FileAlreadyExists: return "Choose another name, or move the file away, then press Apply again.";
+    case err::FileNameNotEntered:
+    case err::NoFormatHandler: return "Choose the formats and the files, then press Apply again.";
+    case err::UserInterrupt: return "Press Apply again and answer the question.";
     case 0: return "Press Apply again; if it happens again, the file may be damaged.";
     default: return "The file may be damaged or not of the chosen input format: check both, then press Apply again.";
   }
@@ -122,6 +146,8 @@ void MainWindow::make_widgets() {
   // A long list of names is cut at the field's edge, never widening the window; all are in the tip.
   selected_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   selected_label->setTextFormat(Qt::PlainText);
+  preview_button = named(new QPushButton("&Preview", input_group), "preview_button");
+  preview_button->setToolTip("Show the input's map");
 
   output_group = named(new QGroupBox("Output Parameters", this), "fIO");
   output_format = named(new QComboBox(output_group), "output_format");
@@ -168,6 +194,7 @@ void MainWindow::make_layout() {
   input->addWidget(selected_label, 1, 1);
   input->addWidget(browse_input_button, 1, 2);
   input->addWidget(choose_files_button, 1, 2);
+  input->addWidget(preview_button, 1, 3);
   input->setColumnStretch(1, 1);
   auto* output = new QGridLayout(output_group);
   output->addWidget(static_labels[2], 0, 0);
@@ -181,6 +208,9 @@ void MainWindow::make_layout() {
   for (std::size_t i = 1; i <= 4; ++i) caption_width = std::max(caption_width, static_labels[i]->sizeHint().width());
   input->setColumnMinimumWidth(0, caption_width);
   output->setColumnMinimumWidth(0, caption_width);
+  // The output frame keeps the room of the input's Preview button and the gap before it (an empty
+  // column has none), so the path fields end alike.
+  output->setColumnMinimumWidth(3, preview_button->sizeHint().width() + std::max(0, input->horizontalSpacing()));
 
   auto* heading = new QHBoxLayout;
   heading->addWidget(icon_label);
@@ -202,10 +232,10 @@ void MainWindow::make_layout() {
 }
 
 void MainWindow::fill_format_lists() {
-  m_input_list = m_formats.window_input_list();
-  m_output_list = m_formats.window_output_list();
-  for (const auto& item : m_input_list) input_format->addItem(display_text(item));
-  for (const auto& item : m_output_list) output_format->addItem(display_text(item));
+  m_input_formats = m_formats.window_inputs();
+  m_output_formats = m_formats.window_outputs();
+  for (const FormatInfo* f : m_input_formats) input_format->addItem(display_text(f->list_text));
+  for (const FormatInfo* f : m_output_formats) output_format->addItem(display_text(f->list_text));
   input_format->setCurrentIndex(-1);
   output_format->setCurrentIndex(-1);
   new_field_selection();
@@ -219,6 +249,7 @@ void MainWindow::connect_signals() {
   connect(choose_files_button, &QPushButton::clicked, this, &MainWindow::choose_files_clicked);
   connect(apply_button, &QPushButton::clicked, this, &MainWindow::apply_clicked);
   connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
+  connect(preview_button, &QPushButton::clicked, this, [this] { open_preview(false); });
   for (QLineEdit* field : {input_file, output_file})
     connect(field, &QLineEdit::textChanged, field, [field](const QString& text) { field->setToolTip(text); });
 }
@@ -226,12 +257,12 @@ void MainWindow::connect_signals() {
 void MainWindow::restore_choices() {
   const std::string geometry = m_services.get_setting(kApp, kWindowSection, "Geometry");
   if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
-  auto restore_format = [this](QComboBox* box, const std::vector<std::string>& items, const char* key) {
+  auto restore_format = [this](QComboBox* box, const std::vector<const FormatInfo*>& formats, const char* key) {
     const FormatInfo* format = m_formats.find(m_services.get_setting(kApp, kWindowSection, key));
-    if (format) box->setCurrentIndex(index_of(items, format->list_text));
+    if (format) box->setCurrentIndex(index_of(formats, format));
   };
-  restore_format(input_format, m_input_list, "InputFormat");
-  restore_format(output_format, m_output_list, "OutputFormat");
+  restore_format(input_format, m_input_formats, "InputFormat");
+  restore_format(output_format, m_output_formats, "OutputFormat");
 }
 
 void MainWindow::remember_choices() {
@@ -250,33 +281,26 @@ void MainWindow::new_field_selection() {
   if (m_selected_files.size() > 1) m_multiple->set_selected_files(m_selected_files);
 }
 
-const FormatInfo* MainWindow::chosen_input() const {
-  const int index = input_format->currentIndex();
-  return index >= 0 ? m_formats.by_list_text(m_input_list[static_cast<std::size_t>(index)]) : nullptr;
-}
+const FormatInfo* MainWindow::chosen_input() const { return chosen(m_input_formats, input_format); }
 
-const FormatInfo* MainWindow::chosen_output() const {
-  const int index = output_format->currentIndex();
-  return index >= 0 ? m_formats.by_list_text(m_output_list[static_cast<std::size_t>(index)]) : nullptr;
-}
+const FormatInfo* MainWindow::chosen_output() const { return chosen(m_output_formats, output_format); }
 
 int MainWindow::input_index_for(const std::string& path) const {
   // The window's list, not the registry's readers: the list is what the user chooses from.
-  const std::string extension = ascii_lower(extension_of(path));
-  for (std::size_t i = 0; i < m_input_list.size(); ++i) {
-    const FormatInfo* format = m_formats.by_list_text(m_input_list[i]);
-    if (format && !format->multiple_input && !extension.empty() && format->extension == extension)
-      return static_cast<int>(i);
+  const std::string extension = extension_of(path);
+  if (extension.empty()) return -1;
+  for (std::size_t i = 0; i < m_input_formats.size(); ++i) {
+    const FormatInfo* format = m_input_formats[i];
+    if (!format->multiple_input && format->has_extension(extension)) return static_cast<int>(i);
   }
   return -1;
 }
 
 int MainWindow::output_index_for(const std::string& path) const {
-  const std::string extension = ascii_lower(extension_of(path));
-  for (std::size_t i = 0; i < m_output_list.size(); ++i) {
-    const FormatInfo* format = m_formats.by_list_text(m_output_list[i]);
-    if (format && !extension.empty() && format->extension == extension) return static_cast<int>(i);
-  }
+  const std::string extension = extension_of(path);
+  if (extension.empty()) return -1;
+  for (std::size_t i = 0; i < m_output_formats.size(); ++i)
+    if (m_output_formats[i]->has_extension(extension)) return static_cast<int>(i);
   return -1;
 }
 
@@ -302,32 +326,31 @@ void MainWindow::input_format_changed() {
 
 void MainWindow::output_format_changed() {
   // The path follows the format, so a conversion to CDF never writes CDF text into "field.dxf".
-  const int index = output_format->currentIndex();
+  const FormatInfo* format = chosen_output();
   const std::string path = path_bytes(output_file->text());
-  if (index < 0 || trim_spaces(path).empty()) return;
-  const std::string extension = list_item_extension(m_output_list[static_cast<std::size_t>(index)]);
+  if (!format || trim_spaces(path).empty()) return;
+  const std::string extension = list_item_extension(format->list_text);
   if (extension.empty() || i_equals(extension_of(path), extension)) return;
   output_file->setText(path_text(strip_extension(path) + extension));
 }
 
 void MainWindow::browse_input_clicked() {
   const int selected = input_format->currentIndex();
-  const std::string selected_item = selected >= 0 ? m_input_list[static_cast<std::size_t>(selected)] : std::string();
+  const FormatInfo* selected_format = chosen_input();
+  const std::string selected_item = selected_format ? selected_format->list_text : std::string();
   FileDialogRequest request;
   request.multiple = true;  // several Shapefiles make a multiple selection
   request.title = "Choose the input file";
-  request.filter = browse_filter(m_input_list);
-  request.filter_index = selected >= 0 ? selected + 1 : static_cast<int>(m_input_list.size()) + 1;
+  request.filter = browse_filter(list_texts(m_input_formats));
+  request.filter_index = selected >= 0 ? selected + 1 : static_cast<int>(m_input_formats.size()) + 1;
   request.suggested_name =
       suggested_name(path_bytes(input_file->text()), path_bytes(output_file->text()), selected_item);
   request.initial_dir = m_services.get_setting(kApp, kWindowSection, "InputFolder");
   const FileDialogResult answer = m_services.file_dialog(request);
   if (!answer.accepted || answer.paths.empty()) return;
 
-  const bool format_entry = answer.filter_index >= 1 && answer.filter_index <= static_cast<int>(m_input_list.size());
-  const FormatInfo* filter_format =
-      format_entry ? m_formats.by_list_text(m_input_list[static_cast<std::size_t>(answer.filter_index - 1)]) : nullptr;
-  if (answer.paths.size() > 1 || (filter_format && filter_format->multiple_input)) {
+  const FormatInfo* answer_format = filter_format(m_input_formats, answer.filter_index);
+  if (answer.paths.size() > 1 || (answer_format && answer_format->multiple_input)) {
     if (!all_shapefiles(answer.paths)) {
       m_services.message_box(kTitle, "Only Shapefiles can be read several at a time: choose one file, or Shapefiles only.",
                              MsgIcon::Exclamation, MsgButtons::OK);
@@ -337,17 +360,18 @@ void MainWindow::browse_input_clicked() {
     return;
   }
   input_file->setText(path_text(answer.path()));
-  if (format_entry) input_format->setCurrentIndex(answer.filter_index - 1);
+  if (answer_format) input_format->setCurrentIndex(answer.filter_index - 1);
 }
 
 void MainWindow::browse_output_clicked() {
   const int selected = output_format->currentIndex();
-  const std::string selected_item = selected >= 0 ? m_output_list[static_cast<std::size_t>(selected)] : std::string();
+  const FormatInfo* selected_format = chosen_output();
+  const std::string selected_item = selected_format ? selected_format->list_text : std::string();
   FileDialogRequest request;
   request.save = true;
   request.title = "Choose the output file";
-  request.filter = browse_filter(m_output_list);
-  request.filter_index = selected >= 0 ? selected + 1 : static_cast<int>(m_output_list.size()) + 1;
+  request.filter = browse_filter(list_texts(m_output_formats));
+  request.filter_index = selected >= 0 ? selected + 1 : static_cast<int>(m_output_formats.size()) + 1;
   request.suggested_name =
       suggested_name(path_bytes(output_file->text()), path_bytes(input_file->text()), selected_item);
   request.initial_dir = m_services.get_setting(kApp, kWindowSection, "OutputFolder");
@@ -355,15 +379,14 @@ void MainWindow::browse_output_clicked() {
   if (!answer.accepted || answer.paths.empty()) return;
 
   std::string path = answer.path();
-  const bool format_entry = answer.filter_index >= 1 && answer.filter_index <= static_cast<int>(m_output_list.size());
+  const FormatInfo* answer_format = filter_format(m_output_formats, answer.filter_index);
   // The dialog asked before replacing the path it returned; a name typed without extension gets
   // the chosen format's, and that file was not asked about.
   m_confirmed_output = path;
-  if (format_entry && extension_of(path).empty())
-    path += list_item_extension(m_output_list[static_cast<std::size_t>(answer.filter_index - 1)]);
+  if (answer_format && extension_of(path).empty()) path += list_item_extension(answer_format->list_text);
   {
     const QSignalBlocker quiet(output_format);  // the path already has the extension it should
-    if (format_entry) output_format->setCurrentIndex(answer.filter_index - 1);
+    if (answer_format) output_format->setCurrentIndex(answer.filter_index - 1);
   }
   output_file->setText(path_text(path));
 }
@@ -384,14 +407,13 @@ void MainWindow::choose_files_clicked() {
 void MainWindow::take_shapefiles(const std::vector<std::string>& paths) {
   m_selected_files = selected_files_from_paths(paths);
   if (m_selected_files.size() == 1) {
-    input_format->setCurrentIndex(input_index_for(m_selected_files.front()));
+    // One file is read by the format that reads one file of the kind.
+    const FormatInfo* multiple = m_formats.multiple_input_format();
+    input_format->setCurrentIndex(index_of(m_input_formats, multiple ? m_formats.single_input_for(*multiple) : nullptr));
     input_file->setText(path_text(m_selected_files.front()));
     input_format_changed();
   } else {
-    for (std::size_t i = 0; i < m_input_list.size(); ++i) {
-      const FormatInfo* format = m_formats.by_list_text(m_input_list[i]);
-      if (format && format->multiple_input) input_format->setCurrentIndex(static_cast<int>(i));
-    }
+    input_format->setCurrentIndex(index_of(m_input_formats, m_formats.multiple_input_format()));
     input_file->setText(path_text(add_backslash(m_selected_files[0]) + m_selected_files[1]));
     selected_label->setText(display_text(selected_files_caption(m_selected_files)));
     QStringList names;
@@ -442,10 +464,8 @@ RunInputs MainWindow::run_inputs() {
     const QSignalBlocker quiet(output_format);
     output_format->setCurrentIndex(output_index_for(inputs.output_path));
   }
-  if (input_format->currentIndex() >= 0)
-    inputs.input_format = m_input_list[static_cast<std::size_t>(input_format->currentIndex())];
-  if (output_format->currentIndex() >= 0)
-    inputs.output_format = m_output_list[static_cast<std::size_t>(output_format->currentIndex())];
+  inputs.input_format = chosen_input();
+  inputs.output_format = chosen_output();
   inputs.selected_files = m_selected_files;
   return inputs;
 }
@@ -460,17 +480,17 @@ bool MainWindow::ready_to_run(const RunInputs& inputs) {
     return true;
   }
   // An empty or missing path is for the run's own checks to report.
-  if (inputs.input_format.empty() && file_exists(inputs.input_path))
+  if (!inputs.input_format && file_exists(inputs.input_path))
     return tell("Choose the input format: the extension of " + file_name_part(inputs.input_path) +
                 " does not name one.");
-  if (inputs.output_format.empty() && !inputs.output_path.empty() && file_exists(inputs.input_path))
+  if (!inputs.output_format && !inputs.output_path.empty() && file_exists(inputs.input_path))
     return tell("Choose the output format: the extension of " + file_name_part(inputs.output_path) +
                 " does not name one.");
   return true;
 }
 
 bool MainWindow::confirm_replace(const RunInputs& inputs) {
-  const FormatInfo* format = m_formats.by_list_text(inputs.output_format);
+  const FormatInfo* format = inputs.output_format;
   if (!format || !format->make_writer || inputs.output_path.empty()) return true;
   // Writing over the input is refused by the run itself.
   if (inputs.output_path == inputs.input_path || same_existing_file(inputs.output_path, inputs.input_path)) return true;
@@ -495,7 +515,7 @@ void MainWindow::apply_clicked() {
   remember_choices();
   m_stop_requested = false;
   try {
-    ConversionRun(m_formats, m_services, *this).run(inputs);
+    ConversionRun(m_services, *this).run(inputs);
   } catch (const QuillonError& e) {
     main_window_idle();
     show_run_error(e.number(), e.source(), e.description(), e.where().file, e.where().line, e.where().record,
@@ -515,7 +535,7 @@ void MainWindow::show_run_error(int number, const std::string& source, const std
   if (!file.empty()) {
     text += "\n\nFile: " + file;
     if (line > 0) text += ", line " + std::to_string(line);
-    if (record >= 0) text += ", record " + std::to_string(record);
+    if (record > 0) text += ", record " + std::to_string(record);
     if (offset >= 0) text += ", byte " + std::to_string(offset);
   }
   text += "\n\n" + what_to_do(number);
@@ -534,7 +554,8 @@ void MainWindow::show_about() {
 std::vector<QWidget*> MainWindow::controls() const {
   return {static_labels[0], static_labels[1], static_labels[2], static_labels[3], static_labels[4], icon_label,
           menu_bar, input_group, input_format, input_file, browse_input_button, choose_files_button, selected_label,
-          output_group, output_format, output_file, browse_output_button, apply_button, cancel_button};
+          preview_button, output_group, output_format, output_file, browse_output_button, apply_button,
+          cancel_button};
 }
 
 void MainWindow::main_window_busy() {
@@ -563,8 +584,30 @@ void MainWindow::set_input_path(const std::string& path) { input_file->setText(p
 std::unique_ptr<ProgressWindow> MainWindow::create_progress_window() {
   auto progress = std::make_unique<ProgressDialog>(m_services, this);
   m_progress = progress.get();
+  progress->offer_result([this] { open_preview(true); });
   if (m_stop_requested) progress->stop();
   return progress;
+}
+
+void MainWindow::open_preview(bool output) {
+  PreviewRequest request;
+  request.program_folder = m_services.program_folder();
+  request.inputs.input_path = path_bytes((output ? output_file : input_file)->text());
+  const FormatInfo* picked = output ? chosen_output() : chosen_input();
+  const FormatInfo* format = picked ? picked : m_formats.by_path_extension(request.inputs.input_path, false);
+  if (!output && format && format->multiple_input) request.inputs.selected_files = m_selected_files;
+  if (request.inputs.input_path.empty() || !file_exists(request.inputs.input_path)) {
+    m_services.message_box("Preview", kNoInputMessage, MsgIcon::Stop, MsgButtons::OK);
+    return;
+  }
+  if (!format || !format->make_reader) {
+    m_services.message_box("Preview", "There is no preview for this format", MsgIcon::Exclamation, MsgButtons::OK);
+    return;
+  }
+  request.inputs.input_format = format;
+  auto* window = new PreviewWindow(m_formats, std::move(request), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
 }
 
 void MainWindow::match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) {

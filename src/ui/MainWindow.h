@@ -55,6 +55,7 @@ class MainWindow : public QDialog, public RunHooks {
   QPushButton* apply_button;
   QPushButton* cancel_button;
   QFrame* separator_line;
+  QPushButton* preview_button = nullptr;  // beside the input file
 
   /// Item 0 the folder, items 1..n the file names of the last multiple selection (or one path).
   const std::vector<std::string>& selected_files() const { return m_selected_files; }
@@ -118,11 +119,13 @@ class MainWindow : public QDialog, public RunHooks {
   quillon::CodeTables& code_tables();
   std::vector<QWidget*> controls() const;
   void new_field_selection();
+  // A preview window for the input, or for the output of the last conversion.
+  void open_preview(bool output);
 
   const FormatRegistry& m_formats;
   QtServices& m_services;
-  std::vector<std::string> m_input_list;
-  std::vector<std::string> m_output_list;
+  std::vector<const FormatInfo*> m_input_formats;   // the two lists' formats, in their order
+  std::vector<const FormatInfo*> m_output_formats;
   std::vector<std::string> m_selected_files;
   std::unique_ptr<FieldSelection> m_field_selection;
   std::unique_ptr<MultipleShapefileSteps> m_multiple;

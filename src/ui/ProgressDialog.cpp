@@ -1,6 +1,7 @@
 #include "ui/ProgressDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RunSummaryText.h"
 #include "ui/DialogParts.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
@@ -62,9 +64,17 @@ void ProgressDialog::make_widgets() {
   done_button->setObjectName("done_button");
   done_button->setAutoDefault(false);
   done_button->hide();
+  show_result_button = new QPushButton("Show result", this);
+  show_result_button->setObjectName("show_result_button");
+  show_result_button->setAutoDefault(false);
+  show_result_button->hide();
   image_label = new QLabel(this);
   image_label->setObjectName("image_label");
   image_label->setPixmap(QIcon(":/quillon/quillon.png").pixmap(32, 32));
+  summary_label = new QLabel(this);
+  summary_label->setObjectName("summary_label");
+  summary_label->setWordWrap(true);
+  summary_label->hide();
 }
 
 void ProgressDialog::make_layout() {
@@ -89,6 +99,7 @@ void ProgressDialog::make_layout() {
   auto* buttons = new QGridLayout;
   buttons->addWidget(image_label, 0, 0);
   buttons->setColumnStretch(1, 1);
+  buttons->addWidget(show_result_button, 0, 1, Qt::AlignRight);
   buttons->addWidget(cancel_button, 0, 2);
   buttons->addWidget(done_button, 0, 2);
 
@@ -96,6 +107,7 @@ void ProgressDialog::make_layout() {
   layout->addWidget(static_labels[0]);
   layout->addWidget(gauge);
   layout->addLayout(extents);
+  layout->addWidget(summary_label);
   layout->addWidget(line1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -104,6 +116,12 @@ void ProgressDialog::make_layout() {
 void ProgressDialog::connect_signals() {
   connect(cancel_button, &QPushButton::clicked, this, &ProgressDialog::cancel_clicked);
   connect(done_button, &QPushButton::clicked, this, &ProgressDialog::done_clicked);
+  connect(show_result_button, &QPushButton::clicked, this, [this] {
+    // The summary closes first; the result is shown once the run has finished its files.
+    QObject* context = parentWidget() ? static_cast<QObject*>(parentWidget()) : QCoreApplication::instance();
+    done_clicked();
+    QTimer::singleShot(0, context, m_show_result);
+  });
   m_late_paint.setSingleShot(true);
   m_late_paint.setInterval(kPaintInterval);
   connect(&m_late_paint, &QTimer::timeout, this, [this] { show_figures(true); });
@@ -132,15 +150,24 @@ void ProgressDialog::set_gauge(float value) {
   show_figures(false);
 }
 
+void ProgressDialog::offer_result(std::function<void()> show) { m_show_result = std::move(show); }
+
 void ProgressDialog::end_state(const RunOutcome& outcome) {
   m_ended = true;
   cancel_button->hide();
+  if (m_show_result && !outcome.cancelled) show_result_button->show();
   done_button->show();
   done_button->setDefault(true);
-  const QString entities = outcome.written == 1 ? QStringLiteral("1 entity") : QString::number(outcome.written) + " entities";
-  static_labels[0]->setText((outcome.cancelled ? "Cancelled: " : "Finished: ") + entities + " written");
+  static_labels[0]->setText(QString::fromStdString(outcome_text(outcome)));
   m_gauge = outcome.cancelled ? m_gauge : gauge->maximum();
   show_figures(true);
+}
+
+void ProgressDialog::set_summary(const std::vector<std::string>& lines) {
+  QStringList texts;
+  for (const std::string& line : lines) texts << QString::fromStdString(line);
+  summary_label->setText(texts.join('\n'));
+  summary_label->setVisible(!texts.isEmpty());
 }
 
 void ProgressDialog::show_modal() {

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/RunHooks.h"
 
@@ -37,6 +39,11 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   QPushButton* cancel_button;
   QPushButton* done_button;
   QLabel* image_label;
+  QLabel* summary_label;  // what the run could not write, shown at its end; hidden when nothing
+  QPushButton* show_result_button;  // "Show result", in the summary when a result is offered
+
+  // The summary gets a "Show result" button that closes it and then calls show.
+  void offer_result(std::function<void()> show);
 
   // The run's hook.
   void set_hourglass(bool on) override;
@@ -50,6 +57,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   void set_gauge(float value) override;
   bool cancel() const override { return m_cancel; }
   void end_state(const RunOutcome& outcome) override;
+  void set_summary(const std::vector<std::string>& lines) override;
   bool visible() const override { return isVisible(); }
   void show_modal() override;
 
@@ -76,6 +84,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   int m_gauge = 0;
   QElapsedTimer m_since_paint;
   QTimer m_late_paint;
+  std::function<void()> m_show_result;
 };
 
 }  // namespace quillon

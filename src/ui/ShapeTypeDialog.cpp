@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/Services.h"
 #include "ui/DialogParts.h"
 
 namespace quillon {
@@ -20,6 +21,8 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
       50, this);
   point_option = detail::named_option("Points or Text", "optPoint", this);
   polyline_option = detail::named_option("Polyline", "optPolyline", this);
+  both_option = detail::named_option("Both", "optBoth", this);
+  both_option->setToolTip("Polylines to this file, points and text to a second one beside it: NAME_points.shp");
   polyline_option->setChecked(true);
   continue_button = detail::default_button("&Continue", "continue_button", this);
   cancel_button = detail::cancel_button(this);
@@ -27,13 +30,18 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_label);
   layout->addWidget(text_label);
-  layout->addWidget(detail::option_frame(this, {point_option, polyline_option}));
+  layout->addWidget(detail::option_frame(this, {point_option, polyline_option, both_option}));
   layout->addLayout(detail::right_aligned({continue_button, cancel_button}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(continue_button, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-int ShapeTypeDialog::shape_type() const { return point_option->isChecked() ? 1 : 3; }
+int ShapeTypeDialog::shape_type() const {
+  if (result() != QDialog::Accepted) return shape_choice::Polyline;
+  if (point_option->isChecked()) return shape_choice::Points;
+  if (both_option->isChecked()) return shape_choice::Both;
+  return shape_choice::Polyline;
+}
 
 }  // namespace quillon

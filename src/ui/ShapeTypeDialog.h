@@ -1,5 +1,6 @@
 #pragma once
-// ShapeTypeDialog: the one shape type a new Shapefile output holds.
+// ShapeTypeDialog: the one shape type a new Shapefile output holds, or Both: a second set beside
+// it for the points and texts.
 #include <QDialog>
 
 class QLabel;
@@ -17,10 +18,12 @@ class ShapeTypeDialog : public QDialog {
   QLabel* text_label;
   QRadioButton* point_option;
   QRadioButton* polyline_option;
+  QRadioButton* both_option;
   QPushButton* continue_button;
   QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
-  /// 1 with "Points or Text" selected, else 3.
+  /// The shape_choice of the option selected when Continue was pressed; Polyline when the dialog
+  /// was not accepted (the run ends then).
   int shape_type() const;
 };
 

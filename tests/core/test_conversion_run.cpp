@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ConversionRun.h"
+#include "support/DeclaredFormats.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -31,6 +32,8 @@ struct Script {
   int cancel_at_write = 0;  // the write call that asks a question the user cancels; 0: none
   int calls = 0;
   std::vector<Entity> written;
+  std::map<std::uint8_t, std::string> refused;  // kinds the writer leaves out, with its reason
+  std::vector<std::string> summary;             // the lines the progress window was given at the end
   std::vector<std::array<std::string, 4>> extents;  // min_x, min_y, max_x, max_y after each rewrite
   void add(std::string line) { log.push_back(std::move(line)); }
   int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
@@ -85,10 +88,14 @@ class FakeWriter : public Writer {
     test::write_file_bytes(path, "");
   }
   const std::string& filename() const override { return m_path; }
-  void write(Entity& e) override {
+  // One record a vertex, unless the kind is refused.
+  WriteOutcome write(Entity& e) override {
     m_s.add("write");
     if (static_cast<int>(m_s.written.size()) + 1 == m_s.cancel_at_write) throw RunCancelled();
     m_s.written.push_back(e);
+    const auto refused = m_s.refused.find(e.kind);
+    if (refused != m_s.refused.end()) return WriteOutcome::not_written(refused->second);
+    return WriteOutcome::written(e.last_vertex() + 1);
   }
   void finish() override {
     m_s.add("writer.finish");
@@ -117,8 +124,10 @@ class RecordingProgress : public LabelProgressWindow {
   void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
   bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
   void end_state(const RunOutcome& outcome) override {
-    m_s.add(std::string("progress.end ") + (outcome.cancelled ? "cancelled " : "") + std::to_string(outcome.written));
+    m_s.add(std::string("progress.end ") + (outcome.cancelled ? "cancelled " : "") + std::to_string(outcome.written) +
+            (outcome.not_written ? " not " + std::to_string(outcome.not_written) : ""));
   }
+  void set_summary(const std::vector<std::string>& lines) override { m_s.summary = lines; }
   bool visible() const override { return m_visible; }
   void show_modal() override { m_s.add("progress.modal"); }
 
@@ -214,33 +223,34 @@ constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
 constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
 constexpr const char* kGrd = "T/R Digitizer Format (*.grd)";
+constexpr const char* kCdf = "Geographix CDF File (*.cdf)";
 
 class ConversionRunTest : public ::testing::Test {
  protected:
   ConversionRunTest() : m_services(m_script), m_hooks(m_script) {
     m_in = m_dir.write("in.dxf", "in");
-    m_out = m_dir.file("out.asc");
+    m_out = m_dir.file("out.cdf");
     auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
     auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
-    // The registry knows the fixed formats only: the fakes stand in for real ones.
-    m_registry.register_reader("dxf", reader);
-    m_registry.register_reader("multishp", reader);
-    m_registry.register_writer("asc", writer);
-    m_registry.register_writer("grd", writer);
+    // The fakes stand in for the real readers and writers of these formats.
+    m_registry.set_reader("dxf", reader);
+    m_registry.set_reader("multishp", reader);
+    for (const char* format : {"asc", "cdf", "dxf", "grd"}) m_registry.set_writer(format, writer);
   }
 
-  RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
+  // CDF writes codes: its runs offer the layers for matching.
+  RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kCdf) {
     return run_paths(m_in, m_out, in_format, out_format);
   }
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
-                       const std::string& out_format = kAsc) {
-    ConversionRun run(m_registry, m_services, m_hooks);
-    return run.run(RunInputs{in, out, in_format, out_format, {}});
+                       const std::string& out_format = kCdf) {
+    ConversionRun run(m_services, m_hooks);
+    return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}});
   }
 
   test::TempDir m_dir;
   Script m_script;
-  FormatRegistry m_registry;
+  FormatRegistry m_registry = test::declared_formats();
   LoggingServices m_services;
   RecordingHooks m_hooks;
   std::string m_in, m_out;
@@ -255,7 +265,7 @@ TEST_F(ConversionRunTest, TheStepsInOrder) {
   const std::vector<std::string> expected = {
       "busy", "progress.create", "progress.hourglass on",
       "reader.create", "writer.create",
-      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon", "writer.filename out.asc",
+      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon", "writer.filename out.cdf",
       "next", "progress.show", "progress.gauge 50", "events", "write",
       "next", "progress.show", "progress.gauge 100", "events", "write",
       "beep", "beep", "beep",
@@ -338,7 +348,9 @@ TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
   const RunSummary summary = run();
   EXPECT_EQ(m_script.count("next"), 1);
   EXPECT_EQ(summary.calls, 1);
-  EXPECT_EQ(summary.empty, 1);
+  // The one call meets the end of the file: it gave no entity, empty or not.
+  EXPECT_EQ(summary.read, 0);
+  EXPECT_EQ(summary.empty, 0);
   EXPECT_TRUE(m_script.written.empty());
   EXPECT_EQ(m_services.beeps, 3);
   EXPECT_TRUE(m_script.has("writer.finish"));
@@ -348,13 +360,58 @@ TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
   Entity x_only;
   x_only.set_x(0, 1);
   x_only.set_x(1, 2);
-  m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
+  m_script.entities[m_in] = {x_only, shape(kind::Polyline, {}), shape(kind::Points, {{7, 8}})};
   const RunSummary summary = run();
   ASSERT_EQ(m_script.written.size(), 1u);
   EXPECT_EQ(m_script.written[0].x(0), 7);
   EXPECT_EQ(summary.calls, 3);
+  EXPECT_EQ(summary.read, 3);
   EXPECT_EQ(summary.empty, 2);
   EXPECT_EQ(summary.written[kind::Points], 1);
+}
+
+TEST_F(ConversionRunTest, WhatTheWriterLeavesOutIsCountedByKindWithItsReason) {
+  m_script.refused = {{kind::Points, "no points here"}, {kind::Text, "no points here"}, {kind::Circle, "no circles"}};
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Polyline, {{0, 0}, {1, 1}, {2, 2}}),
+                             shape(kind::Points, {{2, 2}}), shape(kind::Text, {{3, 3}}), shape(kind::Circle, {{4, 4}}),
+                             shape(kind::Lines, {{5, 5}, {6, 6}})};
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.read, 6);
+  EXPECT_EQ(summary.written[kind::Polyline], 1);
+  EXPECT_EQ(summary.written[kind::Lines], 1);
+  EXPECT_EQ(summary.written[kind::Points], 0);
+  EXPECT_EQ(summary.records, 5);
+  ASSERT_EQ(summary.not_written[kind::Points].size(), 1u);
+  EXPECT_EQ(summary.not_written[kind::Points][0].count, 2);
+  EXPECT_EQ(summary.not_written[kind::Points][0].reason, "no points here");
+  EXPECT_EQ(summary.not_written[kind::Text][0].count, 1);
+  EXPECT_EQ(summary.not_written[kind::Circle][0].reason, "no circles");
+  EXPECT_TRUE(summary.not_written[kind::Polyline].empty());
+  // The progress window's closing lines: one per reason, the kinds it held back named.
+  EXPECT_EQ(m_script.summary, (std::vector<std::string>{"2 points and 1 text not written: no points here",
+                                                        "1 circle not written: no circles"}));
+  // Its heading: what was written and what was not.
+  EXPECT_TRUE(m_script.has("progress.end 2 not 4"));
+}
+
+TEST_F(ConversionRunTest, ACancelledRunTellsWhatItWroteAndLeftOut) {
+  m_script.refused = {{kind::Text, "no texts"}};
+  for (int i = 0; i < 3; ++i) m_script.entities[m_in].push_back(shape(kind::Points, {{double(i), 0}}));
+  m_script.entities[m_in].insert(m_script.entities[m_in].begin() + 1, shape(kind::Text, {{9, 9}}));
+  m_script.cancel_at_write = 4;  // the third point asks a question the user cancels
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2 not 1"));
+  EXPECT_EQ(m_script.summary, std::vector<std::string>{"1 text not written: no texts"});
+  EXPECT_EQ(summary.vertices, 3);  // the entity whose question was cancelled is not counted
+  EXPECT_TRUE(m_script.has("progress.modal"));
+}
+
+TEST_F(ConversionRunTest, NothingLeftOutLeavesTheSummaryEmpty) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}})};
+  m_script.summary = {"stale"};
+  run();
+  EXPECT_TRUE(m_script.summary.empty());
 }
 
 TEST_F(ConversionRunTest, EachEntityArrivesCleared) {
@@ -388,7 +445,8 @@ TEST_F(ConversionRunTest, AQuestionCancelledBeforeTheOutputEndsTheRunWithNothing
   m_hooks.cancel_matching = true;
   const RunSummary summary = run();  // no error
   EXPECT_TRUE(summary.cancelled);
-  EXPECT_FALSE(m_script.has("writer.filename out.asc"));
+  EXPECT_FALSE(m_script.has("writer.filename out.cdf"));
+  EXPECT_FALSE(m_script.has("writer.finish"));  // a writer that made nothing has nothing to finish
   EXPECT_FALSE(m_script.has("next"));
   EXPECT_FALSE(m_script.has("progress.modal"));  // the window was never shown: no summary
   EXPECT_FALSE(file_exists(m_out));
@@ -497,6 +555,36 @@ TEST_F(ConversionRunTest, NoLayersNoMatching) {
                            [](const std::string& l) { return l.rfind("match", 0) == 0; }));
 }
 
+struct CodesCase {
+  const char* output;
+  bool matched;  // the layers were offered for matching
+  friend void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.output; }
+};
+
+class LayerMatchingByOutput : public ConversionRunTest, public ::testing::WithParamInterface<CodesCase> {};
+
+// Matching layers to entity codes is only for an output that keeps the codes.
+TEST_P(LayerMatchingByOutput, OnlyAnOutputThatWritesCodesAsks) {
+  const CodesCase& c = GetParam();
+  m_script.layers[m_in] = {"ROADS", "WELLS"};
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}})};
+  m_hooks.codes_to_give = {"0100000", "0200000"};
+  const RunSummary summary = run(kDxf, c.output);
+  EXPECT_EQ(m_script.has("match AutoCAD DXF File Layer|Quillon"), c.matched);
+  EXPECT_EQ(summary.layers, (std::vector<std::string>{"ROADS", "WELLS"}));
+  const std::vector<std::string> codes = c.matched ? std::vector<std::string>{"0100000", "0200000"} : std::vector<std::string>{};
+  EXPECT_EQ(summary.codes, codes);
+  // Asked or not, the input is opened before the output is made, and the run goes on.
+  EXPECT_LT(std::find(m_script.log.begin(), m_script.log.end(), "reader.filename in.dxf"),
+            std::find(m_script.log.begin(), m_script.log.end(), "writer.filename out.cdf"));
+  EXPECT_EQ(m_script.written.size(), 1u);
+  EXPECT_TRUE(m_services.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ConversionRun, LayerMatchingByOutput,
+                         ::testing::Values(CodesCase{kCdf, true}, CodesCase{kAsc, false}, CodesCase{kDxf, false},
+                                           CodesCase{kGrd, false}));
+
 TEST_F(ConversionRunTest, TheGridWriterWantsNoLayers) {
   m_script.layers[m_in] = {"ROADS"};
   run(kDxf, kGrd);
@@ -550,13 +638,43 @@ TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
   EXPECT_TRUE(m_script.has("idle"));
 }
 
-TEST_F(ConversionRunTest, AFormatWithoutAReaderIsAnErrorBeforeAnyOutput) {
-  EXPECT_THROW(run("WinPICS Map Overlay (*.mol)", kAsc), QuillonError);
+struct MissingFormatCase {
+  const char* what;
+  const char* in_format;   // nullptr: none chosen
+  const char* out_format;
+  const char* description;
+  friend void PrintTo(const MissingFormatCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MissingFormats : public ConversionRunTest, public ::testing::WithParamInterface<MissingFormatCase> {};
+
+TEST_P(MissingFormats, AreTheirOwnErrorBeforeAnyOutput) {
+  const MissingFormatCase& c = GetParam();
+  ConversionRun conversion(m_services, m_hooks);
+  const RunInputs inputs{m_in, m_out, c.in_format ? m_registry.by_list_text(c.in_format) : nullptr,
+                         c.out_format ? m_registry.by_list_text(c.out_format) : nullptr, {}};
+  try {
+    conversion.run(inputs);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::NoFormatHandler);
+    EXPECT_NE(e.number(), err::FileNameNotEntered);
+    EXPECT_EQ(e.description(), c.description);
+  }
   EXPECT_FALSE(fs::exists(m_out));
-  EXPECT_EQ(m_script.log.back(), "idle");
-  EXPECT_THROW(run(kDxf, "ESRI Shapefile (*.shp)"), QuillonError);
-  EXPECT_FALSE(fs::exists(m_out));
+  EXPECT_TRUE(m_script.has("idle"));
+  EXPECT_EQ(m_script.count("writer.create"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionRun, MissingFormats,
+    ::testing::Values(
+        MissingFormatCase{"input without reader", "WinPICS Map Overlay (*.mol)", kAsc,
+                          "No reader for the input format \"WinPICS Map Overlay (*.mol)\""},
+        MissingFormatCase{"no input chosen", nullptr, kAsc, "No reader for the input format \"\""},
+        MissingFormatCase{"output without writer", kDxf, "ESRI Shapefile (*.shp)",
+                          "No writer for the output format \"ESRI Shapefile (*.shp)\""},
+        MissingFormatCase{"no output chosen", kDxf, nullptr, "No writer for the output format \"\""}));
 
 class MultipleFiles : public ConversionRunTest {
  protected:
@@ -573,7 +691,7 @@ class MultipleFiles : public ConversionRunTest {
 };
 
 TEST_F(MultipleFiles, EveryFileInTurnIntoOneOutput) {
-  const RunSummary summary = run(kMultiple, kAsc);
+  const RunSummary summary = run(kMultiple, kCdf);
   std::vector<std::string> steps;
   for (const auto& l : m_script.log)
     if (l.rfind("reader.", 0) == 0 || l.rfind("multi.", 0) == 0 || l.rfind("match", 0) == 0 ||
@@ -597,7 +715,7 @@ TEST_F(MultipleFiles, EveryFileInTurnIntoOneOutput) {
 
 TEST_F(MultipleFiles, ACancelEndsTheWholeRun) {
   m_hooks.cancel_after = 3;  // the first entity of the second file
-  const RunSummary summary = run(kMultiple, kAsc);
+  const RunSummary summary = run(kMultiple, kCdf);
   EXPECT_TRUE(summary.cancelled);
   EXPECT_EQ(m_script.written.size(), 3u);
   EXPECT_FALSE(m_script.has("multi.advance 3"));

@@ -48,9 +48,19 @@ ScopedTempFolder::~ScopedTempFolder() {
     ::unsetenv("TMPDIR");
 }
 
+std::string existing_file(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing test file " + path);
+  return path;
+}
+
+std::string existing_folder(const std::string& path) {
+  if (!std::filesystem::is_directory(path)) throw std::runtime_error("missing test folder " + path);
+  return path;
+}
+
 std::string read_file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
+  if (!in) throw std::runtime_error((std::filesystem::exists(path) ? "cannot read " : "no such file ") + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

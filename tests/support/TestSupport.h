@@ -40,6 +40,12 @@ class ScopedTempFolder {
   bool m_had = false;
 };
 
+// A file or folder a test reads from the source tree, returned as given. Throws naming the path
+// when it is not there, so that a missing fixture fails as such and not as a reader's error
+// about a file it was never given.
+std::string existing_file(const std::string& path);
+std::string existing_folder(const std::string& path);
+
 std::string read_file_bytes(const std::string& path);
 void write_file_bytes(const std::string& path, const std::string& bytes);
 

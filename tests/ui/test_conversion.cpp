@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "TestServices.h"
 #include "formats/shp/ShpTestFiles.h"
@@ -88,19 +90,12 @@ class ConversionTest : public QObject {
     window.input_file->setText(QString::fromStdString(input));
     window.output_file->setText(QString::fromStdString(output));
 
-    QStringList layer_rows;
-    QString heading;
-    services.modal_handlers.push_back([&](QDialog& shown) {
-      auto& layers = dynamic_cast<LayerMatchingDialog&>(shown);
-      heading = layers.layer_heading_label->text();
-      for (QLabel* row : layers.layer_name_labels) layer_rows << row->text();
-      layers.code_combos[0]->setCurrentIndex(0);
-      QTest::mouseClick(layers.done_button, Qt::LeftButton);
-    });
-    QString min_x, min_y, max_x, max_y;
+    // DXF keeps no entity codes: nothing is asked about the layers, though the table is there.
+    QString min_x, min_y, max_x, max_y, outcome;
     int gauge = -1;
     services.modal_handlers.push_back([&](QDialog& shown) {
       auto& progress = dynamic_cast<ProgressDialog&>(shown);
+      outcome = progress.static_labels[0]->text();
       min_x = progress.min_x_label->text();
       min_y = progress.min_y_label->text();
       max_x = progress.max_x_label->text();
@@ -111,9 +106,9 @@ class ConversionTest : public QObject {
     QTest::mouseClick(window.apply_button, Qt::LeftButton);
 
     QVERIFY2(services.messages.empty(), services.messages.empty() ? "" : services.messages.front().text.c_str());
-    QCOMPARE(services.modal_shown, (std::vector<QString>{"LayerMatchingDialog", "ProgressDialog"}));
-    QCOMPARE(heading, QString("Landmark ASCII File Layer"));
-    QCOMPARE(layer_rows, QStringList({"RED", "BLUE", "BLACK", "GREEN", "ORANGE", "PURPLE"}));
+    QCOMPARE(services.modal_shown, std::vector<QString>{"ProgressDialog"});
+    QVERIFY(services.prompts.empty());
+    QCOMPARE(outcome, QString("Finished: 14 entities written, 0 not written"));
     QCOMPARE(min_x, QString("500500"));
     QCOMPARE(min_y, QString("6000600"));
     QCOMPARE(max_x, QString("504500"));
@@ -121,9 +116,9 @@ class ConversionTest : public QObject {
     QCOMPARE(gauge, 100);
     QCOMPARE(services.beeps, 3);
     QVERIFY(!window.busy() && window.apply_button->isEnabled());
-    QCOMPARE(services.get_setting("Quillon", "XRef", "RED"), std::string("0100001"));
+    QCOMPARE(services.get_setting("Quillon", "XRef", "RED"), std::string());
 
-    // The command line, on the same settings (the remembered matches), writes the same bytes.
+    // The command line, on the same settings, writes the same bytes.
     const std::string cli_output = dir.file("cli.dxf");
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -136,6 +131,76 @@ class ConversionTest : public QObject {
     const std::string written = read_file_bytes(output);
     QVERIFY(written.size() > 100);
     QVERIFY(written == read_file_bytes(cli_output));
+  }
+
+  void shapefileOutputTellsWhatItLeftOut_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("points_set");
+    QTest::newRow("Polyline") << "optPolyline" << "Finished: 6 entities written, 8 not written"
+                              << "8 texts not written: a PolyLine Shapefile holds no points or texts; choose Points, or Both"
+                              << false;
+    QTest::newRow("Points or Text") << "optPoint" << "Finished: 8 entities written, 6 not written"
+                                    << "6 polylines not written: a Point Shapefile holds no lines; choose Polyline, or Both"
+                                    << false;
+    QTest::newRow("Both") << "optBoth" << "Finished: 14 entities written, 0 not written" << QString() << true;
+  }
+
+  void shapefileOutputTellsWhatItLeftOut() {
+    QFETCH(QString, option);
+    QFETCH(QString, outcome);
+    QFETCH(QString, summary);
+    QFETCH(bool, points_set);
+    ConfigHome config;
+    TempDir dir;
+    FormatRegistry formats;
+    register_all_formats(formats);
+    TestServices services;
+    services.save_setting("CDFMAP", "Locations", "$CDF.MAP",
+                          dir.write("$CDF.MAP", cdf_map_bytes({{"0100001", "Lease Boundary", 1, 1}})));
+    const std::string input = dir.write("field.asc", field_map());
+    MainWindow window(formats, services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.input_format->setCurrentIndex(window.input_format->findText("Landmark ASCII File (*.asc)"));
+    window.output_format->setCurrentIndex(window.output_format->findText("ESRI Shapefile (*.shp)"));
+    window.input_file->setText(QString::fromStdString(input));
+    window.output_file->setText(QString::fromStdString(dir.file("field.shp")));
+
+    // A Shapefile keeps entity codes: the layers are matched first, then the output is made.
+    QStringList layer_rows;
+    QString heading;
+    services.modal_handlers.push_back([&](QDialog& shown) {
+      auto& layers = dynamic_cast<LayerMatchingDialog&>(shown);
+      heading = layers.layer_heading_label->text();
+      for (QLabel* row : layers.layer_name_labels) layer_rows << row->text();
+      QTest::mouseClick(layers.done_button, Qt::LeftButton);
+    });
+    services.modal_handlers.push_back([&](QDialog& shown) {
+      shown.findChild<QRadioButton*>(option)->click();
+      QTest::mouseClick(shown.findChild<QPushButton*>("continue_button"), Qt::LeftButton);
+    });
+    QString shown_summary = "not shown", shown_outcome;
+    bool summary_visible = true;
+    services.modal_handlers.push_back([&](QDialog& shown) {
+      auto& progress = dynamic_cast<ProgressDialog&>(shown);
+      shown_outcome = progress.static_labels[0]->text();
+      shown_summary = progress.summary_label->text();
+      summary_visible = progress.summary_label->isVisible();
+      QTest::mouseClick(progress.done_button, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.apply_button, Qt::LeftButton);
+
+    QCOMPARE(services.modal_shown, (std::vector<QString>{"LayerMatchingDialog", "ShapeTypeDialog", "ProgressDialog"}));
+    QCOMPARE(heading, QString("Landmark ASCII File Layer"));
+    QCOMPARE(layer_rows, QStringList({"RED", "BLUE", "BLACK", "GREEN", "ORANGE", "PURPLE"}));
+    // The heading counts what was written and what was not; the lines below say why.
+    QCOMPARE(shown_outcome, outcome);
+    QCOMPARE(shown_summary, summary);
+    QCOMPARE(summary_visible, !summary.isEmpty());
+    QCOMPARE(std::filesystem::exists(dir.file("field_points.shp")), points_set);
+    QCOMPARE(std::filesystem::exists(dir.file("field_points.dbf")), points_set);
   }
 
   void multipleShapefilesThroughTheWindow() {
@@ -159,7 +224,8 @@ class ConversionTest : public QObject {
     MainWindow window(formats, services);
     window.show();
     window.input_format->setCurrentIndex(window.input_format->findText("Multiple Shapefile Input (*.shp)"));
-    window.output_format->setCurrentIndex(window.output_format->findText("Landmark ASCII File (*.asc)"));
+    // CDF keeps entity codes, so the layers are matched.
+    window.output_format->setCurrentIndex(window.output_format->findText("Geographix CDF File (*.cdf)"));
     FileDialogResult files;
     files.accepted = true;
     files.paths = {dir.file("north.shp"), dir.file("south.shp")};
@@ -167,7 +233,7 @@ class ConversionTest : public QObject {
     QTest::mouseClick(window.choose_files_button, Qt::LeftButton);
     QCOMPARE(window.selected_label->text(), QString("2 files: north.shp, south.shp"));
     QCOMPARE(window.input_file->text().toStdString(), dir.file("north.shp"));
-    window.output_file->setText(QString::fromStdString(dir.file("out.asc")));
+    window.output_file->setText(QString::fromStdString(dir.file("out.cdf")));
 
     QStringList fields, name_values, layer_rows;
     services.modal_handlers.push_back([&](QDialog& shown) {
@@ -182,6 +248,7 @@ class ConversionTest : public QObject {
       for (QLabel* row : layers.layer_name_labels) layer_rows << row->text();
       QTest::mouseClick(layers.done_button, Qt::LeftButton);
     });
+    services.modal_handlers.push_back(press_continue);  // the points go to the .pts file
     QString min_x, max_x;
     services.modal_handlers.push_back([&](QDialog& shown) {
       auto& progress = dynamic_cast<ProgressDialog&>(shown);
@@ -191,7 +258,8 @@ class ConversionTest : public QObject {
     QTest::mouseClick(window.apply_button, Qt::LeftButton);
 
     QVERIFY2(services.messages.empty(), services.messages.empty() ? "" : services.messages.front().text.c_str());
-    QCOMPARE(services.modal_shown, (std::vector<QString>{"FieldSelectionDialog", "LayerMatchingDialog", "ProgressDialog"}));
+    QCOMPARE(services.modal_shown,
+             (std::vector<QString>{"FieldSelectionDialog", "LayerMatchingDialog", "PointOutputDialog", "ProgressDialog"}));
     QCOMPARE(fields, QStringList({"NAME", "CODE"}));
     QCOMPARE(name_values, QStringList({"Road", "Lake", "", "Well"}));
     QCOMPARE(layer_rows, QStringList({"Road", "Lake", "Well"}));
@@ -221,7 +289,7 @@ class ConversionTest : public QObject {
   void withoutACodeTableTheLayerDialogIsNotShown() {
     WindowRun r;
     r.services.save_setting("Quillon", "XRef", "RED", "0100001");
-    r.choose("asc", "dxf", r.dir.write("field.asc", field_map()), r.dir.file("field.dxf"));
+    r.choose("asc", "cdf", r.dir.write("field.asc", field_map()), r.dir.file("field.cdf"));
     for (int run = 1; run <= 2; ++run) {
       if (run == 2) r.services.message_answers.push_back(MsgResult::Yes);  // Replace? the first run's output
       r.services.modal_handlers.push_back(press_continue);
@@ -237,6 +305,38 @@ class ConversionTest : public QObject {
     }
     QCOMPARE(r.services.modal_shown, (std::vector<QString>{"ProgressDialog", "ProgressDialog"}));
     QCOMPARE(r.services.get_setting("Quillon", "XRef", "RED"), std::string("0100001"));
+  }
+
+  // Landmark ASCII and DXF keep no entity codes: a run between them asks nothing about $CDF.MAP,
+  // found or not, and stores no layer matches.
+  void anOutputWithoutCodesAsksNothingAboutTheTable_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("with_table");
+    QTest::newRow("ASCII to DXF, no table") << "asc" << "dxf" << false;
+    QTest::newRow("ASCII to DXF, table found") << "asc" << "dxf" << true;
+    QTest::newRow("DXF to ASCII, no table") << "dxf" << "asc" << false;
+    QTest::newRow("ASCII to ASCII, table found") << "asc" << "asc" << true;
+  }
+
+  void anOutputWithoutCodesAsksNothingAboutTheTable() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, with_table);
+    WindowRun r;
+    if (with_table) r.use_code_table();
+    const std::string input = from == "asc" ? r.dir.write("field.asc", field_map())
+                                            : r.dir.write("every.dxf", read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf"));
+    const std::string output = r.dir.file("out." + to.toStdString());
+    r.choose(from.toStdString(), to.toStdString(), input, output);
+    r.services.modal_handlers.push_back(press_continue);  // the summary
+    r.apply();
+    QVERIFY2(r.services.messages.empty(), r.services.messages.empty() ? "" : r.services.messages.front().text.c_str());
+    QVERIFY(r.services.prompts.empty());
+    QCOMPARE(r.services.modal_shown, std::vector<QString>{"ProgressDialog"});
+    QVERIFY(r.services.get_all_settings("Quillon", "XRef").empty());
+    QVERIFY(file_exists(output));
+    QVERIFY(r.idle());
   }
 
   void cancelInTheLineEndQuestionEndsTheRunQuietly() {

@@ -20,6 +20,7 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "core/ConversionRun.h"
+#include "support/DeclaredFormats.h"
 #include "support/TestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
@@ -93,7 +94,7 @@ class MainWindowTest : public QObject {
   void init() {
     m_config = std::make_unique<ConfigHome>();
     m_dir = std::make_unique<TempDir>();
-    m_formats = std::make_unique<FormatRegistry>();
+    m_formats = std::make_unique<FormatRegistry>(test::declared_formats());
     m_services = std::make_unique<TestServices>();
     attach_memory_formats(*m_formats, m_input);
     m_window = std::make_unique<MainWindow>(*m_formats, *m_services);
@@ -367,7 +368,7 @@ class MainWindowTest : public QObject {
     QVERIFY(figures.shown && figures.done_visible);
     QCOMPARE(figures.max_x, confirm ? QString("2") : QString("5"));
     // Cancelling is no error: the summary says so, with what was written.
-    QCOMPARE(figures.heading, confirm ? QString("Cancelled: 3 entities written") : QString("Finished: 6 entities written"));
+    QCOMPARE(figures.heading, confirm ? QString("Cancelled: 3 entities written") : QString("Finished: 6 entities written, 0 not written"));
     QVERIFY(!w.busy());
   }
 

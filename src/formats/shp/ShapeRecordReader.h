@@ -8,15 +8,22 @@
 
 namespace quillon::detail {
 
-// The shape types of the Shapefile standard that the reader names.
+// The shape types of the Shapefile standard.
 namespace shape {
 inline constexpr std::int32_t Null = 0;
 inline constexpr std::int32_t Point = 1;
 inline constexpr std::int32_t PolyLine = 3;
 inline constexpr std::int32_t Polygon = 5;
 inline constexpr std::int32_t MultiPoint = 8;
+inline constexpr std::int32_t PointZ = 11;
 inline constexpr std::int32_t PolyLineZ = 13;
 inline constexpr std::int32_t PolygonZ = 15;
+inline constexpr std::int32_t MultiPointZ = 18;
+inline constexpr std::int32_t PointM = 21;
+inline constexpr std::int32_t PolyLineM = 23;
+inline constexpr std::int32_t PolygonM = 25;
+inline constexpr std::int32_t MultiPointM = 28;
+inline constexpr std::int32_t MultiPatch = 31;
 }  // namespace shape
 
 // One shape record as read: the record header, the content and one further byte where present.
@@ -27,7 +34,8 @@ struct ShapeRecord {
   std::string bytes;
 };
 
-// The parts and points of a poly_line, Polygon or their Z variants, checked against the record.
+// The parts and points of a PolyLine, Polygon, MultiPatch or their Z and M variants, checked
+// against the record.
 struct MultiPartLayout {
   std::int32_t parts = 0;
   std::int32_t points = 0;
@@ -46,12 +54,18 @@ class ShapeRecordReader {
   // Number of index records: (index length - 100) / 8, rounded.
   std::int32_t num_points() const;
   // Reads index record `number` and the shape record it points to; false when fewer than 8 bytes
-  // of the index are left there. Offsets and lengths outside the main file raise an error naming
-  // the file and the record.
+  // of the index are left there. A record that runs past the end of a main file cut short raises
+  // error 62 naming the main file; an index entry that cannot be right for a whole main file
+  // raises error 321 naming the index.
   bool read(std::int32_t number, ShapeRecord& record);
+  // The whole records the main file holds after the one the index lists last, their headers
+  // numbered on from it.
+  std::int32_t records_past_index();
+  const std::string& index_path() const { return m_index.path(); }
 
-  // The point count and first point position of a multi_point, checked against the record.
-  std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at) const;
+  // The point count and first point position of a MultiPoint (Z or M), checked against the
+  // record; z_at is the position of the first Z value of a MultiPointZ, else 0.
+  std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at, std::size_t& z_at) const;
   // The layout of a multi-part record, checked against the record.
   MultiPartLayout multi_part(const ShapeRecord& record) const;
   // Checks that the record holds `needed` bytes.
@@ -62,6 +76,8 @@ class ShapeRecordReader {
 
  private:
   [[noreturn]] void bad_record(const ShapeRecord& record, const std::string& what) const;
+  // True when the main file is shorter than its header says (or too short for a header).
+  bool main_cut_short();
 
   BinaryFile m_main;
   BinaryFile m_index;

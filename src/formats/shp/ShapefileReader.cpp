@@ -12,15 +12,6 @@ constexpr const char* kMessageTitle = "Quillon";
 constexpr std::int32_t kLabelSize = 1000;
 constexpr std::uint8_t kCentreCentre = 0x21;
 
-// The shape types the reader names but does not read.
-struct UnhandledType {
-  std::int32_t type;
-  const char* name;
-};
-constexpr UnhandledType kUnhandled[] = {
-    {11, "PointZ"},   {18, "MultiPointZ"}, {21, "PointM"},       {23, "PolylineM"},
-    {25, "PolygonM"}, {28, "MultiPointM"}, {31, "MultiPatch"},
-};
 
 // The name a missing sibling is reported by: the path's own stem with the extension in lower case.
 std::string sibling_name(const std::string& path, const char* extension) { return strip_extension(path) + extension; }
@@ -34,6 +25,28 @@ std::vector<std::string> ShapefileReader::input_files(const std::string& path) c
   return files;
 }
 
+std::optional<Extents> ShapefileReader::stated_extents(const std::string& path) const {
+  // The 100-byte header: the file code 9994 big-endian first, the box as four little-endian
+  // doubles (Xmin, Ymin, Xmax, Ymax) from byte 36.
+  constexpr std::size_t kHeader = 100, kBoxAt = 36;
+  constexpr std::int32_t kFileCode = 9994;
+  try {
+    detail::BinaryFile file;
+    file.open_read(path);
+    const std::string header = file.read_at(0, kHeader);
+    if (header.size() < kHeader || detail::get_be32(header, 0) != kFileCode) return std::nullopt;
+    Extents box;
+    box.min_x = detail::get_double(header, kBoxAt);
+    box.min_y = detail::get_double(header, kBoxAt + 8);
+    box.max_x = detail::get_double(header, kBoxAt + 16);
+    box.max_y = detail::get_double(header, kBoxAt + 24);
+    if (!box.plausible()) return std::nullopt;
+    return box;
+  } catch (const std::exception&) {
+    return std::nullopt;  // the reading that follows reports what is wrong with the file
+  }
+}
+
 void ShapefileReader::set_filename(const std::string& path) {
   if (!file_exists(path)) return;
   m_shapes.close();
@@ -44,13 +57,14 @@ void ShapefileReader::set_filename(const std::string& path) {
   m_next_text_pass = false;
   m_record_loaded = false;
   m_eof = false;
+  m_tail_checked = false;
 
   const std::string index = find_sibling(path, ".shx");
   if (index.empty()) {
     // Reported once, by the error: the front end shows it and stays open.
-    const std::string missing = sibling_name(path, ".shx");
     m_filename.clear();
-    throw QuillonError(err::FileAccess, "ShapefileReader", "Could not find file " + missing, ErrorLocation{path});
+    throw QuillonError(err::FileNotFound, "ShapefileReader", "Could not find file " + sibling_name(path, ".shx"),
+                       ErrorLocation{path});
   }
   m_shapes.open(path, index);
 
@@ -64,6 +78,7 @@ void ShapefileReader::set_filename(const std::string& path) {
   }
   m_table = std::make_unique<DbfReader>();
   m_table->set_filename(table);
+  if (const std::string warning = short_table_warning(*m_table); !warning.empty()) m_services.warn(warning);
   m_selection = &m_own_selection;
   m_first_position_codes = false;
   fill_field_selection(m_own_selection, *m_table, m_services);
@@ -85,9 +100,10 @@ void ShapefileReader::set_field_selection(FieldSelection& selection) {
 void ShapefileReader::open_table(const std::string& path) {
   const std::string found = find_sibling(path, ".dbf");
   if (found.empty())
-    throw QuillonError(err::FileAccess, "ShapefileReader", "Could not find file " + path, ErrorLocation{m_filename});
+    throw QuillonError(err::FileNotFound, "ShapefileReader", "Could not find file " + path, ErrorLocation{m_filename});
   m_table = std::make_unique<DbfReader>();
   m_table->set_filename(found);
+  if (const std::string warning = short_table_warning(*m_table); !warning.empty()) m_services.warn(warning);
 }
 
 bool ShapefileReader::text_field_chosen() const { return m_selection && !m_selection->TextField().empty(); }
@@ -122,10 +138,11 @@ void ShapefileReader::next_entity(Entity& entity, std::int32_t record) {
 }
 
 void ShapefileReader::read_record(Entity& entity) {
-  if (!m_shapes.is_open()) raise_error(err::FileNameNotEntered, ErrorLocation{m_filename});
+  if (!m_shapes.is_open()) raise_error(err::FileNameNotEntered, "ShapefileReader", ErrorLocation{m_filename});
   while (!m_record_loaded || m_record.number != m_curr_ent) {
     if (!m_shapes.read(m_curr_ent, m_record)) {
       m_eof = true;
+      check_unindexed_records();
       return;
     }
     m_record_loaded = true;
@@ -134,16 +151,25 @@ void ShapefileReader::read_record(Entity& entity) {
     if (m_curr_ent > m_shapes.num_points()) return;
   }
 
+  // The Z and M forms read as their plain ones, Z values kept and M values passed over.
+  namespace shape = detail::shape;
   switch (m_record.type) {
-    case detail::shape::Point: read_point(entity); break;
-    case detail::shape::MultiPoint: read_multipoint(entity); break;
-    case detail::shape::PolyLine:
-    case detail::shape::Polygon:
-    case detail::shape::PolyLineZ:
-    case detail::shape::PolygonZ: read_part(entity); break;
+    case shape::Point:
+    case shape::PointZ:
+    case shape::PointM: read_point(entity); break;
+    case shape::MultiPoint:
+    case shape::MultiPointZ:
+    case shape::MultiPointM: read_multipoint(entity); break;
+    case shape::PolyLine:
+    case shape::Polygon:
+    case shape::PolyLineZ:
+    case shape::PolygonZ:
+    case shape::PolyLineM:
+    case shape::PolygonM:
+    case shape::MultiPatch: read_part(entity); break;
     default:
-      for (const auto& u : kUnhandled)
-        if (u.type == m_record.type) unhandled(u.name);
+      // No Shapefile holds this type: the record is passed over and told of at the end of the run.
+      ++m_unread[m_record.type];
       break;
   }
 
@@ -162,21 +188,24 @@ void ShapefileReader::read_record(Entity& entity) {
 }
 
 void ShapefileReader::read_point(Entity& entity) {
-  m_shapes.require(m_record, 28, "a point");
+  const bool with_z = m_record.type == detail::shape::PointZ;
+  m_shapes.require(m_record, with_z ? 36 : 28, "a point");
   entity.set_x(0, detail::get_double(m_record.bytes, 12));
   entity.set_y(0, detail::get_double(m_record.bytes, 20));
+  if (with_z) entity.set_z(0, static_cast<float>(detail::get_double(m_record.bytes, 28)));
   entity.kind = kind::Points;
 }
 
 void ShapefileReader::read_multipoint(Entity& entity) {
-  std::size_t at = 0;
-  const std::int32_t count = m_shapes.multi_point_count(m_record, at);
+  std::size_t at = 0, z_at = 0;
+  const std::int32_t count = m_shapes.multi_point_count(m_record, at, z_at);
   entity.kind = kind::Points;
   entity.layer = "0";
   for (std::int32_t i = count - 1; i >= 0; --i) {
     const std::size_t p = at + 16 * static_cast<std::size_t>(i);
     entity.set_x(i, detail::get_double(m_record.bytes, p));
     entity.set_y(i, detail::get_double(m_record.bytes, p + 8));
+    if (z_at) entity.set_z(i, static_cast<float>(detail::get_double(m_record.bytes, z_at + 8 * static_cast<std::size_t>(i))));
   }
 }
 
@@ -199,11 +228,25 @@ void ShapefileReader::read_part(Entity& entity) {
     if (layout.z_at)
       entity.set_z(i, static_cast<float>(detail::get_double(m_record.bytes, layout.z_at + 8 * static_cast<std::size_t>(first + i))));
   }
+  // The patches of a MultiPatch (strips, fans and rings) are surfaces: each part is closed.
+  if (m_record.type == detail::shape::MultiPatch) entity.closed = 1;
   m_part_index = m_part_index < layout.parts - 1 ? m_part_index + 1 : 0;
 }
 
-void ShapefileReader::unhandled(const char* type_name) {
-  m_services.message_box(kMessageTitle, std::string("Unhandled Data Type ") + type_name, MsgIcon::None, MsgButtons::OK);
+std::vector<UnreadRecords> ShapefileReader::unread_records() const {
+  std::vector<UnreadRecords> unread;
+  for (const auto& [type, count] : m_unread) unread.push_back({"shape type " + std::to_string(type), count});
+  return unread;
+}
+
+void ShapefileReader::check_unindexed_records() {
+  if (m_tail_checked) return;
+  m_tail_checked = true;
+  const std::int32_t listed = m_shapes.num_points();
+  const std::int32_t more = m_shapes.records_past_index();
+  if (more > 0)
+    m_services.warn(m_shapes.index_path() + " lists " + std::to_string(listed) + " records, " + m_filename + " holds " +
+                    std::to_string(static_cast<std::int64_t>(listed) + more));
 }
 
 void ShapefileReader::assign_code(Entity& entity) {

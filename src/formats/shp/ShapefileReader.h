@@ -2,6 +2,7 @@
 // ShapefileReader: the Shapefile reader. Each part of a shape is an entity of its own; layers and text
 // labels come from the attribute fields chosen in the field selection.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,18 +19,20 @@ class ShapefileReader : public Reader {
   explicit ShapefileReader(Services& services) : m_services(services) {}
 
   // Opens the main and index files (found beside it whatever the letter case) and, when Layered,
-  // the attribute table, whose fields the user chooses. A missing index file shows the fatal
-  // message, closes every window and raises an error; a missing main file is ignored.
+  // the attribute table, whose fields the user chooses. A missing index file raises error 53
+  // naming it; a missing main file is ignored. A table shorter than its header says is a warning.
   void set_filename(const std::string& path) override;
   // The main file with the index and table found beside it.
   std::vector<std::string> input_files(const std::string& path) const override;
   const std::string& filename() const override { return m_filename; }
+  // The bounding box of the main file's header, when the header is a Shapefile's and the box plausible.
+  std::optional<Extents> stated_extents(const std::string& path) const override;
 
   // Takes the layer and text fields from a selection filled for several files; the layer values
   // listed there join Layers, and codes are found at the first position of a layer from now on.
   void set_field_selection(FieldSelection& selection) override;
   // The attribute table the layer and text values are read from (the selection's table); a table
-  // that is not found raises an error naming it.
+  // that is not found raises error 53 naming it.
   void open_table(const std::string& path);
 
   void next_entity(Entity& entity) override;
@@ -48,6 +51,9 @@ class ShapefileReader : public Reader {
   // Number of index records.
   std::int32_t num_points() const { return m_shapes.num_points(); }
 
+  // The records of a shape type no Shapefile holds, by type, since the reader was made.
+  std::vector<UnreadRecords> unread_records() const override;
+
   // Widens the bounds by every vertex; z is compared in single precision.
   static void update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,
                             double& max_y, double& max_z);
@@ -59,7 +65,8 @@ class ShapefileReader : public Reader {
   void read_point(Entity& entity);
   void read_multipoint(Entity& entity);
   void read_part(Entity& entity);
-  void unhandled(const char* type_name);
+  // At the end of the index: a warning when the main file holds records the index does not list.
+  void check_unindexed_records();
   void assign_code(Entity& entity);
 
   Services& m_services;
@@ -73,11 +80,13 @@ class ShapefileReader : public Reader {
   bool m_first_position_codes = false;
   bool m_layered = true;
   bool m_eof = false;
+  bool m_tail_checked = false;  // the end-of-index check ran for this file
   bool m_text_pass = false;
   bool m_next_text_pass = false;  // what the next record-advancing call with a text field does
   std::int32_t m_curr_ent = 0;
   std::int32_t m_part_index = 0;
   int m_code_position = 0;
+  std::map<std::int32_t, std::int64_t> m_unread;  // records by shape type that could not be read
 };
 
 }  // namespace quillon

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OverlayReader, FixtureOfFourRecordsListsItsThreeLayers) {
   test::ScriptedServices services;
   OverlayReader reader(services);
-  reader.set_filename(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol");
+  reader.set_filename(test::existing_file(std::string(QUILLON_FIXTURES_DIR) + "/mol/four_records.mol"));
   EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"4", "17", "250"}));
 }
 
@@ -162,9 +162,9 @@ TEST(OverlayReader, ConvertsToAnEmptyLandmarkFileThroughTheRun) {
   register_all_formats(registry);
   test::ScriptedServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   const RunSummary summary = run.run({dir.write("map.mol", overlay(4000, {{0, 12}, {30, 3}, {600, 12}})),
-                                      dir.file("out.asc"), "WinPICS Map Overlay (*.mol)", "Landmark ASCII File (*.asc)", {}});
+                                      dir.file("out.asc"), registry.by_short_name("mol"), registry.by_short_name("asc"), {}});
   ASSERT_TRUE(summary.checks_passed);
   EXPECT_EQ(summary.calls, 1);
   EXPECT_EQ(summary.layers, (std::vector<std::string>{"12", "3"}));

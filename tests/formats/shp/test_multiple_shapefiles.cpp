@@ -4,7 +4,7 @@
 #include "core/ConversionRun.h"
 #include "formats/shp/ShapefileReader.h"
 #include "formats/shp/MultipleShapefileSteps.h"
-#include "formats/shp/register_shp.h"
+#include "formats/register_all.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -13,7 +13,8 @@ using namespace quillon::test;
 namespace {
 
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
-constexpr const char* kOutput = "Landmark ASCII File (*.asc)";
+// An output that writes codes: the layers are matched.
+constexpr const char* kOutput = "Geographix CDF File (*.cdf)";
 
 // Keeps a copy of every entity it is given.
 class RecordingWriter : public Writer {
@@ -21,7 +22,10 @@ class RecordingWriter : public Writer {
   explicit RecordingWriter(std::vector<Entity>& out) : m_out(out) {}
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity& entity) override { m_out.push_back(entity); }
+  WriteOutcome write(Entity& entity) override {
+    m_out.push_back(entity);
+    return WriteOutcome::written(1);
+  }
 
  private:
   std::vector<Entity>& m_out;
@@ -63,8 +67,8 @@ struct Fixture {
   std::vector<Entity> written;
 
   Fixture() {
-    register_shp_formats(registry);
-    registry.register_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
+    register_all_formats(registry);
+    registry.set_writer("cdf", [this](Services&) -> std::unique_ptr<Writer> {
       return std::make_unique<RecordingWriter>(written);
     });
   }
@@ -84,11 +88,11 @@ struct Fixture {
     steps.set_selected_files(selected);
     RunInputs inputs;
     inputs.input_path = steps.file_path(1);
-    inputs.output_path = dir.file("out.asc");
-    inputs.input_format = kMultiple;
-    inputs.output_format = kOutput;
+    inputs.output_path = dir.file("out.cdf");
+    inputs.input_format = registry.by_list_text(kMultiple);
+    inputs.output_format = registry.by_list_text(kOutput);
     inputs.selected_files = selected;
-    ConversionRun conversion(registry, services, hooks);
+    ConversionRun conversion(services, hooks);
     return conversion.run(inputs);
   }
 };

@@ -35,9 +35,9 @@ const std::vector<SetExpectation>& set_expectations() {
       {"brklinz", "", 122, 1736, kind::Polyline, "0", {}},
       {"csah", "NAME", 104, 4790, kind::Polyline, "3 43", {}},
       {"empty", "", 0, 0, kind::Polyline, "", {}},
-      {"latin1", "", 0, 0, 0, "", {"Fatal Error: Could not find file " + kShpDir + "latin1.shx"}, true},
-      {"linem", "name", 0, 0, 0, "", {"Unhandled Data Type PolylineM"}},
-      {"multipatch", "", 0, 0, 0, "", {"Unhandled Data Type MultiPatch"}},
+      {"latin1", "", 0, 0, 0, "", {}, true},
+      {"linem", "name", 2, 7, kind::Polyline, "linem1", {}},
+      {"multipatch", "", 5, 33, kind::Polyline, "1", {}},  // a fan, a strip and rings, each closed
       {"multipnt", "EAS_ID", 1, 1, kind::Points, "241", {}},
       {"polygon", "EAS_ID", 503, 9314, kind::Polyline, "168", {}},
       {"utf8-property", "", 1, 1, kind::Points, "\xce\xb7\xce\xb5\xce\xbb\xce\xbb\xce\xbf \xcf\x82\xce\xbf\xcf\x81\xce\xbb\xce\xb4", {}},
@@ -49,7 +49,7 @@ const std::vector<SetExpectation>& set_expectations() {
 
 TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
   std::set<std::string> stems;
-  for (const auto& entry : std::filesystem::directory_iterator(kShpDir))
+  for (const auto& entry : std::filesystem::directory_iterator(existing_folder(kShpDir)))
     if (ascii_lower(entry.path().extension().string()) == ".shp") stems.insert(entry.path().stem().string());
   ASSERT_FALSE(stems.empty()) << kShpDir;
   std::set<std::string> known;
@@ -61,7 +61,7 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
     ShpServices services;
     services.layer_field = c.layer_field;
     ShapefileReader reader(services);
-    const std::string path = kShpDir + c.stem + ".shp";
+    const std::string path = existing_file(kShpDir + c.stem + ".shp");
     if (c.fatal) {
       EXPECT_THROW(reader.set_filename(path), QuillonError);
       EXPECT_TRUE(services.messages.empty());
@@ -93,7 +93,7 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
 TEST(ShpCorpus, PolyLineZKeepsItsHeights) {
   ShpServices services;
   ShapefileReader reader(services);
-  reader.set_filename(kShpDir + "brklinz.shp");
+  reader.set_filename(existing_file(kShpDir + "brklinz.shp"));
   Entity e;
   reader.next_entity(e);
   ASSERT_GE(e.last_vertex(), 1);
@@ -128,14 +128,14 @@ TEST(ShpCorpus, EveryTableGivesItsFieldsAndValues) {
   std::set<std::string> listed, found;
   for (const auto& c : cases) listed.insert(c.path);
   for (const std::string& dir : {kShpDir, kDbfDir})
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(existing_folder(dir)))
       if (ascii_lower(entry.path().extension().string()) == ".dbf") found.insert(dir + entry.path().filename().string());
   EXPECT_EQ(found, listed) << "every table in the corpus needs its expectation";
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     DbfReader dbf;
-    dbf.set_filename(c.path);
+    dbf.set_filename(existing_file(c.path));
     EXPECT_EQ(dbf.last_field(), c.fields - 1);
     EXPECT_EQ(dbf.record_count(), c.records);
     for (std::size_t i = 0; i < c.first_names.size(); ++i)
