@@ -103,7 +103,6 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     check_outputs_free(options, to.make_writer(services)->output_files(output), inputs);
     check_table_options(options, services, /*remember=*/!options.no_remember);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
-    if (to.no_layers) hooks.skip_layer_matching();
     hooks.set_selected_files(run_inputs.selected_files);
     ConversionRun run(services, hooks);
     const auto start = std::chrono::steady_clock::now();

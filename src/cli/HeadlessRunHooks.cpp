@@ -36,7 +36,7 @@ std::unique_ptr<ProgressWindow> HeadlessRunHooks::create_progress_window() {
 void HeadlessRunHooks::match_layers(Collection& layers, Collection& codes, const std::string& heading,
                                    const std::string& app) {
   // --match none: codes stay empty and every entity gets the default code.
-  if (m_skip_matching || (m_steps.empty() && m_layer_map.empty())) return;
+  if (m_steps.empty() && m_layer_map.empty()) return;
   // Codes need no table; matching steps and descriptions do, and a table named is used.
   const bool needs_table = !m_steps.empty() || !m_options.cdf_map.empty() ||
                            std::any_of(m_layer_map.begin(), m_layer_map.end(),

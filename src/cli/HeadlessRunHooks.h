@@ -24,9 +24,6 @@ class HeadlessRunHooks : public RunHooks {
                    const std::atomic<bool>& cancel, bool match_default_none, bool remember);
   ~HeadlessRunHooks() override;
 
-  // No layer matching, whatever the options say: the output takes no layers (grid output).
-  void skip_layer_matching() { m_skip_matching = true; }
-
   // The multiple-Shapefile selection: the folder, then the file names.
   void set_selected_files(const std::vector<std::string>& folder_then_names);
 
@@ -67,7 +64,6 @@ class HeadlessRunHooks : public RunHooks {
   std::vector<MatchStep> m_steps;
   std::vector<LayerMapEntry> m_layer_map;
   bool m_remember;
-  bool m_skip_matching = false;
   quillon::CodeTables m_code_tables;
   WrittenAssignment m_assignment{m_code_tables};
   FieldSelection m_selection;

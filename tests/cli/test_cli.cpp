@@ -336,7 +336,10 @@ TEST(QuillonCli, CodeTablesAreLookedForOnlyWhereUsed) {
       {{"info", kExample}, ""},
       {{"info", kExample, "--match", "smart"}, missing_codes},
       {{"convert", kExample, "none.dxf", "--match", "none"}, ""},
-      {{"convert", kExample, "remembered.dxf"}, missing_codes},
+      {{"convert", kExample, "none.cdf", "--match", "none"}, ""},
+      // Layers are matched only for an output that writes codes.
+      {{"convert", kExample, "remembered.dxf"}, ""},
+      {{"convert", kExample, "remembered.cdf"}, missing_codes},
       {{"info", cdf}, missing_codes + "quillon-cli: $LNGSL.DAT not found: codes have no colours; give --lngsl\n"},
       {{"info", cdf, "--cdf-map", tables, "--lngsl", tables}, ""},
       {{"convert", cdf, "out.asc", "--match", "none", "--cdf-map", tables}, 

@@ -114,7 +114,7 @@ TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
       {{"info", in, "--cdf-map", dir.file("sub")}, 2, "quillon-cli: --cdf-map " + dir.file("sub") + ": no $CDF.MAP there\n",
        "{\"error\": {\"number\": null, \"message\": \"--cdf-map " + dir.file("sub") + ": no $CDF.MAP there\", \"file\": \"" +
            dir.file("sub") + "\"}}\n"},
-      {{"convert", "--overwrite", "--match", "none", "--layer-map", described, in, dir.file("mapped.asc")}, 2,
+      {{"convert", "--overwrite", "--match", "none", "--layer-map", described, in, dir.file("mapped.cdf")}, 2,
        "quillon-cli: $CDF.MAP not found: codes have no descriptions; give --cdf-map\n"
        "quillon-cli: --layer-map " + described + ", line 1: \"Rivers\" is a description, which needs $CDF.MAP (give --cdf-map)\n",
        "{\"error\": {\"number\": null, \"message\": \"--layer-map " + described +
@@ -196,10 +196,11 @@ TEST(CliHelp, NamesTheFormatsOfTheRegistry) {
                              "any case; several inputs: multishp)"),
             std::string::npos)
       << convert.out;
-  EXPECT_NE(convert.out.find("output format: asc, grd, or the window's list text"), std::string::npos) << convert.out;
+  EXPECT_NE(convert.out.find("output format: asc, cdf, grd, or the window's list text"), std::string::npos) << convert.out;
   const CliResult formats = run_cli(dir, {"formats", "--help"});
   ASSERT_EQ(formats.code, 0) << formats.err;
-  EXPECT_NE(formats.out.find("The options each format takes:\n  multishp  --layer-field, --text-field\n"
+  EXPECT_NE(formats.out.find("The options each format takes:\n  cdf       --cdf-map, --lngsl, --points\n"
+                             "  multishp  --layer-field, --text-field\n"
                              "  grd       --tr-table, --township, --range, --section\n"),
             std::string::npos)
       << formats.out;
@@ -353,7 +354,7 @@ TEST(CliFormats, ListsEveryFormatWithItsAbilities) {
             "dxf       no    no     AutoCAD DXF File (*.dxf)\n"
             "mol       no    no     WinPICS Map Overlay (*.mol)\n"
             "asc       yes   yes    Landmark ASCII File (*.asc)\n"
-            "cdf       no    no     Geographix CDF File (*.cdf)\n"
+            "cdf       no    yes    Geographix CDF File (*.cdf)\n"
             "multishp  yes   no     Multiple Shapefile Input (*.shp)\n"
             "grd       no    yes    T/R Digitizer Format (*.grd)\n");
 }
@@ -392,13 +393,13 @@ TEST(CliLayerMatching, StepsApplyInOrderAndAreRemembered) {
   for (const auto& c : cases) {
     TempDir dir;
     const std::string in = dir.write("map.asc", kLayered);
-    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")};
+    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")};
     args.insert(args.end(), c.match.begin(), c.match.end());
     const CliResult first = run_cli(dir, args);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(codes_of(first.out), c.codes) << c.match[1];
     // The default is the remembered matches, as the window preselects them.
-    const CliResult again = run_cli(dir, {"convert", "--overwrite", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")});
+    const CliResult again = run_cli(dir, {"convert", "--overwrite", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")});
     ASSERT_EQ(again.code, 0) << again.err;
     const bool stored = c.match[1] != "none";
     EXPECT_EQ(codes_of(again.out), stored ? c.codes : "[\"\", \"\", \"\"]") << c.match[1];
@@ -410,12 +411,12 @@ TEST(CliLayerMatching, RememberedAndSmartInEitherOrder) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("map.csv", "Faults,Pipelines\r\n");
-  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.asc")}).code, 0);
+  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.cdf")}).code, 0);
   const CliResult smart_last = run_cli(dir, {"convert", "--overwrite", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
-                                             "remembered,smart", in, dir.file("o.asc")});
+                                             "remembered,smart", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(smart_last.out), "[\"0100000\", \"0400000\", \"0800000\"]");
   const CliResult remembered_last = run_cli(dir, {"convert", "--overwrite", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
-                                                  "smart,remembered", in, dir.file("o.asc")});
+                                                  "smart,remembered", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(remembered_last.out), "[\"0700000\", \"0400000\", \"0800000\"]");
 }
 
@@ -426,9 +427,9 @@ TEST(CliLayerMatching, NothingStoredByInfoOrWithNoRemember) {
   ASSERT_EQ(info.code, 0) << info.err;
   EXPECT_NE(info.out.find("\"layer\": \"Faults\", \"code\": \"0100000\""), std::string::npos) << info.out;
   const CliResult convert = run_cli(dir, {"convert", "-q", "--no-remember", "--cdf-map", kCdfMap, "--match", "smart",
-                                          in, dir.file("o.asc")});
+                                          in, dir.file("o.cdf")});
   ASSERT_EQ(convert.code, 0) << convert.err;
-  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
+  EXPECT_EQ(read_file_bytes(dir.file("o.cdf")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
   EXPECT_TRUE(QtSettingsStore(dir.file("config")).all("Quillon", "XRef").empty());
 }
 
@@ -437,20 +438,20 @@ TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("map.csv", "\xEF\xBB\xBF" "Faults, Rivers\n\"Rivers\",0300000\n\nOther layer,whatever\n");
   const CliResult r = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, "--match", "smart", "--layer-map", map,
-                                    in, dir.file("o.asc")});
+                                    in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(codes_of(r.out), "[\"0400000\", \"0300000\", \"0800000\"]");
   QtSettingsStore store(dir.file("config"));
   EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0300000");
 
   const std::string bad = dir.write("bad.csv", "Rivers,0400000\nFaults,Nothing Like It\n");
-  const CliResult wrong = run_cli(dir, {"convert", "--overwrite", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.asc")});
+  const CliResult wrong = run_cli(dir, {"convert", "--overwrite", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.cdf")});
   EXPECT_EQ(wrong.code, 2);
   EXPECT_NE(wrong.err.find("--layer-map " + bad + ", line 2: \"Nothing Like It\" is neither a code nor a description"),
             std::string::npos)
       << wrong.err;
   const std::string broken = dir.write("broken.csv", "Rivers\n");
-  const CliResult unreadable = run_cli(dir, {"convert", "--overwrite", "--layer-map", broken, in, dir.file("o.asc")});
+  const CliResult unreadable = run_cli(dir, {"convert", "--overwrite", "--layer-map", broken, in, dir.file("o.cdf")});
   EXPECT_EQ(unreadable.code, 2);
   EXPECT_NE(unreadable.err.find("line 1: expected \"layer,code\""), std::string::npos) << unreadable.err;
 }
@@ -458,7 +459,7 @@ TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
 TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kLayered);
-  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.asc")});
+  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(codes_of(r.out), "[]");
   EXPECT_EQ(r.err, "quillon-cli: $CDF.MAP not found: codes have no descriptions; give --cdf-map\n");
@@ -469,11 +470,11 @@ TEST(CliLayerMatching, LayerMapCodesWorkWithoutTheTable) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("codes.csv", "Rivers,0400000\nFaults, 0100000\nElsewhere,0700000\n");
-  const CliResult r = run_cli(dir, {"convert", "--json", "--match", "none", "--layer-map", map, in, dir.file("o.asc")});
+  const CliResult r = run_cli(dir, {"convert", "--json", "--match", "none", "--layer-map", map, in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(codes_of(r.out), "[\"0100000\", \"0400000\", \"\"]");
-  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil  2", "END"}));
+  EXPECT_EQ(read_file_bytes(dir.file("o.cdf")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil  2", "END"}));
   QtSettingsStore store(dir.file("config"));
   EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0400000");
   EXPECT_EQ(store.get("Quillon", "XRef", "Elsewhere"), "");
@@ -494,14 +495,26 @@ TEST(CliCodeTables, TableGivenIsRememberedForTheNextRun) {
     TempDir dir;
     const std::string in = dir.write("map.asc", kLayered);
     std::vector<std::string> first = c.first;
-    first.insert(first.end(), {in, dir.file("first.asc")});
+    first.insert(first.end(), {in, dir.file("first.cdf")});
     if (first.front() == "info") first.pop_back();
     ASSERT_EQ(run_cli(dir, first).code, 0) << first.front();
-    const CliResult again = run_cli(dir, {"convert", "--json", "--match", "smart", in, dir.file("again.asc")});
+    const CliResult again = run_cli(dir, {"convert", "--json", "--match", "smart", in, dir.file("again.cdf")});
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(codes_of(again.out), c.remembered ? "[\"0100000\", \"0400000\", \"0800000\"]" : "[]") << first[2];
     EXPECT_EQ(QtSettingsStore(dir.file("config")).get("CDFMAP", "Locations", "$CDF.MAP"), c.remembered ? kCdfMap : "");
   }
+}
+
+TEST(CliLayerMatching, AnOutputWithoutCodesAsksNothingAboutTheTable) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  // Neither the table prompt nor a note about it: Landmark ASCII keeps no entity codes.
+  const CliResult r = run_cli(dir, {"convert", "--json", "--match", "smart", in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[]");
+  EXPECT_EQ(r.err.find("$CDF.MAP"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0900000 2", "2 Rivers 0900000 2", "2 Wells_Oil 0900000 2", "END"}));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("config/Quillon.ini")));
 }
 
 TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {

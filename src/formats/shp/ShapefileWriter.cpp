@@ -90,14 +90,15 @@ void ShapefileWriter::set_filename(const std::string& path) {
   // The letter case stays: on this platform another case is another file.
   m_base = strip_extension(path);
   const SetPaths set = set_paths(path);
+  // Asked before any file is made: a cancelled question leaves the old set as it was.
+  const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
+  m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
   m_made.clear();
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
-    const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
-    m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
 
     if (!m_table) m_table = std::make_unique<DbfWriter>();
     m_table->set_filename(set.table);
