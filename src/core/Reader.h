@@ -38,6 +38,10 @@ class Reader {
   // not number its records (only the Shapefile reader does).
   virtual std::int32_t current_record() const { return 0; }
 
+  // The coordinate system the input says it is in, as any text CoordinateSystem::from_text takes
+  // (a Shapefile's .prj, a GIS layer's WKT); empty when it says none. Known once a file is set.
+  virtual std::string coordinate_system() const { return {}; }
+
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.
   virtual std::vector<std::string> input_files(const std::string& path) const { return {path}; }

@@ -8,6 +8,9 @@ namespace quillon {
 
 // Run-time error numbers the readers, writers and tables raise.
 namespace err {
+// A value the operation cannot take: a coordinate system GDAL does not know, a point it cannot
+// reproject, a GDAL driver that is not there or cannot write.
+inline constexpr int InvalidArgument = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int TypeMismatch = 13;

@@ -61,11 +61,16 @@ SetPaths set_paths(const std::string& path) {
   const bool upper = ext[1] == 'S';
   return {path, base + (upper ? ".SHX" : ".shx"), base + (upper ? ".DBF" : ".dbf")};
 }
+// The projection file takes the letter case of the index and table.
+std::string prj_path(const std::string& path) {
+  const std::string ext = extension_of(path);
+  return strip_extension(path) + (i_equals(ext, ".shp") && ext[1] == 'S' ? ".PRJ" : ".prj");
+}
 }  // namespace
 
 std::vector<std::string> ShapefileWriter::output_files(const std::string& path) const {
   const SetPaths set = set_paths(path);
-  return {set.main, set.index, set.table};
+  return {set.main, set.index, set.table, prj_path(path)};
 }
 
 void ShapefileWriter::set_filename(const std::string& path) {
@@ -77,6 +82,9 @@ void ShapefileWriter::set_filename(const std::string& path) {
   reset_box();
   // The letter case stays: on this platform another case is another file.
   m_base = strip_extension(path);
+  m_prj = prj_path(path);
+  // A projection file left from an earlier set would tell of a system these shapes need not be in.
+  if (file_exists(m_prj)) std::remove(m_prj.c_str());
   const SetPaths set = set_paths(path);
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
@@ -102,6 +110,16 @@ void ShapefileWriter::set_filename(const std::string& path) {
     throw;
   }
   m_record = 0;
+}
+
+void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
+  if (m_prj.empty()) raise_error(err::FileNameNotEntered, ErrorLocation{m_base});
+  const std::string wkt = system.esri_wkt();
+  if (wkt.empty()) return;
+  std::FILE* file = std::fopen(m_prj.c_str(), "wb");
+  bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file) == wkt.size();
+  if (file && std::fclose(file) != 0) written = false;
+  if (!written) raise_error(err::FileAccess, ErrorLocation{m_prj}, "cannot write the projection file");
 }
 
 void ShapefileWriter::write_head() {

@@ -29,10 +29,12 @@ class ShapefileWriter : public Writer {
   // Completes an open set, then creates base.shp, base.shx and base.dbf empty (base: the path
   // without its extension, letter case kept) and asks for the shape type.
   void set_filename(const std::string& path) override;
-  // The main file, index and table that set_filename(path) writes.
+  // The main file, index, table and projection file that set_filename(path) writes.
   std::vector<std::string> output_files(const std::string& path) const override;
   // The base name: the output path without its extension.
   const std::string& filename() const override { return m_base; }
+  // Writes base.prj, the system in the ESRI form of WKT that GIS programs read beside a Shapefile.
+  void set_coordinate_system(const CoordinateSystem& system) override;
   // Writes the entity's shapes if they fit the shape type; may change its kind and vertices.
   void write(Entity& entity) override;
   // The 100-byte header of both files, with the current box and lengths.
@@ -50,6 +52,7 @@ class ShapefileWriter : public Writer {
 
   Services& m_services;
   std::string m_base;
+  std::string m_prj;  // the projection file of the set
   std::int32_t m_shape_type = 0;
   detail::BinaryFile m_main;
   detail::BinaryFile m_index;
