@@ -65,8 +65,9 @@ CLI::Validator unnamed(CLI::Validator check) { return check.description(""); }
 void add_reader_options(CLI::App& command, CliOptions& o) {
   command.add_option("--from", o.from)
       ->type_name("F")
-      ->description("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text "
-                    "(default: from the extension, any case; several inputs: multishp)");
+      ->description("input format: shp, multishp, dxf, mol, asc, cdf, gpkg, geojson, kml, fgb, gml, ogr (any data "
+                    "set GDAL reads), ogr:DRIVER, or the window's list text (default: from the extension, any case; "
+                    "several inputs: multishp)");
   command.add_option("--match", o.match)
       ->type_name("M[,M...]")
       ->delimiter(',')
@@ -103,8 +104,9 @@ void add_reader_options(CLI::App& command, CliOptions& o) {
 void add_writer_options(CLI::App& command, CliOptions& o) {
   command.add_option("--to", o.to)
       ->type_name("F")
-      ->description("output format: shp, dxf, asc, cdf, grd, or the window's list text (default: from the "
-                    "extension, any case)");
+      ->description("output format: shp, dxf, asc, cdf, grd, gpkg, geojson, kml, fgb, gml, csv, ogr:DRIVER (any "
+                    "GDAL driver that creates files, such as \"ogr:MapInfo File\"), or the window's list text "
+                    "(default: from the extension, any case)");
   command.add_flag("--no-remember", o.no_remember, "do not store the layer matches");
   command.add_option("--shape-type", o.shape_type)
       ->type_name("polyline|point")
@@ -120,6 +122,35 @@ void add_writer_options(CLI::App& command, CliOptions& o) {
   command.add_option("--township", o.township)->type_name("F")->description("grid output: the township field of the table");
   command.add_option("--range", o.range)->type_name("F")->description("grid output: the range field of the table");
   command.add_option("--section", o.section)->type_name("F")->description("grid output: the section field of the table");
+}
+
+void add_gis_reader_options(CLI::App& command, CliOptions& o) {
+  command.add_option("--s-crs", o.s_crs)
+      ->type_name("DEF")
+      ->description("the coordinate system the input is in, over what the input says (a Shapefile's .prj, a GIS "
+                    "layer's system): anything GDAL takes, such as EPSG:26915, WKT, a PROJ string or a .prj file");
+  command.add_option("--t-crs", o.t_crs)
+      ->type_name("DEF")
+      ->description("reproject every vertex and text position to this system (circles and arcs are drawn as "
+                    "their 10-degree polylines first, texts turn with the grid)");
+  command.add_option("--crs", o.crs)
+      ->type_name("DEF")
+      ->description("say the output is in this system without moving anything (not with --t-crs)");
+  command.add_option("--ogr-layer", o.ogr_layers)
+      ->type_name("NAME")
+      ->description("GIS input: read this layer (repeatable; default: every layer)");
+}
+
+void add_gis_writer_options(CLI::App& command, CliOptions& o) {
+  command.add_option("--ogr-layers", o.ogr_layout)
+      ->type_name("per-layer|single")
+      ->check(unnamed(CLI::IsMember({"per-layer", "single"})))
+      ->description("GIS output: one layer per entity layer (the default where the data set holds several "
+                    "layers, such as GeoPackage, KML or a folder of FlatGeobuf files), or one layer named after "
+                    "the file");
+  command.add_flag("--curves", o.curves,
+                   "GIS output: circles and arcs as circular strings where the driver keeps curves (not with "
+                   "--t-crs: reprojected curves are their polylines)");
 }
 
 void add_output_options(CLI::App& command, CliOptions& o) {

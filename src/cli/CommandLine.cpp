@@ -46,6 +46,7 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
   info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
   add_reader_options(*info, options);
+  add_gis_reader_options(*info, options);
   info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
   add_output_options(*info, options);
   info->footer(kInfoFooter);
@@ -57,6 +58,8 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
       ->type_name("");
   add_reader_options(*convert, options);
   add_writer_options(*convert, options);
+  add_gis_reader_options(*convert, options);
+  add_gis_writer_options(*convert, options);
   add_output_options(*convert, options);
   convert->footer(kConvertFooter);
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "core/ReprojectingWriter.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -102,6 +103,8 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
   std::unique_ptr<Reader> reader;
   std::unique_ptr<Writer> owned_writer;
   Writer* writer = given_writer;
+  std::unique_ptr<ReprojectingWriter> given_systems;  // in front of a given writer, never finished
+  ReprojectingWriter* systems = nullptr;               // in front of whichever writer
 
   // Step 8, reached after the checks, at the end, and after an error. Every step is taken even when
   // an earlier one fails; the first error is the one the caller gets, so a failing end step never
@@ -166,7 +169,11 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
     }
 
     // Step 4.
-    if (!given_writer) {
+    if (given_writer) {
+      given_systems = std::make_unique<ReprojectingWriter>(*given_writer, inputs.systems);
+      systems = given_systems.get();
+      writer = systems;
+    } else {
       const FormatInfo* out_format = m_formats.by_list_text(inputs.output_format);
       if (!out_format || !out_format->make_writer)
         throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + inputs.output_format + "\"");
@@ -179,6 +186,11 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         owned_writer.reset();
         return fail_check(kSameFileMessage);
       }
+      // The coordinate systems go in front, the writer behind: finishing one finishes both.
+      auto reprojecting = std::make_unique<ReprojectingWriter>(std::move(owned_writer), inputs.systems);
+      systems = reprojecting.get();
+      owned_writer = std::move(reprojecting);
+      writer = systems;
       // Step 5.
       writer->set_filename(inputs.output_path);
     }
@@ -198,6 +210,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         m_hooks.match_layers(reader->layers(), reader->codes(), heading, "Quillon");
       }
       if (file_index == 1) {
+        systems->set_input_system(reader->coordinate_system());
         summary.layers = reader->layers().items();
         summary.codes = reader->codes().items();
       }

@@ -25,6 +25,15 @@ FormatInfo* FormatRegistry::mutable_by_short_name(const std::string& short_name)
   throw std::logic_error("unknown format " + short_name);
 }
 
+void FormatRegistry::add(FormatInfo format) {
+  for (auto& f : m_formats)
+    if (f.short_name == format.short_name) {
+      f = std::move(format);
+      return;
+    }
+  m_formats.push_back(std::move(format));
+}
+
 void FormatRegistry::register_reader(const std::string& short_name, ReaderFactory factory) {
   mutable_by_short_name(short_name)->make_reader = std::move(factory);
 }

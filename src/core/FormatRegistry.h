@@ -31,6 +31,8 @@ class FormatRegistry {
   // Knows every format by name from the start; readers and writers attach as they register.
   FormatRegistry();
 
+  // Adds a format after those known from the start; one of the same short name is replaced.
+  void add(FormatInfo format);
   void register_reader(const std::string& short_name, ReaderFactory factory);
   void register_writer(const std::string& short_name, WriterFactory factory);
 

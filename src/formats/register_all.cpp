@@ -5,6 +5,7 @@
 #include "formats/asc/register_asc.h"
 #include "formats/grd/register_grd.h"
 #include "formats/mol/register_mol.h"
+#include "formats/ogr/register_ogr.h"
 #include "formats/shp/register_shp.h"
 
 namespace quillon {
@@ -19,6 +20,7 @@ void register_all_formats(FormatRegistry& registry) {
   register_dxf_formats(registry);
   register_shp_formats(registry);
   register_grd_formats(registry);
+  register_ogr_formats(registry);
 }
 
 }  // namespace quillon

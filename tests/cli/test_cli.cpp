@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "core/ConversionRun.h"
@@ -49,10 +50,15 @@ TEST(QuillonCli, FormatsListsWhatThisBuildReadsAndWrites) {
   TempDir dir;
   const ProgramRun r = run_program(dir, {"formats"});
   ASSERT_EQ(r.code, 0) << r.err;
-  std::string expected = "format    read  write  list text\n";
+  // The first column fits the longest short name (the GDAL drivers' "ogr:ESRI Shapefile").
+  std::size_t width = 10;
+  for (const auto& f : registered().all()) width = std::max(width, f.short_name.size() + 2);
+  std::string expected = "format";
+  expected.resize(width, ' ');
+  expected += "read  write  list text\n";
   for (const auto& f : registered().all()) {
     std::string line = f.short_name;
-    line.resize(10, ' ');
+    line.resize(width, ' ');
     expected += line + (f.make_reader ? "yes   " : "no    ") + (f.make_writer ? "yes    " : "no     ") + f.list_text + "\n";
   }
   EXPECT_EQ(r.out, expected);
