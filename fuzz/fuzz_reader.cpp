@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::create_directories(f);
     return f;
   }();
-  const std::filesystem::path input = folder / ("input" + format->extension);
+  const std::filesystem::path input = folder / ("input" + format->extensions.front());
   if (format->short_name == "shp")
     write_shapefile_set(input, data, size);
   else
@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzServices services;
   RunHooks hooks;
-  ConversionRun run(*registry, services, hooks);
+  ConversionRun run(services, hooks);
   DiscardingWriter writer;
   RunInputs inputs;
   inputs.input_path = input.string();
-  inputs.input_format = format->list_text;
+  inputs.input_format = format;
   try {
     run.run_into(inputs, writer);
   } catch (const QuillonError&) {

@@ -49,6 +49,26 @@ std::vector<MatchStep> CliOptions::match_steps(bool default_none) const {
 
 LineEndPolicy CliOptions::LineEnds() const { return LineEndPolicy::parse(fix_line_ends).value_or(LineEndPolicy{}); }
 
+const std::string* CliOptions::text_option(const std::string& name) const {
+  struct Text {
+    const char* name;
+    std::string CliOptions::*value;
+  };
+  static constexpr Text kTexts[] = {
+      {"--from", &CliOptions::from},           {"--to", &CliOptions::to},
+      {"--layer-map", &CliOptions::layer_map}, {"--cdf-map", &CliOptions::cdf_map},
+      {"--lngsl", &CliOptions::lngsl},         {"--colour-table", &CliOptions::colour_table},
+      {"--layer-field", &CliOptions::layer_field}, {"--text-field", &CliOptions::text_field},
+      {"--shape-type", &CliOptions::shape_type},   {"--points", &CliOptions::points},
+      {"--tr-table", &CliOptions::tr_table},   {"--township", &CliOptions::township},
+      {"--range", &CliOptions::range},         {"--section", &CliOptions::section},
+      {"--fix-line-ends", &CliOptions::fix_line_ends},
+  };
+  for (const Text& t : kTexts)
+    if (name == t.name) return &(this->*t.value);
+  return nullptr;
+}
+
 namespace {
 
 const CLI::Validator kLineEndPolicy(
@@ -62,12 +82,12 @@ CLI::Validator unnamed(CLI::Validator check) { return check.description(""); }
 
 }  // namespace
 
-void add_reader_options(CLI::App& command, CliOptions& o) {
+void add_reader_options(CLI::App& command, CliOptions& o, const FormatNames& names) {
+  const std::string several = names.multiple.empty() ? std::string() : "; several inputs: " + names.multiple;
   command.add_option("--from", o.from)
       ->type_name("F")
-      ->description("input format: shp, multishp, dxf, mol, asc, cdf, gpkg, geojson, kml, fgb, gml, ogr (any data "
-                    "set GDAL reads), ogr:DRIVER, or the window's list text (default: from the extension, any case; "
-                    "several inputs: multishp)");
+      ->description("input format: " + names.inputs + ", or the window's list text (default: from the extension, any case" +
+                    several + ")");
   command.add_option("--match", o.match)
       ->type_name("M[,M...]")
       ->delimiter(',')
@@ -101,12 +121,10 @@ void add_reader_options(CLI::App& command, CliOptions& o) {
                     "file in place) or copy=PATH (write a repaired copy to PATH and read that)");
 }
 
-void add_writer_options(CLI::App& command, CliOptions& o) {
+void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& names) {
   command.add_option("--to", o.to)
       ->type_name("F")
-      ->description("output format: shp, dxf, asc, cdf, grd, gpkg, geojson, kml, fgb, gml, csv, ogr:DRIVER (any "
-                    "GDAL driver that creates files, such as \"ogr:MapInfo File\"), or the window's list text "
-                    "(default: from the extension, any case)");
+      ->description("output format: " + names.outputs + ", or the window's list text (default: from the extension, any case)");
   command.add_flag("--no-remember", o.no_remember, "do not store the layer matches");
   command.add_option("--shape-type", o.shape_type)
       ->type_name("polyline|point")

@@ -49,12 +49,21 @@ struct CliOptions {
   std::vector<MatchStep> match_steps(bool default_none) const;
   // The parsed --fix-line-ends (validated when parsed).
   LineEndPolicy LineEnds() const;
+  // The value of a text option by its name ("--tr-table"); nullptr for a name that is none.
+  const std::string* text_option(const std::string& name) const;
+};
+
+// The format names that the --from and --to help lists, from the registry in its order.
+struct FormatNames {
+  std::string inputs;    // "shp, dxf, ...": the formats this build reads
+  std::string outputs;   // the formats it writes
+  std::string multiple;  // the format of several inputs, empty when there is none
 };
 
 // The options that answer the reader's questions (info and convert).
-void add_reader_options(CLI::App& command, CliOptions& options);
+void add_reader_options(CLI::App& command, CliOptions& options, const FormatNames& names);
 // The options of convert alone: the output format and the writers' questions.
-void add_writer_options(CLI::App& command, CliOptions& options);
+void add_writer_options(CLI::App& command, CliOptions& options, const FormatNames& names);
 // The GIS options of info and convert: --s-crs, --t-crs, --crs and --ogr-layer.
 void add_gis_reader_options(CLI::App& command, CliOptions& options);
 // Those of convert alone: --ogr-layers and --curves.

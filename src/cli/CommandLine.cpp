@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <set>
 
 #include "cli/Commands.h"
 #include "cli/UsageError.h"
@@ -30,6 +31,50 @@ constexpr const char* kConvertFooter =
     "--json: one summary on stdout: input, output, from, to, files, cancelled, entities {read, written,\n"
     "skipped, written_by_kind}, vertices, extents, layers, codes, seconds.\n";
 
+// A multiple-input format is named next to the format of its single files.
+FormatNames format_names(const FormatRegistry& registry) {
+  FormatNames names;
+  auto append = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
+  auto single_of = [&registry](const FormatInfo& multiple) {
+    const FormatInfo* single = registry.single_input_for(multiple);
+    return single && single->make_reader ? single : nullptr;
+  };
+  std::set<std::string> families_in, families_out;  // each family named once
+  for (const FormatInfo& f : registry.all()) {
+    if (!f.family.empty()) {
+      if (f.make_writer && families_out.insert(f.family).second) append(names.outputs, f.family);
+      if (f.make_reader && families_in.insert(f.family).second) append(names.inputs, f.family);
+      continue;
+    }
+    if (f.make_writer) append(names.outputs, f.short_name);
+    if (!f.make_reader) continue;
+    if (f.multiple_input) {
+      if (names.multiple.empty()) names.multiple = f.short_name;
+      if (!single_of(f)) append(names.inputs, f.short_name);
+      continue;
+    }
+    append(names.inputs, f.short_name);
+    for (const FormatInfo& m : registry.all())
+      if (m.multiple_input && m.make_reader && single_of(m) == &f) append(names.inputs, m.short_name);
+  }
+  return names;
+}
+
+// The formats' own options, for the help of the formats command.
+std::string format_options_footer(const FormatRegistry& registry) {
+  std::string footer;
+  std::set<std::string> families;
+  for (const FormatInfo& f : registry.all()) {
+    if (f.options.empty() || (!f.make_reader && !f.make_writer)) continue;
+    if (!f.family.empty() && !families.insert(f.family).second) continue;
+    std::string line = "  " + (f.family.empty() ? f.short_name : f.family);
+    line.resize(12, ' ');
+    for (std::size_t i = 0; i < f.options.size(); ++i) line += (i ? ", " : "") + f.options[i];
+    footer += line + "\n";
+  }
+  return footer.empty() ? footer : "The options each format takes:\n" + footer;
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv, const FormatRegistry& registry, const CliContext& context) {
@@ -41,11 +86,13 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
 
   CliOptions options;
 
+  const FormatNames names = format_names(registry);
   CLI::App* formats = app.add_subcommand("formats", "list the formats, with what can be read and written");
+  formats->footer(format_options_footer(registry));
 
   CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
   info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
-  add_reader_options(*info, options);
+  add_reader_options(*info, options, names);
   add_gis_reader_options(*info, options);
   info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
   add_output_options(*info, options);
@@ -56,8 +103,8 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
       ->required()
       ->expected(2, -1)
       ->type_name("");
-  add_reader_options(*convert, options);
-  add_writer_options(*convert, options);
+  add_reader_options(*convert, options, names);
+  add_writer_options(*convert, options, names);
   add_gis_reader_options(*convert, options);
   add_gis_writer_options(*convert, options);
   add_output_options(*convert, options);

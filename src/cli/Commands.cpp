@@ -11,7 +11,6 @@
 #include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
-#include "formats/cdf/register_cdf.h"
 #include "geo/CoordinateSystem.h"
 #include "util/Error.h"
 #include "util/Paths.h"
@@ -65,12 +64,14 @@ std::vector<std::string> selected_files(const std::vector<std::string>& inputs) 
   return selection;
 }
 
-// The formats with the outside tables of --cdf-map and --lngsl: the CDF reader opens its own.
+// The formats with the outside tables of --cdf-map and --lngsl: a reader that opens the tables
+// itself is given their paths.
 FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
   FormatRegistry formats = registry;
-  const FormatInfo* cdf = formats.by_short_name("cdf");
-  if (cdf && cdf->make_reader && (!options.cdf_map.empty() || !options.lngsl.empty()))
-    register_cdf_formats(formats, options.cdf_map, options.lngsl);
+  if (options.cdf_map.empty() && options.lngsl.empty()) return formats;
+  for (const FormatInfo& f : registry.all())
+    if (f.make_reader && f.make_reader_with_tables)
+      formats.set_reader(f.short_name, f.make_reader_with_tables({options.cdf_map, options.lngsl}));
   return formats;
 }
 
@@ -90,9 +91,11 @@ CoordinateSystemChoice coordinate_systems(const CliOptions& options) {
   return {options.s_crs, options.t_crs, options.crs};
 }
 
-void check_writer_answers(const CliOptions& options, const FormatInfo& to) {
-  if (to.short_name == "grd" && options.tr_table.empty())
-    throw UsageError("grid output needs its township/range table: --tr-table FILE.dbf");
+// The option a format cannot do without, before anything runs.
+void check_required_option(const CliOptions& options, const FormatInfo& format) {
+  if (format.required_option.empty()) return;
+  const std::string* value = options.text_option(format.required_option);
+  if (!value || value->empty()) throw UsageError(format.required_option_message);
 }
 
 }  // namespace
@@ -123,7 +126,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     const FormatInfo& from = choose_input_format(registry, options.from, {input});
     RunInputs inputs;
     inputs.input_path = input;
-    inputs.input_format = from.list_text;
+    inputs.input_format = &from;
     if (from.multiple_input) inputs.selected_files = selected_files({input});
     inputs.systems = coordinate_systems(options);
 
@@ -131,7 +134,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/true, /*remember=*/false);
     hooks.set_selected_files(inputs.selected_files);
     NullWriter writer(options.entities ? &context.out : nullptr);
-    ConversionRun run(registry, services, hooks);
+    ConversionRun run(services, hooks);
     const RunSummary summary = run.run_into(inputs, writer);
     if (!summary.checks_passed) return exit_code::ConversionError;
     if (options.json)
@@ -152,19 +155,19 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     options.match_steps(/*default_none=*/false);
     const FormatInfo& from = choose_input_format(registry, options.from, inputs);
     const FormatInfo& to = choose_output_format(registry, options.to, output);
-    check_writer_answers(options, to);
+    check_required_option(options, to);
     RunInputs run_inputs;
     run_inputs.input_path = inputs.front();
     run_inputs.output_path = output;
-    run_inputs.input_format = from.list_text;
-    run_inputs.output_format = to.list_text;
+    run_inputs.input_format = &from;
+    run_inputs.output_format = &to;
     if (from.multiple_input) run_inputs.selected_files = selected_files(inputs);
     run_inputs.systems = coordinate_systems(options);
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
     hooks.set_selected_files(run_inputs.selected_files);
-    ConversionRun run(registry, services, hooks);
+    ConversionRun run(services, hooks);
     const auto start = std::chrono::steady_clock::now();
     const RunSummary summary = run.run(run_inputs);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -13,16 +13,19 @@ const FormatInfo* by_name(const FormatRegistry& registry, const std::string& nam
   return registry.by_list_text(name);
 }
 
+// A format that cannot read (write) is never meant by an input (output) extension; one that can
+// but lacks its reader (writer) in this build is, and is then refused by name.
 const FormatInfo* by_extension(const FormatRegistry& registry, const std::string& path, bool output) {
   const std::string ext = extension_of(path);
   for (const auto& f : registry.all()) {
     if (f.multiple_input) continue;
-    // The grid format has no reader and mol no writer: the extension names the format that can.
-    if (output ? !f.window_output && !f.no_layers : !f.window_input) continue;
-    if (!ext.empty() && i_equals(f.extension, ext)) return &f;
+    if (output ? !f.writes : !f.reads) continue;
+    if (f.has_extension(ext)) return &f;
   }
   return nullptr;
 }
+
+constexpr const char* kSeveralInputs = "several inputs are read only as multishp (several Shapefiles of one folder)";
 
 const FormatInfo& named(const FormatRegistry& registry, const std::string& name, const char* option) {
   if (const FormatInfo* f = by_name(registry, name)) return *f;
@@ -37,7 +40,8 @@ const FormatInfo& choose_input_format(const FormatRegistry& registry, const std:
   if (!name.empty()) {
     format = &named(registry, name, "--from");
   } else if (inputs.size() > 1) {
-    format = registry.by_short_name("multishp");
+    format = registry.multiple_input_format();
+    if (!format) throw UsageError(kSeveralInputs);
   } else {
     format = by_extension(registry, inputs.front(), false);
     if (!format)
@@ -46,7 +50,7 @@ const FormatInfo& choose_input_format(const FormatRegistry& registry, const std:
   if (!format->make_reader)
     throw UsageError("input format \"" + format->list_text + "\" has no reader in this build (see quillon-cli formats)");
   if (inputs.size() > 1 && !format->multiple_input)
-    throw UsageError("several inputs are read only as multishp (several Shapefiles of one folder)");
+    throw UsageError(kSeveralInputs);
   return *format;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Which registered format a command line means: by --from/--to (short name in any case, or the
-// window's list text), else by the file's extension in any case; several inputs mean multishp.
+// window's list text), else by the file's extension in any case; several inputs mean the
+// multiple-input format.
 #include <string>
 #include <vector>
 

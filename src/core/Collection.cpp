@@ -5,12 +5,12 @@
 namespace quillon {
 
 const std::string& Collection::item(int i) const {
-  if (i < 1 || i > count()) raise_error(err::SubscriptOutOfRange);
+  if (i < 1 || i > count()) raise_error(err::SubscriptOutOfRange, "Collection", {}, "item " + std::to_string(i));
   return m_items[static_cast<std::size_t>(i - 1)];
 }
 
 void Collection::remove(int i) {
-  if (i < 1 || i > count()) raise_error(err::SubscriptOutOfRange);
+  if (i < 1 || i > count()) raise_error(err::SubscriptOutOfRange, "Collection", {}, "item " + std::to_string(i));
   m_items.erase(m_items.begin() + (i - 1));
 }
 

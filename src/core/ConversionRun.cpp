@@ -83,33 +83,159 @@ bool writes_over_input(const Reader& reader, const Writer& writer, const RunInpu
   return false;
 }
 
-}  // namespace
+std::string list_text_of(const FormatInfo* format) { return format ? format->list_text : std::string(); }
 
-RunSummary ConversionRun::run(const RunInputs& inputs) { return run(inputs, nullptr); }
+// One run, from the busy main window to the idle one. The steps share the progress window, the
+// reader, the writer and the summary.
+class OneRun {
+ public:
+  OneRun(Services& services, RunHooks& hooks, const RunInputs& inputs, Writer* given_writer)
+      : m_services(services), m_hooks(hooks), m_inputs(inputs), m_given_writer(given_writer), m_writer(given_writer) {}
 
-RunSummary ConversionRun::run_into(const RunInputs& inputs, Writer& writer) { return run(inputs, &writer); }
+  RunSummary run() {
+    start();
+    if (const char* problem = check_paths()) {
+      m_services.message_box("Error", problem, MsgIcon::Stop, MsgButtons::OK);
+      finish(nullptr);
+      return m_summary;
+    }
+    m_summary.checks_passed = true;
+    std::exception_ptr failure;
+    try {
+      if (make_reader_and_writer()) {
+        m_summary.cancelled = convert_files();
+        for (int i = 0; i < 3; ++i) m_services.beep();
+      } else {
+        m_summary.checks_passed = false;
+        m_services.message_box("Error", kSameFileMessage, MsgIcon::Stop, MsgButtons::OK);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    finish(failure);
+    return m_summary;
+  }
 
-RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
-  RunSummary summary;
+ private:
+  void start() {
+    m_hooks.main_window_busy();
+    m_progress = m_hooks.create_progress_window();
+    m_window = m_progress ? m_progress.get() : &m_no_window;
+    m_window->set_hourglass(true);
+  }
 
-  // Step 1.
-  m_hooks.main_window_busy();
-  std::unique_ptr<ProgressWindow> progress = m_hooks.create_progress_window();
-  LabelProgressWindow no_window;  // keeps the extents when no progress window is attached
-  ProgressWindow& window = progress ? *progress : static_cast<ProgressWindow&>(no_window);
-  ExtentLabels extent_labels;
-  window.set_hourglass(true);
+  // The message of the first path check that fails, nullptr when all pass.
+  const char* check_paths() const {
+    const std::string& in = m_inputs.input_path;
+    const std::string& out = m_inputs.output_path;
+    if (in.empty() || !file_exists(in)) return kNoInputMessage;
+    if (m_given_writer) return nullptr;
+    if (out.empty()) return kNoOutputMessage;
+    // Two names for one existing file are the same file too: the writer would empty the input.
+    if (in == out || same_existing_file(in, out)) return kSameFileMessage;
+    return nullptr;
+  }
 
-  std::unique_ptr<Reader> reader;
-  std::unique_ptr<Writer> owned_writer;
-  Writer* writer = given_writer;
-  std::unique_ptr<ReprojectingWriter> given_systems;  // in front of a given writer, never finished
-  ReprojectingWriter* systems = nullptr;               // in front of whichever writer
+  // False when the writer would write over a file of the input; nothing is created then.
+  bool make_reader_and_writer() {
+    const FormatInfo* in_format = m_inputs.input_format;
+    if (!in_format || !in_format->make_reader)
+      throw QuillonError(err::NoFormatHandler, "Quillon",
+                         "No reader for the input format \"" + list_text_of(in_format) + "\"");
+    m_reader = in_format->make_reader(m_services);
+    m_heading = in_format->layer_heading;
+    m_multiple = in_format->multiple_input;
+    if (m_multiple) {
+      m_reader->set_layered(false);
+      m_hooks.multiple_prepare(*m_reader);
+    }
+    if (m_given_writer) {
+      m_given_systems = std::make_unique<ReprojectingWriter>(*m_given_writer, m_inputs.systems);
+      m_systems = m_given_systems.get();
+      m_writer = m_systems;
+      return true;
+    }
 
-  // Step 8, reached after the checks, at the end, and after an error. Every step is taken even when
-  // an earlier one fails; the first error is the one the caller gets, so a failing end step never
-  // hides the error that stopped the run.
-  auto end_of_run = [&](std::exception_ptr failure) {
+    const FormatInfo* out_format = m_inputs.output_format;
+    if (!out_format || !out_format->make_writer)
+      throw QuillonError(err::NoFormatHandler, "Quillon",
+                         "No writer for the output format \"" + list_text_of(out_format) + "\"");
+    m_owned_writer = out_format->make_writer(m_services);
+    if (out_format->no_layers) m_reader->set_layered(false);
+    // A side file of the output (a Shapefile's index, a ".pts") may be a file of the input.
+    if (writes_over_input(*m_reader, *m_owned_writer, m_inputs)) {
+      m_owned_writer.reset();  // never finished: it created nothing
+      return false;
+    }
+    // The coordinate systems go in front of the writer: finishing one finishes both.
+    auto systems = std::make_unique<ReprojectingWriter>(std::move(m_owned_writer), m_inputs.systems);
+    m_systems = systems.get();
+    m_owned_writer = std::move(systems);
+    m_writer = m_systems;
+    m_writer->set_filename(m_inputs.output_path);
+    return true;
+  }
+
+  // Every input file in turn (several in multiple-input mode); true when the user cancelled.
+  bool convert_files() {
+    std::string input_path = m_inputs.input_path;
+    for (int file_index = 1;; ++file_index) {
+      open_input(input_path, file_index);
+      if (convert_entities()) return true;
+      if (!m_multiple) return false;
+      if (!m_hooks.multiple_advance(*m_reader, file_index + 1, input_path)) return false;
+      m_hooks.set_input_path(input_path);
+    }
+  }
+
+  // Opens one input file and offers its layers for matching (the first file's only in
+  // multiple-input mode).
+  void open_input(const std::string& path, int file_index) {
+    m_reader->set_filename(path);
+    ++m_summary.files;
+    if (m_multiple) m_hooks.multiple_start_file(*m_reader);
+    if (m_reader->layers().count() > 0 && (!m_multiple || file_index == 1))
+      m_hooks.match_layers(m_reader->layers(), m_reader->codes(), m_heading, "Quillon");
+    if (file_index == 1) {
+      m_systems->set_input_system(m_reader->coordinate_system());
+      m_summary.layers = m_reader->layers().items();
+      m_summary.codes = m_reader->codes().items();
+    }
+  }
+
+  // Moves the open file's entities through one record to the writer; true when the user
+  // cancelled (after the entity in hand).
+  bool convert_entities() {
+    CodeAssignment* code_tables = m_hooks.CodeTables();
+    ProgressWindow& window = *m_window;
+    Entity& entity = m_entity;
+    do {
+      m_reader->next_entity(entity);
+      ++m_summary.calls;
+      m_extent_labels.update(window, entity);
+      window.show_non_modal();
+      window.set_gauge(static_cast<float>(m_reader->progress()));
+      m_services.process_events();
+      if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
+      if (entity.last_vertex() != -1) {
+        ++m_summary.written[kind_slot(entity.kind)];
+        m_summary.vertices += entity.last_vertex() + 1;
+        m_hooks.entity_written(entity);
+        m_writer->set_input_record(m_reader->current_record());
+        m_writer->write(entity);
+      } else {
+        ++m_summary.empty;
+      }
+      if (window.cancel()) return true;
+      entity.clear();
+    } while (!m_reader->at_end());
+    return false;
+  }
+
+  // The end of every run: after a failed path check, at the end, and after an error. Every step
+  // is taken even when an earlier one fails; the first error is the one the caller gets, so a
+  // failing end step never hides the error that stopped the run.
+  void finish(std::exception_ptr failure) {
     const bool after_error = failure != nullptr;
     auto step = [&failure](auto&& action) {
       try {
@@ -118,6 +244,7 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         if (!failure) failure = std::current_exception();
       }
     };
+    ProgressWindow& window = *m_window;
     step([&] { window.end_state(); });
     step([&] { window.set_hourglass(false); });
     step([&] { m_hooks.close_field_dialog(); });
@@ -129,131 +256,45 @@ RunSummary ConversionRun::run(const RunInputs& inputs, Writer* given_writer) {
         }
       });
     }
-    summary.min_x = window.min_x();
-    summary.min_y = window.min_y();
-    summary.max_x = window.max_x();
-    summary.max_y = window.max_y();
+    m_summary.min_x = window.min_x();
+    m_summary.min_y = window.min_y();
+    m_summary.max_x = window.max_x();
+    m_summary.max_y = window.max_y();
     step([&] { m_hooks.main_window_idle(); });
-    reader.reset();
+    m_reader.reset();
+    m_writer = m_given_writer;
     // Released before finishing, so a failing finish is never tried a second time.
-    if (const std::unique_ptr<Writer> finishing = std::move(owned_writer)) step([&] { finishing->finish(); });
+    if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer)) step([&] { finishing->finish(); });
     if (failure) std::rethrow_exception(failure);
-  };
-
-  auto fail_check = [&](const char* message) {
-    m_services.message_box("Error", message, MsgIcon::Stop, MsgButtons::OK);
-    end_of_run(nullptr);
-    return summary;
-  };
-
-  // Step 2: the path checks.
-  if (inputs.input_path.empty() || !file_exists(inputs.input_path)) return fail_check(kNoInputMessage);
-  if (!given_writer) {
-    if (inputs.output_path.empty()) return fail_check(kNoOutputMessage);
-    // Two names for one existing file are the same file too: the writer would empty the input.
-    if (inputs.input_path == inputs.output_path || same_existing_file(inputs.input_path, inputs.output_path))
-      return fail_check(kSameFileMessage);
   }
-  summary.checks_passed = true;
 
-  try {
-    // Step 3.
-    const FormatInfo* in_format = m_formats.by_list_text(inputs.input_format);
-    if (!in_format || !in_format->make_reader)
-      throw QuillonError(err::FileNameNotEntered, "Quillon", "No reader for the input format \"" + inputs.input_format + "\"");
-    reader = in_format->make_reader(m_services);
-    const bool multiple = in_format->multiple_input;
-    if (multiple) {
-      reader->set_layered(false);
-      m_hooks.multiple_prepare(*reader);
-    }
+  Services& m_services;
+  RunHooks& m_hooks;
+  const RunInputs& m_inputs;
+  Writer* const m_given_writer;
+  RunSummary m_summary;
 
-    // Step 4.
-    if (given_writer) {
-      given_systems = std::make_unique<ReprojectingWriter>(*given_writer, inputs.systems);
-      systems = given_systems.get();
-      writer = systems;
-    } else {
-      const FormatInfo* out_format = m_formats.by_list_text(inputs.output_format);
-      if (!out_format || !out_format->make_writer)
-        throw QuillonError(err::FileNameNotEntered, "Quillon", "No writer for the output format \"" + inputs.output_format + "\"");
-      owned_writer = out_format->make_writer(m_services);
-      writer = owned_writer.get();
-      if (out_format->no_layers) reader->set_layered(false);
-      // A side file of the output (a Shapefile's index, a ".pts") may be a file of the input.
-      if (writes_over_input(*reader, *writer, inputs)) {
-        summary.checks_passed = false;
-        owned_writer.reset();
-        return fail_check(kSameFileMessage);
-      }
-      // The coordinate systems go in front, the writer behind: finishing one finishes both.
-      auto reprojecting = std::make_unique<ReprojectingWriter>(std::move(owned_writer), inputs.systems);
-      systems = reprojecting.get();
-      owned_writer = std::move(reprojecting);
-      writer = systems;
-      // Step 5.
-      writer->set_filename(inputs.output_path);
-    }
+  std::unique_ptr<ProgressWindow> m_progress;
+  LabelProgressWindow m_no_window;  // keeps the extents when no progress window is attached
+  ProgressWindow* m_window = nullptr;
+  ExtentLabels m_extent_labels;
 
-    // Step 6: the file loop.
-    Entity entity;
-    std::string input_path = inputs.input_path;
-    int file_index = 1;
-    bool cancelled = false;
-    while (!cancelled) {
-      reader->set_filename(input_path);
-      ++summary.files;
-      if (multiple) m_hooks.multiple_start_file(*reader);
-      if (reader->layers().count() > 0 && (!multiple || file_index == 1)) {
-        const std::string heading =
-            inputs.input_format.substr(0, inputs.input_format.size() >= 8 ? inputs.input_format.size() - 8 : 0) + " Layer";
-        m_hooks.match_layers(reader->layers(), reader->codes(), heading, "Quillon");
-      }
-      if (file_index == 1) {
-        systems->set_input_system(reader->coordinate_system());
-        summary.layers = reader->layers().items();
-        summary.codes = reader->codes().items();
-      }
+  std::unique_ptr<Reader> m_reader;
+  std::string m_heading;  // the input format's layer heading
+  bool m_multiple = false;
+  std::unique_ptr<Writer> m_owned_writer;
+  std::unique_ptr<ReprojectingWriter> m_given_systems;  // in front of a given writer, never finished
+  ReprojectingWriter* m_systems = nullptr;              // in front of whichever writer
+  Writer* m_writer;  // the coordinate systems in front of the given or the owned writer
+  Entity m_entity;   // one record for every entity, so its storage is reused
+};
 
-      CodeAssignment* code_tables = m_hooks.CodeTables();
-      do {
-        reader->next_entity(entity);
-        ++summary.calls;
-        extent_labels.update(window, entity);
-        window.show_non_modal();
-        window.set_gauge(static_cast<float>(reader->progress()));
-        m_services.process_events();
-        if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
-        if (entity.last_vertex() != -1) {
-          ++summary.written[kind_slot(entity.kind)];
-          summary.vertices += entity.last_vertex() + 1;
-          m_hooks.entity_written(entity);
-          writer->set_input_record(reader->current_record());
-          writer->write(entity);
-        } else {
-          ++summary.empty;
-        }
-        if (window.cancel()) {
-          cancelled = true;
-          break;
-        }
-        entity.clear();
-      } while (!reader->at_end());
+}  // namespace
 
-      if (cancelled || !multiple) break;
-      ++file_index;
-      if (!m_hooks.multiple_advance(*reader, file_index, input_path)) break;
-      m_hooks.set_input_path(input_path);
-    }
-    summary.cancelled = cancelled;
+RunSummary ConversionRun::run(const RunInputs& inputs) { return OneRun(m_services, m_hooks, inputs, nullptr).run(); }
 
-    // Step 7.
-    for (int i = 0; i < 3; ++i) m_services.beep();
-  } catch (...) {
-    end_of_run(std::current_exception());
-  }
-  end_of_run(nullptr);
-  return summary;
+RunSummary ConversionRun::run_into(const RunInputs& inputs, Writer& writer) {
+  return OneRun(m_services, m_hooks, inputs, &writer).run();
 }
 
 }  // namespace quillon

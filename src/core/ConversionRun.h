@@ -16,9 +16,9 @@ namespace quillon {
 struct RunInputs {
   std::string input_path;
   std::string output_path;
-  std::string input_format;   // the list text, compared exactly
-  std::string output_format;  // the list text, compared exactly
-  // Multiple-Shapefile mode: item 0 the folder, items 1..n the file names.
+  const FormatInfo* input_format = nullptr;   // none chosen: the run stops with an error
+  const FormatInfo* output_format = nullptr;  // not read by run_into
+  // A multiple-input format's selection: item 0 the folder, items 1..n the file names.
   std::vector<std::string> selected_files;
   // The coordinate systems of the input and output; none given: the input's own passes on.
   CoordinateSystemChoice systems = {};
@@ -48,8 +48,7 @@ inline constexpr const char* kSameFileMessage = "Input and Output files can not 
 
 class ConversionRun {
  public:
-  ConversionRun(const FormatRegistry& formats, Services& services, RunHooks& hooks)
-      : m_formats(formats), m_services(services), m_hooks(hooks) {}
+  ConversionRun(Services& services, RunHooks& hooks) : m_services(services), m_hooks(hooks) {}
 
   // The whole run. Errors of readers and writers propagate to the caller after the run's end
   // steps (main window idle, writer finished, files released).
@@ -60,9 +59,6 @@ class ConversionRun {
   RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
  private:
-  RunSummary run(const RunInputs& inputs, Writer* given_writer);
-
-  const FormatRegistry& m_formats;
   Services& m_services;
   RunHooks& m_hooks;
 };

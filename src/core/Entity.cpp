@@ -5,7 +5,7 @@
 namespace quillon {
 
 void Entity::set(std::vector<double>& v, std::int32_t i, double value) {
-  if (i < 0) raise_error(err::SubscriptOutOfRange);
+  if (i < 0) raise_error(err::SubscriptOutOfRange, "Entity", {}, "vertex " + std::to_string(i));
   const auto index = static_cast<std::size_t>(i);
   // Readers append one vertex after the other: the common case needs no zero filling.
   if (index == v.size()) {

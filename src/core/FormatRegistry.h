@@ -1,5 +1,8 @@
 #pragma once
-// Maps each format's list text and short name to the factories of its reader and writer.
+// The formats of this build: each format's folder adds its own record (names, extensions, what it
+// reads and writes, how the run and the front ends treat it) with the factories of its reader and
+// writer. The registry knows no format of its own.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,27 +17,48 @@ namespace quillon {
 using ReaderFactory = std::function<std::unique_ptr<Reader>(Services&)>;
 using WriterFactory = std::function<std::unique_ptr<Writer>(Services&)>;
 
+// Explicit paths of the outside code tables; empty: searched for (core/TableLocation.h).
+struct TablePaths {
+  std::string code_table;   // "$CDF.MAP"
+  std::string style_table;  // "$LNGSL.DAT"
+};
+
 struct FormatInfo {
-  std::string list_text;   // "AutoCAD DXF File (*.dxf)", compared exactly
-  std::string short_name;  // "dxf"
-  std::string extension;   // ".dxf", the point and three letters inside the brackets
-  bool window_input = false;   // listed in the main window's input formats
-  bool window_output = false;  // listed in its output formats
-  bool multiple_input = false; // several Shapefiles of one folder into one output
-  bool no_layers = false;      // the writer wants no layer matching (reader's Layered set false)
+  std::string short_name;     // "dxf"
+  std::string list_text;      // "AutoCAD DXF File (*.dxf)", compared exactly
+  std::string layer_heading;  // "AutoCAD DXF File Layer", the layer matching window's heading
+  std::vector<std::string> extensions;  // ".dxf"; the first is the one in the list text's brackets
+  // What the format can do; a build or a test may still lack the reader or writer.
+  bool reads = false, writes = false;
+  bool window_input = false;    // listed in the main window's input formats
+  bool window_output = false;   // listed in its output formats
+  bool multiple_input = false;  // several files of one folder into one output
+  bool no_layers = false;       // the writer wants no layer matching (reader's Layered set false)
+  bool writes_codes = false;    // the writer writes each entity's code
+  // Formats of one family are named once, by this, in quillon-cli's help ("ogr:DRIVER"); empty:
+  // by the short name.
+  std::string family;
+  // The quillon-cli options that answer this format's questions ("--shape-type").
+  std::vector<std::string> options;
+  // One of them that must be given, and the usage message when it is not.
+  std::string required_option, required_option_message;
   ReaderFactory make_reader;
   WriterFactory make_writer;
+  // A reader that opens the outside code tables itself: its factory for explicit table paths.
+  std::function<ReaderFactory(const TablePaths&)> make_reader_with_tables;
+
+  bool has_extension(const std::string& extension) const;  // any letter case
 };
 
 class FormatRegistry {
  public:
-  // Knows every format by name from the start; readers and writers attach as they register.
-  FormatRegistry();
-
-  // Adds a format after those known from the start; one of the same short name is replaced.
+  // Adds a format; one registered again under its short name replaces its record in place, so the
+  // lists keep the order in which the formats first registered. Records never move.
   void add(FormatInfo format);
-  void register_reader(const std::string& short_name, ReaderFactory factory);
-  void register_writer(const std::string& short_name, WriterFactory factory);
+  // Puts another reader or writer into a registered format (a front end's or a test's own);
+  // false when no format has that short name.
+  bool set_reader(const std::string& short_name, ReaderFactory factory);
+  bool set_writer(const std::string& short_name, WriterFactory factory);
 
   const FormatInfo* by_list_text(const std::string& list_text) const;
   const FormatInfo* by_short_name(const std::string& short_name) const;
@@ -42,15 +66,20 @@ class FormatRegistry {
   const FormatInfo* find(const std::string& name) const;
   // The format whose extension the path has (any letter case); multiple input never.
   const FormatInfo* by_path_extension(const std::string& path, bool for_output) const;
+  // The first format that reads several files at once, or nullptr.
+  const FormatInfo* multiple_input_format() const;
+  // The format listed for input that reads one file of the kind the multiple-input format reads.
+  const FormatInfo* single_input_for(const FormatInfo& multiple) const;
 
-  const std::vector<FormatInfo>& all() const { return m_formats; }
+  // In the order of registration.
+  const std::deque<FormatInfo>& all() const { return m_formats; }
   // The main window's two lists, in their order.
-  std::vector<std::string> window_input_list() const;
-  std::vector<std::string> window_output_list() const;
+  std::vector<const FormatInfo*> window_inputs() const;
+  std::vector<const FormatInfo*> window_outputs() const;
 
  private:
   FormatInfo* mutable_by_short_name(const std::string& short_name);
-  std::vector<FormatInfo> m_formats;
+  std::deque<FormatInfo> m_formats;  // a deque: the records stay where they are as more register
 };
 
 }  // namespace quillon

@@ -139,12 +139,12 @@ std::string LayerMatching::description_of_code(const std::string& code) {
 }
 
 LayerMatching::Row& LayerMatching::row_at(int row) {
-  if (row < 0 || row >= row_count()) raise_error(err::SubscriptOutOfRange, {}, "layer row " + std::to_string(row));
+  if (row < 0 || row >= row_count()) raise_error(err::SubscriptOutOfRange, "LayerMatching", {}, "no layer row " + std::to_string(row + 1));
   return m_rows[static_cast<std::size_t>(row)];
 }
 
 const LayerMatching::Row& LayerMatching::row_at(int row) const {
-  if (row < 0 || row >= row_count()) raise_error(err::SubscriptOutOfRange, {}, "layer row " + std::to_string(row));
+  if (row < 0 || row >= row_count()) raise_error(err::SubscriptOutOfRange, "LayerMatching", {}, "no layer row " + std::to_string(row + 1));
   return m_rows[static_cast<std::size_t>(row)];
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 #include "util/Error.h"
 #include "util/LineEnds.h"
@@ -31,9 +30,8 @@ std::string unix_line_ends_message() {
 }
 
 namespace {
-[[noreturn]] void raise_file_error(const std::string& path, const std::system_error& e) {
-  throw QuillonError(err::FileAccess, "CheckUnixLineEnds", e.what(), ErrorLocation{path});
-}
+
+constexpr const char* kSource = "check_unix_line_ends";
 
 // Moves the repaired copy to target. The temporary folder may lie on another file system, where a
 // rename cannot reach: then the bytes are copied and the copy removed.
@@ -42,39 +40,36 @@ void move_repaired(const std::string& repaired, const std::string& target, bool 
   std::error_code ec;
   fs::rename(repaired, target, ec);
   if (!ec) return;
+  std::error_code ignored;
   if (ec != std::errc::cross_device_link) {
-    fs::remove(repaired);
-    throw std::system_error(ec, "cannot rename to " + target);
+    fs::remove(repaired, ignored);
+    raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot rename the repaired copy here: " + ec.message());
   }
   ec.clear();
   fs::copy_file(repaired, target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
-  fs::remove(repaired);
-  if (ec) throw std::system_error(ec, "cannot write " + target);
+  fs::remove(repaired, ignored);
+  if (ec) raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot write the repaired copy: " + ec.message());
 }
 }  // namespace
 
 std::string check_unix_line_ends(const std::string& path, Services& services) {
   // A file that cannot be read is a read error, not a question about its line ends.
-  if (!file_exists(path)) throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "cannot open the file", ErrorLocation{path});
+  if (!file_exists(path)) raise_error(err::FileNotFound, kSource, ErrorLocation{path});
   if (!services.offer_line_end_repair() || has_dos_line_end_at_start(path)) return path;
   const MsgResult answer =
       services.message_box("Problem with Input", unix_line_ends_message(), MsgIcon::None, MsgButtons::YesNoCancel);
   auto pump = [&services] { services.process_events(); };
   if (answer == MsgResult::Yes) {
-    try {
-      const std::string repaired = convert_to_dos(path, pump);
-      // The repaired file takes the original's permissions, made writable (the read-only
-      // attribute is cleared), instead of the temporary file's owner-only ones.
-      std::error_code ec;
-      const auto perms = std::filesystem::status(path, ec).permissions();
-      if (!ec)
-        std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-      // A rename over the original replaces it in one step; the original is never half written.
-      move_repaired(repaired, path, true);
-    } catch (const std::system_error& e) {
-      raise_file_error(path, e);
-    }
+    const std::string repaired = convert_to_dos(path, pump);
+    // The repaired file takes the original's permissions, made writable (the read-only
+    // attribute is cleared), instead of the temporary file's owner-only ones.
+    std::error_code ec;
+    const auto perms = std::filesystem::status(path, ec).permissions();
+    if (!ec)
+      std::filesystem::permissions(repaired, perms | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace, ec);
+    // A rename over the original replaces it in one step; the original is never half written.
+    move_repaired(repaired, path, true);
     return path;
   }
   if (answer == MsgResult::No) {
@@ -91,15 +86,8 @@ std::string check_unix_line_ends(const std::string& path, Services& services) {
       if (result.accepted) chosen = result.path();
       if (chosen.empty() && attempt >= 1000) return {};
     }
-    if (file_exists(chosen)) {
-      throw QuillonError(err::FileAccess, "CheckUnixLineEnds", "File already exists", ErrorLocation{chosen});
-    }
-    try {
-      const std::string repaired = convert_to_dos(path, pump);
-      move_repaired(repaired, chosen, false);
-    } catch (const std::system_error& e) {
-      raise_file_error(chosen, e);
-    }
+    if (file_exists(chosen)) raise_error(err::FileAlreadyExists, kSource, ErrorLocation{chosen});
+    move_repaired(convert_to_dos(path, pump), chosen, false);
     return chosen;
   }
   return {};

@@ -18,6 +18,9 @@ enum class MsgIcon { None, Stop, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
 enum class MsgResult { OK, Cancel, Yes, No };
 
+// The title of the message box a warning shows.
+inline constexpr const char* kWarningTitle = "Warning";
+
 // What an open or save dialog is for, so a headless front end can answer it from an option.
 enum class FileDialogPurpose {
   Other,
@@ -83,6 +86,8 @@ class Services {
   // Cancel where there is one, else No, else OK.
   virtual MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                MsgButtons buttons);
+  // Something the user should know that does not stop the run: a message box titled "Warning".
+  void warn(const std::string& text) { message_box(kWarningTitle, text, MsgIcon::Exclamation, MsgButtons::OK); }
   // A modal text prompt; nullopt when cancelled.
   virtual std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                             const std::string& initial = {});
@@ -97,8 +102,6 @@ class Services {
   // False when text files with bare line feeds are read as they are: the line-end check then
   // neither asks nor repairs (quillon-cli --fix-line-ends never).
   virtual bool offer_line_end_repair() const { return true; }
-  // Closes every window of the program (the Shapefile reader's fatal error).
-  virtual void unload_all_forms() {}
   // The folder that holds the program, with no closing separator.
   virtual std::string program_folder() const;
 

@@ -3,7 +3,7 @@
 
 namespace quillon {
 
-// Attaches every format's reader and writer to the registry; both programs call it once.
+// Adds every format of this build to the registry, in the order of the lists; both programs call it once.
 void register_all_formats(FormatRegistry& registry);
 
 }  // namespace quillon

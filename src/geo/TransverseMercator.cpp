@@ -35,7 +35,7 @@ struct Ellipsoid {
 };
 
 void check_finite(double a, double b) {
-  if (!std::isfinite(a) || !std::isfinite(b)) raise_error(err::Overflow, {}, "Transverse Mercator conversion");
+  if (!std::isfinite(a) || !std::isfinite(b)) raise_error(err::Overflow, "TransverseMercator", {}, "Transverse Mercator conversion");
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace quillon {
 namespace {
 
 void put_field(std::string& record, std::size_t offset, std::size_t width, const std::string& text,
-               const char* what) {
+               const char* what, const char* table) {
   if (text.size() > width)
-    raise_error(err::Overflow, {}, std::string(what) + " \"" + text + "\" is longer than " + std::to_string(width));
+    raise_error(err::Overflow, "CodeTableBuilder", {table},
+                std::string(what) + " \"" + text + "\" is longer than " + std::to_string(width));
   record.replace(offset, text.size(), text);
 }
 
@@ -29,7 +30,7 @@ void put_int16(std::string& record, std::size_t offset, std::int16_t value) {
 void write_file(const std::string& path, const std::string& bytes) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   const bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if ((out && std::fclose(out) != 0) || !ok) raise_error(err::FileAccess, {path}, "cannot write the table");
+  if ((out && std::fclose(out) != 0) || !ok) raise_error(err::FileAccess, "CodeTableBuilder", {path}, "cannot write the table");
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ std::vector<CodeTableEntry> parse_code_table_list(const std::string& text, const
     const std::size_t c2 = c1 == std::string::npos ? c1 : line.find(',', c1 + 1);
     const std::size_t c3 = c2 == std::string::npos ? c2 : line.find(',', c2 + 1);
     if (c3 == std::string::npos)
-      raise_error(err::TypeMismatch, where, "expected code, line colour, text colour, description");
+      raise_error(err::TypeMismatch, "CodeTableBuilder", where, "expected code, line colour, text colour, description");
     CodeTableEntry entry;
     entry.code = std::string(trim_spaces(std::string_view(line).substr(0, c1)));
     entry.line_colour = round_to_int16(parse_strict(std::string_view(line).substr(c1 + 1, c2 - c1 - 1), where), where);
@@ -72,10 +73,11 @@ std::string cdf_map_bytes(const std::vector<CodeTableEntry>& entries) {
     record.replace(2, 3, 3, '\0');
     record.replace(12, 4, 4, '\0');
     record.replace(24, 43, 43, '\0');
-    if (e.code.size() > 7) raise_error(err::Overflow, {}, "code \"" + e.code + "\" is longer than 7");
-    put_field(record, 2, 3, e.code.substr(0, std::min<std::size_t>(3, e.code.size())), "code");
-    if (e.code.size() > 3) put_field(record, 12, 4, e.code.substr(3), "code");
-    put_field(record, 24, 43, e.description, "description");
+    if (e.code.size() > 7)
+      raise_error(err::Overflow, "CodeTableBuilder", {kCodeTableFileName}, "code \"" + e.code + "\" is longer than 7");
+    put_field(record, 2, 3, e.code.substr(0, std::min<std::size_t>(3, e.code.size())), "code", kCodeTableFileName);
+    if (e.code.size() > 3) put_field(record, 12, 4, e.code.substr(3), "code", kCodeTableFileName);
+    put_field(record, 24, 43, e.description, "description", kCodeTableFileName);
     bytes += record;
   }
   return bytes;
@@ -85,7 +87,7 @@ std::string lngsl_bytes(const std::vector<CodeTableEntry>& entries) {
   std::string bytes;
   for (const auto& e : entries) {
     std::string record(kStyleTableRecordSize, '\0');
-    put_field(record, 4, 40, e.description, "description");
+    put_field(record, 4, 40, e.description, "description", kStyleTableFileName);
     put_int16(record, 44, e.line_colour);
     put_int16(record, 76, e.text_colour);
     bytes += record;

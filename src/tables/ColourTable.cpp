@@ -12,17 +12,20 @@ ColourTable::ColourTable(std::string program_folder) : m_folder(std::move(progra
 
 ColourTable::~ColourTable() = default;
 
+std::string ColourTable::path() const { return add_backslash(m_folder) + kColourTableName; }
+
 void ColourTable::create() {
   // The table is tiny: reading it once gives the same answers as reading per lookup.
   m_bytes.clear();
-  std::ifstream in(add_backslash(m_folder) + kColourTableName, std::ios::binary);
+  std::ifstream in(path(), std::ios::binary);
   if (in) m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   m_created = true;
 }
 
 void ColourTable::byte_order(const std::string& order) {
   const char c = order.empty() ? '\0' : static_cast<char>(ascii_upper(order.substr(0, 1))[0]);
-  if (c != 'I' && c != 'M') throw QuillonError(err::ByteOrder, "ByteOrder", "Byte order must be Intel or Motorola");
+  if (c != 'I' && c != 'M')
+    throw QuillonError(err::ByteOrder, "ColourTable", "Byte order must be Intel or Motorola", ErrorLocation{path()});
   m_order = c;
 }
 
@@ -31,8 +34,10 @@ std::int32_t ColourTable::rgb_for(std::int16_t index) {
   if (m_order != 'I') m_order = 'M';
   // The record's 1-based position 3 * index + 4 is 16-bit arithmetic: above 10921 it overflows.
   const int position = 3 * static_cast<int>(index) + 4;
-  if (position > 32767) raise_error(err::Overflow);
-  if (position < 1) raise_error(err::InputPastEndOfFile);
+  if (position > 32767)
+    raise_error(err::Overflow, "ColourTable", ErrorLocation{path()}, "colour number " + std::to_string(index));
+  if (position < 1)
+    raise_error(err::BadRecordNumber, "ColourTable", ErrorLocation{path()}, "colour number " + std::to_string(index));
   const std::size_t offset = static_cast<std::size_t>(position - 1);
   unsigned b[3] = {0, 0, 0};
   for (std::size_t k = 0; k < 3; ++k)

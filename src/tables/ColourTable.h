@@ -21,8 +21,11 @@ class ColourTable {
   void create();
   // "I" (Intel) or "M" (Motorola) by its first letter, any case; anything else raises error 1023.
   void byte_order(const std::string& order);
-  // The RGB value of a colour index; an index above 10921 raises error 6, one beyond the file 0.
+  // The RGB value of a colour index; an index above 10921 raises error 6, one below -1 error 63,
+  // one beyond the file 0.
   std::int32_t rgb_for(std::int16_t index);
+  // The table file's path.
+  std::string path() const;
 
  private:
   std::string m_folder;

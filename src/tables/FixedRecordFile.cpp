@@ -1,6 +1,7 @@
 #include "tables/FixedRecordFile.h"
 
 #include <cstring>
+#include <string>
 
 #include "util/Error.h"
 
@@ -62,18 +63,20 @@ std::int64_t FixedRecordFile::rounded_record_count(std::int64_t max) const {
 const std::string& FixedRecordFile::read(std::int64_t i) {
   m_record.assign(m_record_size, '\0');
   const std::int64_t start = (i - 1) * static_cast<std::int64_t>(m_record_size);
-  if (!m_file || i < 1) raise_error(err::FileAccess, {m_path, 0, -1, start < 0 ? -1 : start}, "no such record");
+  if (!m_file) raise_error(err::FileNameNotEntered, "FixedRecordFile", {m_path}, "no table file is open");
+  if (i < 1) raise_error(err::BadRecordNumber, "FixedRecordFile", {m_path}, "no record " + std::to_string(i));
   if (start >= m_length) return m_record;
   if (m_cached) {
     const auto offset = static_cast<std::size_t>(start);
     m_bytes.copy(m_record.data(), m_record_size, offset);  // copies up to the end of the file
     return m_record;
   }
-  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0) raise_error(err::FileAccess, {m_path, 0, -1, start});
+  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0)
+    raise_error(err::FileAccess, "FixedRecordFile", {m_path, 0, i, start}, "cannot read the file");
   const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file);
   if (got < m_record_size && std::ferror(m_file)) {
     std::clearerr(m_file);
-    raise_error(err::FileAccess, {m_path, 0, -1, start});
+    raise_error(err::FileAccess, "FixedRecordFile", {m_path, 0, i, start}, "cannot read the file");
   }
   return m_record;
 }

@@ -26,8 +26,9 @@ class FixedRecordFile {
   // The file length in records, rounded to nearest (halves to even), at most max; 0 with no file.
   std::int64_t rounded_record_count(std::int64_t max) const;
 
-  // The bytes of record i (1-based), NUL-padded to the record size. Raises the file-access
-  // error naming the file and byte offset when the read fails.
+  // The bytes of record i (1-based), NUL-padded to the record size. Raises error 50001 with no
+  // file open, 63 for a record number below 1, and the file-access error naming the file, record
+  // and byte offset when the read fails.
   const std::string& read(std::int64_t i);
 
  private:

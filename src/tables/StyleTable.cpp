@@ -20,7 +20,7 @@ std::int32_t StyleTable::count() const {
 
 std::string StyleTable::description(std::int16_t i) {
   if (!m_file.is_open()) return {};
-  if (i < 1 || i > count()) raise_error(err::FileAccess, {m_file.path()}, "no record " + std::to_string(i));
+  if (i < 1 || i > count()) raise_error(err::BadRecordNumber, "StyleTable", {m_file.path()}, "no record " + std::to_string(i));
   return cut_at_nul(m_file.read(i), kDescOffset, kDescWidth);
 }
 
@@ -49,7 +49,7 @@ std::int32_t StyleTable::search_desc(const std::string& text) {
 std::int32_t StyleTable::colour_at(std::int32_t i, std::size_t offset) {
   // An empty table gives no colour rather than stopping every entity of a run.
   if (count() == 0) return 0;
-  if (i < 1 || i > count()) raise_error(err::FileAccess, {m_file.path()}, "no record " + std::to_string(i));
+  if (i < 1 || i > count()) raise_error(err::BadRecordNumber, "StyleTable", {m_file.path()}, "no record " + std::to_string(i));
   const std::string& record = m_file.read(i);
   const auto low = static_cast<unsigned char>(record[offset]);
   const auto high = static_cast<unsigned char>(record[offset + 1]);

@@ -30,7 +30,7 @@ class StyleTable {
   std::int32_t search_desc(const std::string& text);
   // The line colour of record i, sign-extended. A record number of 0 is first turned into 1, in
   // the caller's variable too. 0 with no file or an empty one; a record beyond the file raises the
-  // file-access error.
+  // bad-record-number error (63).
   std::int32_t line_colour(std::int32_t& i);
   // The text colour of record i (1 or more), as line_colour.
   std::int32_t text_colour(std::int32_t i);

@@ -27,9 +27,6 @@ namespace quillon {
 
 namespace {
 
-constexpr const char* kMultipleInput = "Multiple Shapefile Input (*.shp)";
-constexpr const char* kShapefile = "ESRI Shapefile (*.shp)";
-
 template <typename W>
 W* named(W* widget, const char* name) {
   widget->setObjectName(name);
@@ -43,10 +40,21 @@ void keep_place(QWidget* widget) {
   widget->setSizePolicy(policy);
 }
 
-int index_of(const std::vector<std::string>& items, const std::string& item) {
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) return static_cast<int>(i);
+int index_of(const std::vector<const FormatInfo*>& formats, const FormatInfo* format) {
+  for (std::size_t i = 0; i < formats.size(); ++i)
+    if (formats[i] == format) return static_cast<int>(i);
   return -1;
+}
+
+const FormatInfo* chosen(const std::vector<const FormatInfo*>& formats, const QComboBox* box) {
+  const int index = box->currentIndex();
+  return index >= 0 ? formats[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::vector<std::string> list_texts(const std::vector<const FormatInfo*>& formats) {
+  std::vector<std::string> texts;
+  for (const FormatInfo* f : formats) texts.push_back(f->list_text);
+  return texts;
 }
 
 }  // namespace
@@ -150,10 +158,10 @@ MainWindow::MainWindow(const FormatRegistry& formats, QtServices& services, QWid
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // Window load: the two format lists.
-  m_input_list = m_formats.window_input_list();
-  m_output_list = m_formats.window_output_list();
-  for (const auto& item : m_input_list) input_format->addItem(display_text(item));
-  for (const auto& item : m_output_list) output_format->addItem(display_text(item));
+  m_input_formats = m_formats.window_inputs();
+  m_output_formats = m_formats.window_outputs();
+  for (const FormatInfo* f : m_input_formats) input_format->addItem(display_text(f->list_text));
+  for (const FormatInfo* f : m_output_formats) output_format->addItem(display_text(f->list_text));
   input_format->setCurrentIndex(-1);
   output_format->setCurrentIndex(-1);
   new_field_selection();
@@ -179,10 +187,8 @@ void MainWindow::new_field_selection() {
 }
 
 void MainWindow::input_format_changed() {
-  const int index = input_format->currentIndex();
-  const bool multiple =
-      index >= 0 && m_input_list[static_cast<std::size_t>(index)] == kMultipleInput;
-  if (multiple) {
+  const FormatInfo* format = chosen(m_input_formats, input_format);
+  if (format && format->multiple_input) {
     static_labels[3]->hide();
     input_file->hide();
     browse_input_button->hide();
@@ -204,7 +210,7 @@ void MainWindow::browse(bool output) {
   QComboBox* box = output ? output_format : input_format;
   QLineEdit* own = output ? output_file : input_file;
   QLineEdit* other = output ? input_file : output_file;
-  const std::vector<std::string>& items = output ? m_output_list : m_input_list;
+  const std::vector<std::string> items = list_texts(output ? m_output_formats : m_input_formats);
   const int selected = box->currentIndex();
   const std::string selected_item = selected >= 0 ? items[static_cast<std::size_t>(selected)] : std::string();
 
@@ -233,8 +239,9 @@ void MainWindow::choose_files_clicked() {
 
   m_selected_files = selected_files_from_paths(answer.paths);
   if (m_selected_files.size() == 1) {
-    const int shapefile = index_of(m_input_list, kShapefile);
-    input_format->setCurrentIndex(shapefile);
+    // One file is read by the format that reads one file of the kind.
+    const FormatInfo* multiple = m_formats.multiple_input_format();
+    input_format->setCurrentIndex(index_of(m_input_formats, multiple ? m_formats.single_input_for(*multiple) : nullptr));
     input_file->setText(path_text(m_selected_files.front()));
     input_format_changed();
   } else {
@@ -250,12 +257,11 @@ void MainWindow::apply_clicked() {
   RunInputs inputs;
   inputs.input_path = path_bytes(input_file->text());
   inputs.output_path = path_bytes(output_file->text());
-  if (input_format->currentIndex() >= 0) inputs.input_format = m_input_list[static_cast<std::size_t>(input_format->currentIndex())];
-  if (output_format->currentIndex() >= 0)
-    inputs.output_format = m_output_list[static_cast<std::size_t>(output_format->currentIndex())];
+  inputs.input_format = chosen(m_input_formats, input_format);
+  inputs.output_format = chosen(m_output_formats, output_format);
   inputs.selected_files = m_selected_files;
   try {
-    ConversionRun(m_formats, m_services, *this).run(inputs);
+    ConversionRun(m_services, *this).run(inputs);
   } catch (const QuillonError& e) {
     main_window_idle();
     show_run_error(e.number(), e.description(), e.where().file, e.where().line, e.where().record, e.where().offset);
@@ -271,7 +277,7 @@ void MainWindow::show_run_error(int number, const std::string& description, cons
   std::string text = number ? "Error " + std::to_string(number) + ": " + description : description;
   if (!file.empty()) text += "\n\nFile: " + file;
   if (line > 0) text += "\nLine: " + std::to_string(line);
-  if (record >= 0) text += "\nRecord: " + std::to_string(record);
+  if (record > 0) text += "\nRecord: " + std::to_string(record);
   if (offset >= 0) text += "\nByte: " + std::to_string(offset);
   m_services.message_box("Error", text, MsgIcon::Stop, MsgButtons::OK);
 }

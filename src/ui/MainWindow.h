@@ -85,8 +85,8 @@ class MainWindow : public QDialog, public RunHooks {
 
   const FormatRegistry& m_formats;
   QtServices& m_services;
-  std::vector<std::string> m_input_list;
-  std::vector<std::string> m_output_list;
+  std::vector<const FormatInfo*> m_input_formats;   // the two lists' formats, in their order
+  std::vector<const FormatInfo*> m_output_formats;
   std::vector<std::string> m_selected_files;
   std::unique_ptr<FieldSelection> m_field_selection;
   std::unique_ptr<MultipleShapefileSteps> m_multiple;

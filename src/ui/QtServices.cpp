@@ -16,7 +16,6 @@
 #include "ui/TableScanDialog.h"
 #include "ui/ShapeTypeDialog.h"
 #include "ui/PointOutputDialog.h"
-#include "ui/ProgressDialog.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -132,13 +131,6 @@ std::unique_ptr<ScanWindow> QtServices::show_scan_window(ScanKind kind) {
   else window = std::make_unique<LayerScanDialog>(m_owner);
   window->show();
   return window;
-}
-
-void QtServices::unload_all_forms() {
-  // A progress window asks the user before it lets a run go; here nobody asked for it to close.
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (auto* progress = qobject_cast<ProgressDialog*>(window)) progress->hide_window();
-  QApplication::closeAllWindows();
 }
 
 std::string QtServices::program_folder() const {

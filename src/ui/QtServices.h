@@ -31,7 +31,6 @@ class QtServices : public StoredSettingsServices {
   // the window system for new input (a system call each time) at most every millisecond.
   void process_events() override;
   std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
-  void unload_all_forms() override;
   std::string program_folder() const override;
 
   PointEntities ask_point_entities() override;

@@ -8,10 +8,16 @@ std::string standard_error_text(int number) {
     case err::Overflow: return "Overflow";
     case err::SubscriptOutOfRange: return "Subscript out of range";
     case err::TypeMismatch: return "Type mismatch";
+    case err::UserInterrupt: return "User interrupt occurred";
+    case err::FileNotFound: return "File not found";
+    case err::FileAlreadyExists: return "File already exists";
     case err::InputPastEndOfFile: return "Input past end of file";
+    case err::BadRecordNumber: return "Bad record number";
+    case err::FileAccess: return "Path/File access error";
+    case err::InvalidFileFormat: return "Invalid file format";
     case err::ByteOrder: return "Byte order must be Intel or Motorola";
     case err::FileNameNotEntered: return "File Name not yet entered";
-    case err::FileAccess: return "Path/File access error";
+    case err::NoFormatHandler: return "No reader or writer for the format";
     default: return "Application-defined or object-defined error";
   }
 }
@@ -25,10 +31,12 @@ QuillonError::QuillonError(int number, std::string source, std::string descripti
 
 std::string QuillonError::compose(int number, const std::string& description, const ErrorLocation& where) {
   std::string text;
-  if (!where.file.empty()) {
+  // A description that opens with its file ("x.shp ends at byte 300, ...") says where already.
+  const bool names_itself = !where.file.empty() && description.starts_with(where.file);
+  if (!where.file.empty() && !names_itself) {
     text += where.file;
     if (where.line > 0) text += ", line " + std::to_string(where.line);
-    if (where.record >= 0) text += ", record " + std::to_string(where.record);
+    if (where.record > 0) text += ", record " + std::to_string(where.record);
     if (where.offset >= 0) text += ", byte " + std::to_string(where.offset);
     text += ": ";
   }
@@ -41,15 +49,15 @@ QuillonError QuillonError::located(const ErrorLocation& where) const {
   ErrorLocation merged = m_where;
   if (merged.file.empty()) merged.file = where.file;
   if (merged.line <= 0) merged.line = where.line;
-  if (merged.record < 0) merged.record = where.record;
+  if (merged.record <= 0) merged.record = where.record;
   if (merged.offset < 0) merged.offset = where.offset;
   return QuillonError(m_number, m_source, m_description, merged);
 }
 
-void raise_error(int number, ErrorLocation where, std::string detail) {
+void raise_error(int number, const char* source, ErrorLocation where, std::string detail) {
   std::string text = standard_error_text(number);
   if (!detail.empty()) text += ": " + detail;
-  throw QuillonError(number, "Quillon", text, std::move(where));
+  throw QuillonError(number, source, text, std::move(where));
 }
 
 }  // namespace quillon

@@ -6,31 +6,37 @@
 
 namespace quillon {
 
-// Run-time error numbers the readers, writers and tables raise.
+// Run-time error numbers the readers, writers and tables raise; each stands for one kind of
+// failure only. The numbers follow the classic run-time error table where it has the meaning.
 namespace err {
-// A value the operation cannot take: a coordinate system GDAL does not know, a point it cannot
-// reproject, a GDAL driver that is not there or cannot write.
-inline constexpr int InvalidArgument = 5;
-inline constexpr int Overflow = 6;
-inline constexpr int SubscriptOutOfRange = 9;
-inline constexpr int TypeMismatch = 13;
-inline constexpr int InputPastEndOfFile = 62;
-inline constexpr int ByteOrder = 1023;
-inline constexpr int FileNameNotEntered = 50001;
-// File-system failures that the formats do not number themselves (open, create, rename).
-inline constexpr int FileAccess = 75;
+inline constexpr int InvalidArgument = 5;       // a value GDAL cannot take: a coordinate system it does not
+                                                // know, a point it cannot reproject, a driver it lacks
+inline constexpr int Overflow = 6;              // a value too large for where it goes
+inline constexpr int SubscriptOutOfRange = 9;   // an index, field or row that is not there
+inline constexpr int TypeMismatch = 13;         // text that should be a number, or a line of the wrong form
+inline constexpr int UserInterrupt = 18;        // the user cancelled a question the run cannot go on without
+inline constexpr int FileNotFound = 53;         // a file the run needs does not exist
+inline constexpr int FileAlreadyExists = 58;    // a file that must be new exists
+inline constexpr int InputPastEndOfFile = 62;   // the file ends inside something it began
+inline constexpr int BadRecordNumber = 63;      // a record number outside a table file
+inline constexpr int FileAccess = 75;           // opening, creating, reading, writing or renaming failed
+inline constexpr int InvalidFileFormat = 321;   // the bytes do not follow the file's format
+inline constexpr int ByteOrder = 1023;          // a byte-order letter other than I or M
+inline constexpr int FileNameNotEntered = 50001;  // an operation before a file was given or opened
+inline constexpr int NoFormatHandler = 50002;  // the chosen format has no reader or writer in this build
 }  // namespace err
 
-// Where an error happened; every field is optional.
+// Where an error happened; every field is optional. Lines and records count from 1.
 struct ErrorLocation {
   std::string file;
   std::int64_t line = 0;     // 1-based text line, 0 when not known
-  std::int64_t record = -1;  // 0-based record of a binary file, -1 when not known
+  std::int64_t record = 0;   // 1-based record of a binary file, 0 when not known
   std::int64_t offset = -1;  // byte offset, -1 when not known
 };
 
 class QuillonError : public std::runtime_error {
  public:
+  // source: the class (or, for a free function, the function) that raised the error.
   QuillonError(int number, std::string source, std::string description, ErrorLocation where = {});
 
   int number() const noexcept { return m_number; }
@@ -53,7 +59,7 @@ class QuillonError : public std::runtime_error {
 // The standard text of a numbered run-time error ("Overflow", "Type mismatch", ...).
 std::string standard_error_text(int number);
 
-// Raises a standard run-time error with its usual text.
-[[noreturn]] void raise_error(int number, ErrorLocation where = {}, std::string detail = {});
+// Raises a standard run-time error with its usual text, from source (the raising class).
+[[noreturn]] void raise_error(int number, const char* source, ErrorLocation where = {}, std::string detail = {});
 
 }  // namespace quillon

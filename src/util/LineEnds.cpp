@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <system_error>
 #include <vector>
 
+#include "util/Error.h"
 #include "util/TempFile.h"
 
 namespace quillon {
@@ -19,7 +20,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
-  throw std::system_error(errno, std::generic_category(), what + " " + path);
+  raise_error(err::FileAccess, "convert_to_dos", ErrorLocation{path}, what + ": " + std::strerror(errno));
 }
 }  // namespace
 

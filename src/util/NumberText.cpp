@@ -324,8 +324,8 @@ double parse_strict(std::string_view text, const ErrorLocation& where) {
   double value = 0;
   switch (parse_strict(text, value)) {
     case StrictResult::Number: break;
-    case StrictResult::NotNumber: raise_error(err::TypeMismatch, where, "\"" + std::string(text) + "\" is not a number");
-    case StrictResult::Overflow: raise_error(err::Overflow, where, "\"" + std::string(text) + "\" is too large");
+    case StrictResult::NotNumber: raise_error(err::TypeMismatch, "NumberText", where, "\"" + std::string(text) + "\" is not a number");
+    case StrictResult::Overflow: raise_error(err::Overflow, "NumberText", where, "\"" + std::string(text) + "\" is too large");
   }
   return value;
 }
@@ -334,19 +334,19 @@ double round_half_even(double value) { return std::nearbyint(value); }  // defau
 
 std::int32_t round_to_int32(double value, const ErrorLocation& where) {
   const double r = round_half_even(value);
-  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise_error(err::Overflow, where);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) raise_error(err::Overflow, "NumberText", where);
   return static_cast<std::int32_t>(r);
 }
 
 std::int16_t round_to_int16(double value, const ErrorLocation& where) {
   const double r = round_half_even(value);
-  if (!(r >= -32768.0 && r <= 32767.0)) raise_error(err::Overflow, where);
+  if (!(r >= -32768.0 && r <= 32767.0)) raise_error(err::Overflow, "NumberText", where);
   return static_cast<std::int16_t>(r);
 }
 
 std::uint8_t round_to_byte(double value, const ErrorLocation& where) {
   const double r = round_half_even(value);
-  if (!(r >= 0.0 && r <= 255.0)) raise_error(err::Overflow, where);
+  if (!(r >= 0.0 && r <= 255.0)) raise_error(err::Overflow, "NumberText", where);
   return static_cast<std::uint8_t>(r);
 }
 

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <system_error>
+#include <cstring>
 #include <vector>
+
+#include "util/Error.h"
 
 namespace quillon {
 
@@ -21,7 +23,9 @@ std::string temp_file_name(const std::string& prefix) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create a temporary file in " + temp_folder());
+  if (fd < 0)
+    raise_error(err::FileAccess, "temp_file_name", ErrorLocation{temp_folder()},
+                std::string("cannot create a temporary file: ") + std::strerror(errno));
   ::close(fd);
   return std::string(name.data());
 }

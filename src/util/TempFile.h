@@ -5,8 +5,8 @@
 namespace quillon {
 
 // Creates a new empty file with a unique name in the temporary folder, its name starting with the
-// first three characters of prefix ("DXF", "U2D"), and returns its path. Throws std::system_error
-// when no file can be made.
+// first three characters of prefix ("DXF", "U2D"), and returns its path. Raises the file-access
+// error naming the folder when no file can be made.
 std::string temp_file_name(const std::string& prefix);
 
 // The temporary folder ($TMPDIR, else /tmp), with a closing "/".

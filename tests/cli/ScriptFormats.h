@@ -9,6 +9,7 @@
 
 #include "core/FormatRegistry.h"
 #include "core/LineEndCheck.h"
+#include "support/DeclaredFormats.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 
@@ -112,13 +113,16 @@ class ScriptWriter : public Writer {
   std::ofstream m_out;
 };
 
-// A registry where asc and multishp read the script format, and asc and grd write it.
-inline void register_script_formats(FormatRegistry& registry) {
+// Every format declared, where asc and multishp read the script format and asc and grd write it;
+// the others have no reader or writer.
+inline FormatRegistry script_formats() {
+  FormatRegistry registry = declared_formats();
   auto reader = [](Services& s) { return std::make_unique<ScriptReader>(s); };
-  registry.register_reader("asc", reader);
-  registry.register_reader("multishp", reader);
-  registry.register_writer("asc", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
-  registry.register_writer("grd", [](Services& s) { return std::make_unique<ScriptWriter>(s, true); });
+  registry.set_reader("asc", reader);
+  registry.set_reader("multishp", reader);
+  registry.set_writer("asc", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
+  registry.set_writer("grd", [](Services& s) { return std::make_unique<ScriptWriter>(s, true); });
+  return registry;
 }
 
 }  // namespace quillon::test

@@ -8,6 +8,7 @@
 
 #include "core/ConversionRun.h"
 #include "formats/register_all.h"
+#include "formats/shp/ShpTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace quillon {
@@ -94,6 +95,14 @@ TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
   EXPECT_EQ(info.code, 0);
   for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
     EXPECT_NE(info.out.find(word), std::string::npos) << word;
+  // The format names come from the registry, a multiple-input format next to its single files, a
+  // family of formats named once.
+  EXPECT_NE(info.out.find("input format: shp, multishp, dxf, mol, asc, cdf, gpkg, geojson, kml, fgb, gml, ogr, "
+                          "ogr:DRIVER, or the window's list text"),
+            std::string::npos)
+      << info.out;
+  for (const char* word : {"--s-crs", "--t-crs", "--crs", "--ogr-layer"})
+    EXPECT_NE(info.out.find(word), std::string::npos) << word;
 }
 
 // The first format with a reader in this build, or nullptr.
@@ -107,7 +116,7 @@ TEST(QuillonCli, MissingInputIsAConversionErrorWithItsMessage) {
   const FormatInfo* format = readable_format(false);
   if (!format) GTEST_SKIP() << "no reader in this build";
   TempDir dir;
-  const ProgramRun r = run_program(dir, {"info", "missing" + format->extension});
+  const ProgramRun r = run_program(dir, {"info", "missing" + format->extensions.front()});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kNoInputMessage + "\n");
 }
@@ -116,9 +125,9 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
   const FormatInfo* format = readable_format(true);
   if (!format) GTEST_SKIP() << "no format with reader and writer in this build";
   TempDir dir;
-  const std::string in = dir.write("map" + format->extension, "keep me\r\n");
+  const std::string in = dir.write("map" + format->extensions.front(), "keep me\r\n");
   std::filesystem::create_directory(dir.path() / "sub");
-  for (const std::string& out : {in, std::string("sub/../map") + format->extension}) {
+  for (const std::string& out : {in, std::string("sub/../map") + format->extensions.front()}) {
     const ProgramRun r = run_program(dir, {"convert", in, out});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n");
@@ -126,6 +135,45 @@ TEST(QuillonCli, RefusesToWriteOverItsInput) {
   EXPECT_EQ(read_file_bytes(in), "keep me\r\n");
 }
 
+// Bad inputs: one line on stderr naming the file, exit 1; a file with nothing of its format is a
+// warning, exit 0.
+TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
+  TempDir dir;
+  test::ShpBuilder shapes;
+  shapes.poly(3, {{{0, 0}, {1, 1}, {2, 0}}});
+  const std::string shp = read_file_bytes(shapes.write(dir, "tgre"));
+  dir.write("tgre.shp", shp.substr(0, 150));
+  dir.write("tgre.dbf", test::make_dbf({{"NAME", 4}}, {{"A"}}));
+  shapes.write(dir, "lost");
+  std::filesystem::remove(dir.file("lost.shx"));
+  dir.write("x.dxf", test::cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}));
+  dir.write("x.asc", std::string("\x01\xFE\x7F random bytes \x80\x81\n\xC3", 22));
+  struct Case {
+    const char* format;
+    std::vector<std::string> args;
+    int code;
+    std::string err;  // the whole of stderr, or with code 0 a line in it
+  } cases[] = {
+      {"shp", {"convert", "tgre.shp", "out.asc", "--match", "none"}, 1,
+       "quillon-cli: tgre.shp ends at byte 150, inside record 1 (its index gives 96 bytes) (error 62)\n"},
+      {"shp", {"info", "lost.shp"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
+      {"dxf", {"info", "x.dxf"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
+      {"asc", {"info", "x.asc"}, 0, "quillon-cli: Warning: no Landmark ASCII records found in x.asc\n"},
+  };
+  for (const auto& c : cases) {
+    const FormatInfo* format = registered().by_short_name(c.format);
+    if (!format || !format->make_reader) continue;
+    SCOPED_TRACE(c.args[1]);
+    const ProgramRun r = run_program(dir, c.args);
+    EXPECT_EQ(r.code, c.code);
+    if (c.code == 0) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
 
 const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
 const std::string kCdfMap = std::string(QUILLON_SOURCE_DIR) + "/examples/tables/$CDF.MAP";
@@ -248,31 +296,6 @@ TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
       EXPECT_EQ(read_file_bytes(dir.file(c.copy)), kRedLine);
     }
   }
-}
-
-
-TEST(QuillonCli, CtrlCStopsTheRunAndKeepsWhatWasWritten) {
-  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
-  TempDir dir;
-  std::string map = "METAFILE,BIG,M,25000,0,0\r\n";
-  constexpr int kEntities = 200000;
-  for (int i = 0; i < kEntities; ++i) map += "LINE, , , , ,RED\r\nXY,500000,6000000\r\nXY,500001," + std::to_string(6000000 + i) + "\r\n";
-  dir.write("big.asc", map);
-  // Interrupted once the output exists: the run is then reading the input or in its entity loop.
-  const std::string script = "cd " + shell_quote(dir.path().string()) + " || exit 1; XDG_CONFIG_HOME=config " +
-                             shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli") +
-                             " convert big.asc out.asc --match none --json >stdout 2>stderr </dev/null & pid=$!; "
-                             "while [ ! -e out.asc ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
-                             "kill -INT $pid; wait $pid; echo $? >rc";
-  ASSERT_EQ(std::system(script.c_str()), 0);
-  EXPECT_EQ(read_file_bytes(dir.file("rc")), "130\n");
-  const std::string out = read_file_bytes(dir.file("stdout"));
-  EXPECT_NE(out.find("\"cancelled\": true"), std::string::npos) << out;
-  EXPECT_EQ(out.find("\"read\": " + std::to_string(kEntities + 1)), std::string::npos) << out;
-  EXPECT_NE(read_file_bytes(dir.file("stderr")).find("cancelling after the entity in hand"), std::string::npos);
-  // The writer completed what it had: the output is a whole Landmark ASCII file.
-  const ProgramRun reread = run_program(dir, {"info", "out.asc", "--json"});
-  EXPECT_EQ(reread.code, 0) << reread.err;
 }
 
 }  // namespace

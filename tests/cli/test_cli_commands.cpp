@@ -28,8 +28,7 @@ struct CliResult {
 };
 
 CliResult run_cli(const TempDir& dir, std::vector<std::string> args, bool cancelled = false) {
-  FormatRegistry registry;
-  test::register_script_formats(registry);
+  const FormatRegistry registry = test::script_formats();
   std::ostringstream out, err;
   std::atomic<bool> cancel{cancelled};
   const CliContext context{out, err, false, cancel, dir.file("config")};
@@ -147,6 +146,23 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("o.asc")));
 }
 
+TEST(CliHelp, NamesTheFormatsOfTheRegistry) {
+  TempDir dir;
+  const CliResult convert = run_cli(dir, {"convert", "--help"});
+  ASSERT_EQ(convert.code, 0) << convert.err;
+  EXPECT_NE(convert.out.find("input format: asc, multishp, or the window's list text (default: from the extension, "
+                             "any case; several inputs: multishp)"),
+            std::string::npos)
+      << convert.out;
+  EXPECT_NE(convert.out.find("output format: asc, grd, or the window's list text"), std::string::npos) << convert.out;
+  const CliResult formats = run_cli(dir, {"formats", "--help"});
+  ASSERT_EQ(formats.code, 0) << formats.err;
+  EXPECT_NE(formats.out.find("The options each format takes:\n  multishp  --layer-field, --text-field\n"
+                             "  grd       --tr-table, --township, --range, --section\n"),
+            std::string::npos)
+      << formats.out;
+}
+
 TEST(CliConvert, FormatNamesAnyCaseAndListText) {
   TempDir dir;
   const std::string in = dir.write("map.txt", kScript);
@@ -245,15 +261,29 @@ TEST(CliFormats, ListsEveryFormatWithItsAbilities) {
   TempDir dir;
   const CliResult r = run_cli(dir, {"formats"});
   ASSERT_EQ(r.code, 0);
-  EXPECT_EQ(r.out,
-            "format    read  write  list text\n"
-            "shp       no    no     ESRI Shapefile (*.shp)\n"
-            "dxf       no    no     AutoCAD DXF File (*.dxf)\n"
-            "mol       no    no     WinPICS Map Overlay (*.mol)\n"
-            "asc       yes   yes    Landmark ASCII File (*.asc)\n"
-            "cdf       no    no     Geographix CDF File (*.cdf)\n"
-            "multishp  yes   no     Multiple Shapefile Input (*.shp)\n"
-            "grd       no    yes    T/R Digitizer Format (*.grd)\n");
+  // The first column fits the longest short name, a GDAL driver's; those lines follow ours.
+  const std::string head = r.out.substr(0, r.out.find("\nogr:") + 1);
+  EXPECT_EQ(std::regex_replace(head, std::regex("  +"), "  "),
+            "format  read  write  list text\n"
+            "shp  no  no  ESRI Shapefile (*.shp)\n"
+            "dxf  no  no  AutoCAD DXF File (*.dxf)\n"
+            "mol  no  no  WinPICS Map Overlay (*.mol)\n"
+            "asc  yes  yes  Landmark ASCII File (*.asc)\n"
+            "cdf  no  no  Geographix CDF File (*.cdf)\n"
+            "multishp  yes  no  Multiple Shapefile Input (*.shp)\n"
+            "grd  no  yes  T/R Digitizer Format (*.grd)\n"
+            "gpkg  no  no  GeoPackage (*.gpkg)\n"
+            "geojson  no  no  GeoJSON (*.geojson)\n"
+            "kml  no  no  Keyhole Markup Language (*.kml)\n"
+            "fgb  no  no  FlatGeobuf (*.fgb)\n"
+            "gml  no  no  Geography Markup Language (*.gml)\n"
+            "csv  no  no  Comma Separated Value (*.csv)\n"
+            "ogr  no  no  GIS Data Set through GDAL (*.*)\n");
+  const std::size_t column = r.out.find("read");
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find_first_not_of(' ', column - 2), column) << line;
+  EXPECT_NE(r.out.find("\nogr:GPKG "), std::string::npos);
+  EXPECT_NE(r.out.find("\nogr:ESRI Shapefile "), std::string::npos);
 }
 
 TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ConversionRun.h"
+#include "support/DeclaredFormats.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -220,11 +221,11 @@ class ConversionRunTest : public ::testing::Test {
     m_out = m_dir.file("out.asc");
     auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
     auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
-    // The registry knows the fixed formats only: the fakes stand in for real ones.
-    m_registry.register_reader("dxf", reader);
-    m_registry.register_reader("multishp", reader);
-    m_registry.register_writer("asc", writer);
-    m_registry.register_writer("grd", writer);
+    // The fakes stand in for the real readers and writers of these formats.
+    m_registry.set_reader("dxf", reader);
+    m_registry.set_reader("multishp", reader);
+    m_registry.set_writer("asc", writer);
+    m_registry.set_writer("grd", writer);
   }
 
   RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
@@ -232,13 +233,13 @@ class ConversionRunTest : public ::testing::Test {
   }
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
                        const std::string& out_format = kAsc) {
-    ConversionRun run(m_registry, m_services, m_hooks);
-    return run.run(RunInputs{in, out, in_format, out_format, {}});
+    ConversionRun run(m_services, m_hooks);
+    return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}});
   }
 
   test::TempDir m_dir;
   Script m_script;
-  FormatRegistry m_registry;
+  FormatRegistry m_registry = test::declared_formats();
   LoggingServices m_services;
   RecordingHooks m_hooks;
   std::string m_in, m_out;
@@ -518,13 +519,43 @@ TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
   EXPECT_TRUE(m_script.has("idle"));
 }
 
-TEST_F(ConversionRunTest, AFormatWithoutAReaderIsAnErrorBeforeAnyOutput) {
-  EXPECT_THROW(run("WinPICS Map Overlay (*.mol)", kAsc), QuillonError);
+struct MissingFormatCase {
+  const char* what;
+  const char* in_format;   // nullptr: none chosen
+  const char* out_format;
+  const char* description;
+  friend void PrintTo(const MissingFormatCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MissingFormats : public ConversionRunTest, public ::testing::WithParamInterface<MissingFormatCase> {};
+
+TEST_P(MissingFormats, AreTheirOwnErrorBeforeAnyOutput) {
+  const MissingFormatCase& c = GetParam();
+  ConversionRun conversion(m_services, m_hooks);
+  const RunInputs inputs{m_in, m_out, c.in_format ? m_registry.by_list_text(c.in_format) : nullptr,
+                         c.out_format ? m_registry.by_list_text(c.out_format) : nullptr, {}};
+  try {
+    conversion.run(inputs);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::NoFormatHandler);
+    EXPECT_NE(e.number(), err::FileNameNotEntered);
+    EXPECT_EQ(e.description(), c.description);
+  }
   EXPECT_FALSE(fs::exists(m_out));
-  EXPECT_EQ(m_script.log.back(), "idle");
-  EXPECT_THROW(run(kDxf, "ESRI Shapefile (*.shp)"), QuillonError);
-  EXPECT_FALSE(fs::exists(m_out));
+  EXPECT_TRUE(m_script.has("idle"));
+  EXPECT_EQ(m_script.count("writer.create"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ConversionRun, MissingFormats,
+    ::testing::Values(
+        MissingFormatCase{"input without reader", "WinPICS Map Overlay (*.mol)", kAsc,
+                          "No reader for the input format \"WinPICS Map Overlay (*.mol)\""},
+        MissingFormatCase{"no input chosen", nullptr, kAsc, "No reader for the input format \"\""},
+        MissingFormatCase{"output without writer", kDxf, "ESRI Shapefile (*.shp)",
+                          "No writer for the output format \"ESRI Shapefile (*.shp)\""},
+        MissingFormatCase{"no output chosen", kDxf, nullptr, "No writer for the output format \"\""}));
 
 class MultipleFiles : public ConversionRunTest {
  protected:

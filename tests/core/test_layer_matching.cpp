@@ -286,13 +286,13 @@ TEST(LayerMatchingRun, SmartAndTypesAssignCodesAndTheNextRunRemembersThem) {
                   dir.file("$CDF.MAP"), dir.file("$LNGSL.DAT"));
   FormatRegistry registry;
   register_all_formats(registry);
-  registry.register_reader("asc", [](Services&) { return std::make_unique<LayeredReader>(); });
-  RunInputs inputs{dir.write("in.asc", "x"), dir.file("out.cdf"), "Landmark ASCII File (*.asc)",
-                   "Geographix CDF File (*.cdf)", {}};
+  registry.set_reader("asc", [](Services&) { return std::make_unique<LayeredReader>(); });
+  RunInputs inputs{dir.write("in.asc", "x"), dir.file("out.cdf"), registry.by_short_name("asc"),
+                   registry.by_short_name("cdf"), {}};
 
   CodeTables tables(services, dir.file("$CDF.MAP"), dir.file("$LNGSL.DAT"));
   MatchingHooks first(services, tables, {"smart", "types"});
-  ConversionRun(registry, services, first).run(inputs);
+  ConversionRun(services, first).run(inputs);
   const std::string written = test::read_file_bytes(inputs.output_path);
   std::vector<std::string> headers;
   for (std::size_t at = 0; (at = written.find("\nB", at)) != std::string::npos; ++at) headers.push_back(written.substr(at + 1, 9));
@@ -303,7 +303,7 @@ TEST(LayerMatchingRun, SmartAndTypesAssignCodesAndTheNextRunRemembersThem) {
 
   MatchingHooks second(services, tables, {});
   std::filesystem::remove(inputs.output_path);
-  ConversionRun(registry, services, second).run(inputs);
+  ConversionRun(services, second).run(inputs);
   EXPECT_EQ(test::read_file_bytes(inputs.output_path), written);
 }
 

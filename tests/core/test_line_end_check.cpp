@@ -112,6 +112,7 @@ TEST_F(LineEndCheck, NoWithTheNameOfAnExistingFileIsAnError) {
     check_unix_line_ends(input, m_services);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
+    EXPECT_EQ(e.number(), err::FileAlreadyExists);
     EXPECT_EQ(e.where().file, taken);
   }
   EXPECT_EQ(read_file_bytes(taken), "keep me");

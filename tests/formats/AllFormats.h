@@ -51,8 +51,8 @@ inline RunSummary convert_formats(Services& services, RunHooks& hooks, const std
     register_all_formats(r);
     return r;
   }();
-  ConversionRun run(registry, services, hooks);
-  return run.run({in, out, registry.by_short_name(from)->list_text, registry.by_short_name(to)->list_text, {}});
+  ConversionRun run(services, hooks);
+  return run.run({in, out, registry.by_short_name(from), registry.by_short_name(to), {}});
 }
 
 struct SampleInput {

@@ -309,10 +309,11 @@ TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
     std::string input, from, output, to;
     std::string named;
   };
+  // The error names the folder that is missing.
   const Case cases[] = {
       {dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf",
-       dir.file("out.dxf")},
-      {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc", dir.file("unix.dxf")},
+       dir.file("no-temp/")},
+      {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc", dir.file("no-temp/")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -323,7 +324,8 @@ TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
       convert_formats(services, hooks, c.input, c.from, c.output, c.to);
       ADD_FAILURE() << "no error";
     } catch (const QuillonError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+      EXPECT_EQ(e.number(), err::FileAccess);
+      EXPECT_EQ(e.where().file, c.named) << e.what();
     }
   }
   // The DXF writer found no room before it made its target; the repair left the original as it was.

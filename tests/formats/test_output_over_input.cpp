@@ -21,8 +21,8 @@ struct Fixture {
   Fixture() { register_all_formats(registry); }
 
   RunSummary convert(const std::string& in, const std::string& out, const char* from, const char* to) {
-    ConversionRun run(registry, services, hooks);
-    return run.run({in, out, registry.by_short_name(from)->list_text, registry.by_short_name(to)->list_text, {}});
+    ConversionRun run(services, hooks);
+    return run.run({in, out, registry.by_short_name(from), registry.by_short_name(to), {}});
   }
 };
 

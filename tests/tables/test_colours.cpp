@@ -130,8 +130,9 @@ TEST_F(ColourTableTest, ABadByteOrderLetterIsError1023) {
       FAIL() << '"' << order << "\" taken";
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), 1023);
-      EXPECT_EQ(e.source(), "ByteOrder");
+      EXPECT_EQ(e.source(), "ColourTable");
       EXPECT_EQ(e.description(), "Byte order must be Intel or Motorola");
+      EXPECT_EQ(e.where().file, m_dir.file(kColourTableName));
     }
   }
   write_table(std::string("\0\0\0\0\0\0\xFF\0\0", 9));
@@ -148,6 +149,7 @@ TEST_F(ColourTableTest, AnIndexAbove10921Overflows) {
       FAIL() << index;
     } catch (const QuillonError& e) {
       EXPECT_EQ(e.number(), err::Overflow);
+      EXPECT_EQ(e.where().file, m_dir.file(kColourTableName));
     }
   }
 }

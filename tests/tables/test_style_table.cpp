@@ -88,8 +88,9 @@ TEST(StyleTable, WithoutFileColoursAreZeroAndBeyondTheFileIsAnError) {
     map.text_colour(2);
     ADD_FAILURE();
   } catch (const QuillonError& e) {
-    EXPECT_EQ(e.number(), err::FileAccess);
-    EXPECT_NE(std::string(e.what()).find("$LNGSL.DAT"), std::string::npos);
+    EXPECT_EQ(e.number(), err::BadRecordNumber);
+    EXPECT_EQ(e.source(), "StyleTable");
+    EXPECT_EQ(e.where().file, dir.file("$LNGSL.DAT"));
   }
 }
 

@@ -29,7 +29,7 @@ class MemoryReader : public Reader {
   const std::string& filename() const override { return m_name; }
   void next_entity(Entity& entity) override {
     if (static_cast<int>(m_next) == m_input.fail_at)
-      raise_error(err::TypeMismatch, {m_name, static_cast<std::int64_t>(m_next) + 1});
+      raise_error(err::TypeMismatch, "MemoryReader", {m_name, static_cast<std::int64_t>(m_next) + 1});
     if (m_next < m_input.entities.size()) entity = m_input.entities[m_next];
     ++m_next;
   }
@@ -66,10 +66,10 @@ class LineWriter : public Writer {
   std::FILE* m_out = nullptr;
 };
 
-// A registry whose ASCII reader and DXF writer are the memory pair.
+// Makes the memory pair the registry's ASCII reader and DXF writer.
 inline void attach_memory_formats(FormatRegistry& registry, const MemoryInput& input) {
-  registry.register_reader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
-  registry.register_writer("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
+  registry.set_reader("asc", [&input](Services&) { return std::make_unique<MemoryReader>(input); });
+  registry.set_writer("dxf", [](Services&) { return std::make_unique<LineWriter>(); });
 }
 
 inline Entity polyline(std::string layer, std::vector<std::pair<double, double>> points) {

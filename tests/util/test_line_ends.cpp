@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/RaisedError.h"
 #include "support/TestSupport.h"
 #include "util/LineEnds.h"
 #include "util/Paths.h"
@@ -97,7 +98,9 @@ TEST_F(LineEnds, PendingEventsAfterEveryChunk) {
 }
 
 TEST_F(LineEnds, AMissingInputIsAnErrorAndLeavesNoTemporaryFile) {
-  EXPECT_THROW(convert_to_dos(m_files.file("missing.dxf")), std::system_error);
+  const QuillonError e = test::raised_error([&] { convert_to_dos(m_files.file("missing.dxf")); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, m_files.file("missing.dxf"));
   EXPECT_EQ(temp_files(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/RaisedError.h"
 #include "support/TestSupport.h"
 #include "util/Paths.h"
 #include "util/TempFile.h"
@@ -36,7 +37,9 @@ TEST(TempFileName, TheFolderGetsItsClosingSeparator) {
 TEST(TempFileName, AFolderThatCannotTakeFilesIsAnError) {
   test::TempDir dir;
   test::ScopedTempFolder tmp(dir.file("missing"));
-  EXPECT_THROW(temp_file_name("DXF"), std::system_error);
+  const QuillonError e = test::raised_error([] { temp_file_name("DXF"); });
+  EXPECT_EQ(e.number(), err::FileAccess);
+  EXPECT_EQ(e.where().file, dir.file("missing") + "/");
 }
 
 TEST(ScopedTempFile, RemovedUnlessReleased) {

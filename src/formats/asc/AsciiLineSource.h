@@ -31,9 +31,9 @@ class AsciiLineSource {
   bool nothing_read() const { return m_lines.line_number() == 0; }
 
   // The file and the 1-based number of the line last handed out, for error messages.
-  ErrorLocation where() const { return {m_lines.path(), m_current_line, -1, -1}; }
+  ErrorLocation where() const { return {m_lines.path(), m_current_line}; }
   // The line after the last one of the file, where reading past its end fails.
-  ErrorLocation where_past_end() const { return {m_lines.path(), m_lines.line_number() + 1, -1, -1}; }
+  ErrorLocation where_past_end() const { return {m_lines.path(), m_lines.line_number() + 1}; }
 
   // The read position in 128-byte units and the file length in bytes.
   double block_position() const { return m_lines.block_position(); }

@@ -35,15 +35,17 @@ void AsciiReader::set_filename(const std::string& path) {
   m_filename = path;
   m_source.close();
   m_eof = true;
+  m_any_record = false;
+  m_record_check_done = false;
   m_layers = scan_layers();
-  if (!m_source.open(path)) raise_error(err::FileAccess, {path, 0, -1, -1}, "cannot open the file");
+  if (!m_source.open(path)) raise_error(err::FileAccess, "AsciiReader", {path}, "cannot open the file");
   m_eof = m_source.exhausted();
 }
 
 Collection AsciiReader::scan_layers() {
   Collection layers;
   AsciiLineSource scan;
-  if (!scan.open(m_filename)) raise_error(err::FileAccess, {m_filename, 0, -1, -1}, "cannot open the file");
+  if (!scan.open(m_filename)) raise_error(err::FileAccess, "AsciiReader", {m_filename}, "cannot open the file");
   std::unique_ptr<ScanWindow> window = m_services.show_scan_window(ScanKind::Layers);
   double maximum = static_cast<double>(scan.file_length());
   if (window) window->set_maximum(maximum);
@@ -65,13 +67,13 @@ Collection AsciiReader::scan_layers() {
     add_layer(layers, last);
     m_services.process_events();
   }
-  if (scan.nothing_read()) raise_error(err::InputPastEndOfFile, scan.where_past_end(), "the file is empty");
+  if (scan.nothing_read()) raise_error(err::InputPastEndOfFile, "AsciiReader", scan.where_past_end(), "the file is empty");
   return layers;
 }
 
 void AsciiReader::need_fields(std::size_t count, std::string_view record) const {
   if (m_fields.size() < count)
-    raise_error(err::SubscriptOutOfRange, m_source.where(),
+    raise_error(err::SubscriptOutOfRange, "AsciiReader", m_source.where(),
                std::string(record) + " record needs " + std::to_string(count) + " fields, has " +
                    std::to_string(m_fields.size()));
 }
@@ -83,14 +85,17 @@ void AsciiReader::next_entity(Entity& entity) {
     asc::split_fields(line, ',', m_fields);
     const std::string keyword = upper(trim_spaces(m_fields.front()));
     if (keyword == asc::kText) {
+      m_any_record = true;
       read_text(entity);
       break;
     }
     if (keyword == asc::kVector) {
+      m_any_record = true;
       read_vector(entity);
       break;
     }
     if (keyword == asc::kLine || keyword == asc::kPolygon) {
+      m_any_record = true;
       const std::string_view colour = trim_spaces(m_fields.back());
       entity.layer = std::string(colour);
       entity.rgb = rgb_of(colour);
@@ -100,9 +105,15 @@ void AsciiReader::next_entity(Entity& entity) {
       break;
     }
     // METAFILE headers and records of other kinds carry nothing to convert.
+    if (keyword == asc::kMetafile || keyword == asc::kXY) m_any_record = true;
   }
   assign_code(entity);
   m_eof = m_source.exhausted();
+  if (m_eof && !m_record_check_done) {
+    // A file of some other kind reads to its end without a word otherwise.
+    m_record_check_done = true;
+    if (!m_any_record) m_services.warn("no Landmark ASCII records found in " + m_filename);
+  }
 }
 
 void AsciiReader::read_text(Entity& entity) {
@@ -161,7 +172,7 @@ void AsciiReader::read_block(Entity& entity) {
   for (;;) {
     if (!m_source.next_record(line)) {
       // A header with nothing after it has no vertex line to read.
-      if (!any_line) raise_error(err::InputPastEndOfFile, m_source.where_past_end(), "block without vertex lines");
+      if (!any_line) raise_error(err::InputPastEndOfFile, "AsciiReader", m_source.where_past_end(), "block without vertex lines");
       return;
     }
     any_line = true;

@@ -26,7 +26,8 @@ class AsciiReader : public Reader {
   const std::string& filename() const override { return m_filename; }
 
   // Fills the entity from the next TEXT, LINE, POLYGON or VECTOR record, skipping records of other
-  // kinds, then gives it the code of its layer. With no file open the entity is left alone.
+  // kinds, then gives it the code of its layer. With no file open the entity is left alone. A file
+  // read to its end without a single record keyword of the format gives a warning.
   void next_entity(Entity& entity) override;
   // Loc x 12800 / file length: the share of the file consumed, in whole 128-byte units, at most 100.
   double progress() const override;
@@ -61,6 +62,8 @@ class AsciiReader : public Reader {
   std::string m_filename;
   AsciiLineSource m_source;
   bool m_eof = true;
+  bool m_any_record = false;         // a line with a record keyword was read
+  bool m_record_check_done = false;  // the end of the file was checked for records
   std::vector<std::string_view> m_fields;  // fields of the current line, reused
   std::vector<std::string_view> m_words;   // its space-separated words, reused
   std::string m_rewritten;                 // a block line with a comma put after its keyword

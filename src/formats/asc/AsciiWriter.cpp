@@ -32,7 +32,7 @@ void AsciiWriter::set_filename(const std::string& path) {
   m_written = 0;
   m_failed = false;
   m_file = std::fopen(path.c_str(), "wb");
-  if (!m_file) raise_error(err::FileAccess, {path, 0, -1, -1}, "cannot create the file");
+  if (!m_file) raise_error(err::FileAccess, "AsciiWriter", {path}, "cannot create the file");
 }
 
 void AsciiWriter::write(Entity& entity) {
@@ -110,7 +110,7 @@ void AsciiWriter::finish() {
   const bool flushed = flush();
   const bool closed = std::fclose(m_file) == 0;
   m_file = nullptr;
-  if (m_failed || !flushed || !closed) raise_error(err::FileAccess, {m_filename, 0, -1, -1}, "cannot write the file");
+  if (m_failed || !flushed || !closed) raise_error(err::FileAccess, "AsciiWriter", {m_filename}, "cannot write the file");
 }
 
 }  // namespace quillon

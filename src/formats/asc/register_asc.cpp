@@ -8,8 +8,16 @@
 namespace quillon {
 
 void register_asc_formats(FormatRegistry& registry) {
-  registry.register_reader("asc", [](Services& services) { return std::make_unique<AsciiReader>(services); });
-  registry.register_writer("asc", [](Services& services) { return std::make_unique<AsciiWriter>(services); });
+  FormatInfo asc;
+  asc.short_name = "asc";
+  asc.list_text = "Landmark ASCII File (*.asc)";
+  asc.layer_heading = "Landmark ASCII File Layer";
+  asc.extensions = {".asc"};
+  asc.reads = asc.writes = true;
+  asc.window_input = asc.window_output = true;
+  asc.make_reader = [](Services& services) { return std::make_unique<AsciiReader>(services); };
+  asc.make_writer = [](Services& services) { return std::make_unique<AsciiWriter>(services); };
+  registry.add(std::move(asc));
 }
 
 }  // namespace quillon

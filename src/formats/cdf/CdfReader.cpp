@@ -24,7 +24,7 @@ void CdfReader::set_filename(const std::string& path) {
   m_pending = false;
   m_line.clear();
   m_line_number = 0;
-  if (!m_in.open(path)) raise_error(err::FileAccess, {path}, std::strerror(errno));
+  if (!m_in.open(path)) raise_error(err::FileAccess, "CdfReader", {path}, std::strerror(errno));
 }
 
 bool CdfReader::next_line() {
@@ -92,7 +92,7 @@ void CdfReader::read_header(Entity& entity) {
   entity.code = std::string(cdf::Field(m_line, cdf::kHeaderCodeColumn, cdf::kHeaderCodeWidth));
   const std::string_view closed = cdf::Field(m_line, cdf::kHeaderClosedColumn, 1);
   if (closed.empty() || closed[0] < '0' || closed[0] > '9')
-    raise_error(err::TypeMismatch, {m_filename, m_line_number},
+    raise_error(err::TypeMismatch, "CdfReader", {m_filename, m_line_number},
                "header line \"" + m_line + "\" has no closed digit in column 9");
   entity.closed = closed[0] == '1' ? kClosedFlag : 0;
 }
@@ -100,7 +100,7 @@ void CdfReader::read_header(Entity& entity) {
 double CdfReader::coordinate(std::string_view field, const char* name) const {
   const auto value = try_parse_strict(field);
   if (!value)
-    raise_error(err::TypeMismatch, {m_filename, m_line_number},
+    raise_error(err::TypeMismatch, "CdfReader", {m_filename, m_line_number},
                std::string(name) + " field \"" + std::string(field) + "\" is not a number");
   return *value;
 }

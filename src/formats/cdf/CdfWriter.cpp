@@ -32,7 +32,7 @@ void CdfWriter::set_filename(const std::string& path) {
 }
 
 void CdfWriter::write(Entity& entity) {
-  if (!m_out.is_open()) raise_error(err::FileNameNotEntered);
+  if (!m_out.is_open()) raise_error(err::FileNameNotEntered, "CdfWriter", ErrorLocation{m_filename});
   for (;;) {
     if (entity.text_units.empty()) entity.text_units.assign(1, 'M');
     if (entity.code.empty()) entity.code = cdf::kDefaultHeaderCode;

@@ -17,7 +17,7 @@ LineFile::~LineFile() {
 
 void LineFile::fail(const char* what) {
   const std::string reason = std::strerror(errno);
-  raise_error(err::FileAccess, {m_path}, std::string(what) + ": " + reason);
+  raise_error(err::FileAccess, "LineFile", {m_path}, std::string(what) + ": " + reason);
 }
 
 void LineFile::create(const std::string& path) {
@@ -39,7 +39,7 @@ bool LineFile::flush() {
 }
 
 void LineFile::make_room(std::size_t size) {
-  if (!m_file) raise_error(err::FileAccess, {m_path}, "the file is not open");
+  if (!m_file) raise_error(err::FileNameNotEntered, "LineFile", {m_path}, "the file is not open");
   if (!flush()) fail("cannot write");
   if (m_buffer.size() < size) m_buffer.resize(size);
 }

@@ -1,15 +1,10 @@
 #pragma once
-// Registration of the CDF reader and writer.
-#include <string>
-
 #include "core/FormatRegistry.h"
 
 namespace quillon {
 
-// Registers "cdf" as reader and writer. The reader's code tables come from the explicit paths
-// when given (a front end's table options; registering again replaces the factories), else they
-// are searched for (core/TableLocation.h).
-void register_cdf_formats(FormatRegistry& registry, const std::string& cdf_map_path = {},
-                          const std::string& lngsl_path = {});
+// Adds Geographix CDF ("cdf"), read and written. The reader's code tables are searched for
+// (core/TableLocation.h) unless a front end gives their paths (make_reader_with_tables).
+void register_cdf_formats(FormatRegistry& registry);
 
 }  // namespace quillon

@@ -18,7 +18,7 @@ void DxfLineSource::close() {
 }
 
 void DxfLineSource::raise_past_end(const char* reading) const {
-  raise_error(err::InputPastEndOfFile, here(), std::string("the file ends ") + reading);
+  raise_error(err::InputPastEndOfFile, "DxfLineSource", here(), std::string("the file ends ") + reading);
 }
 
 }  // namespace quillon::detail

@@ -49,13 +49,12 @@ void DxfLineWriter::close() {
 void DxfLineWriter::fail(const char* what) {
   std::string text = what;
   if (errno) text += std::string(": ") + std::strerror(errno);
-  throw QuillonError(err::FileAccess, "DxfWriter", text, ErrorLocation{m_path});
+  throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_path});
 }
 
 void DxfLineWriter::need_open() {
   if (m_file) return;
-  errno = 0;
-  fail("The file is not open");
+  throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_path});
 }
 
 bool DxfLineWriter::flush() {

@@ -38,6 +38,12 @@ inline std::string_view trim_line(std::string_view text) {
   return text.substr(first, last - first);
 }
 
+// A file that ends before any ENTITIES line holds no drawing to read.
+[[noreturn]] void raise_not_dxf(const detail::DxfLineSource& in) {
+  throw QuillonError(err::InvalidFileFormat, "DxfReader", in.path() + " is not a DXF file (no ENTITIES section)",
+                     in.here());
+}
+
 // Flags (group 70) are read leniently; only their low bit is used.
 bool low_bit(double value) {
   if (!std::isfinite(value) || std::fabs(value) > 1e15) return false;
@@ -51,7 +57,7 @@ DxfReader::DxfReader(Services& services) : m_services(services), m_colours(servi
 DxfReader::~DxfReader() = default;
 
 void DxfReader::set_filename(const std::string& path) {
-  if (!file_exists(path)) throw QuillonError(err::FileAccess, "DxfReader", "File not found", ErrorLocation{path});
+  if (!file_exists(path)) throw QuillonError(err::FileNotFound, "DxfReader", "File not found", ErrorLocation{path});
   const std::string name = check_unix_line_ends(path, m_services);
   m_in.close();
   m_started = false;
@@ -59,7 +65,7 @@ void DxfReader::set_filename(const std::string& path) {
   if (name.empty()) {
     // Cancel in the line-end question: there is nothing to read.
     m_filename.clear();
-    throw QuillonError(err::FileAccess, "DxfReader", "The conversion was cancelled at the line-end check",
+    throw QuillonError(err::UserInterrupt, "DxfReader", "The conversion was cancelled at the line-end check",
                        ErrorLocation{path});
   }
   m_filename = name;
@@ -78,11 +84,10 @@ void DxfReader::scan_layers() {
   detail::DxfLineSource in;
   if (!in.open(m_filename))
     throw QuillonError(err::FileAccess, "DxfReader", "Cannot open the file", ErrorLocation{m_filename});
-  const char* reading = "before its ENTITIES section or LAYER table";
   std::string_view line;
   // Header pass: the names after "  2" lines of the LAYER table, up to its ENDTAB.
   for (;;) {
-    in.require(line, reading);
+    if (!in.next(line)) raise_not_dxf(in);
     if (line == "ENTITIES") break;
     if (line == "LAYER") {
       for (;;) {
@@ -368,7 +373,7 @@ void DxfReader::next_entity(Entity& entity) {
   if (!m_in.is_open()) return;
   if (!m_started) {
     for (;;) {
-      m_in.require(m_line, "without an ENTITIES section");
+      if (!m_in.next(m_line)) raise_not_dxf(m_in);
       if (i_equals(m_line, "ENTITIES")) break;
     }
     m_started = true;

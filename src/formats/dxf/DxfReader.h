@@ -31,7 +31,9 @@ class DxfReader : public Reader {
   bool force_scan = false;
 
   // Checks the line ends (the repair may be offered), opens the file and, when Layered, collects
-  // the layer names: the LAYER table's, else every group 8 value of the file.
+  // the layer names: the LAYER table's, else every group 8 value of the file. A missing file is
+  // error 53, Cancel in the line-end question error 18, a file without an ENTITIES line error 321
+  // ("x.dxf is not a DXF file").
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_filename; }
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "formats/dxf/DxfVocabulary.h"
@@ -105,9 +104,9 @@ void DxfWriter::set_filename(const std::string& path) {
   try {
     m_head_file = std::make_unique<ScopedTempFile>("DXF");
     m_body_file = std::make_unique<ScopedTempFile>("DXF");
-  } catch (const std::system_error& e) {
+  } catch (...) {
     remove_temporary_files();
-    throw QuillonError(err::FileAccess, "DxfWriter", e.what(), ErrorLocation{path});
+    throw;
   }
   m_head.open(m_head_file->path(), "wb");
   m_body.open(m_body_file->path(), "wb");
@@ -140,7 +139,7 @@ void DxfWriter::widen_extents(const Entity& e) {
 }
 
 void DxfWriter::write(Entity& entity) {
-  if (!m_open) raise_error(err::FileNameNotEntered, ErrorLocation{m_target});
+  if (!m_open) raise_error(err::FileNameNotEntered, "DxfWriter", ErrorLocation{m_target});
   if (entity.line_style.empty()) entity.line_style = kContinuous;
   if (m_layer_seen.insert(entity.layer).second) m_layer_list.push_back(entity.layer);
   widen_extents(entity);

@@ -1,13 +1,24 @@
-#include "core/FormatRegistry.h"
+#include "formats/dxf/register_dxf.h"
+
+#include <memory>
+
 #include "formats/dxf/DxfReader.h"
 #include "formats/dxf/DxfWriter.h"
 
 namespace quillon {
 
-// Attaches DxfReader and DxfWriter to the format "dxf"; called from register_all_formats.
 void register_dxf_formats(FormatRegistry& registry) {
-  registry.register_reader("dxf", [](Services& s) { return std::make_unique<DxfReader>(s); });
-  registry.register_writer("dxf", [](Services& s) { return std::make_unique<DxfWriter>(s); });
+  FormatInfo dxf;
+  dxf.short_name = "dxf";
+  dxf.list_text = "AutoCAD DXF File (*.dxf)";
+  dxf.layer_heading = "AutoCAD DXF File Layer";
+  dxf.extensions = {".dxf"};
+  dxf.reads = dxf.writes = true;
+  dxf.window_input = dxf.window_output = true;
+  dxf.options = {"--colour-table", "--fix-line-ends"};
+  dxf.make_reader = [](Services& services) { return std::make_unique<DxfReader>(services); };
+  dxf.make_writer = [](Services& services) { return std::make_unique<DxfWriter>(services); };
+  registry.add(std::move(dxf));
 }
 
 }  // namespace quillon

@@ -48,11 +48,11 @@ void GridWriter::open_table() {
   if (!m_table) m_table = std::make_unique<DbfReader>();
   if (chosen.accepted) m_table->set_filename(chosen.path());
   // Without a table no cell could be named; every header would be empty.
+  if (!m_table->is_open() && chosen.accepted)
+    throw QuillonError(err::FileNotFound, "GridWriter", "Could not find the township/range table",
+                       ErrorLocation{chosen.path()});
   if (!m_table->is_open())
-    throw QuillonError(err::FileAccess, "GridWriter",
-                       chosen.accepted ? "Could not find the township/range table " + chosen.path()
-                                       : std::string("No township/range table was chosen"),
-                       ErrorLocation{m_filename});
+    throw QuillonError(err::UserInterrupt, "GridWriter", "No township/range table was chosen", ErrorLocation{m_filename});
 
   std::vector<std::string> names;
   for (std::int32_t i = 0; i <= m_table->last_field(); ++i) names.push_back(m_table->get_field_name(static_cast<std::int16_t>(i)));
@@ -80,7 +80,7 @@ void GridWriter::write(Entity& entity) {
 }
 
 void GridWriter::write(const Entity& Entity, std::int32_t ent_num) {
-  if (!m_file) raise_error(err::FileNameNotEntered);
+  if (!m_file) raise_error(err::FileNameNotEntered, "GridWriter", ErrorLocation{m_filename});
   const std::int32_t record = ent_num - 1;
   m_line = ">," + m_table->get_field_data(m_township, record) + "," + m_table->get_field_data(m_range, record) + ",S" +
            m_table->get_field_data(m_section, record) + ",99\r\n";

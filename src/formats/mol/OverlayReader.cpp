@@ -15,6 +15,7 @@ void OverlayReader::set_filename(const std::string& path) {
   m_filename = path;
   m_open = false;
   m_eof = true;
+  m_marked = 0;
   m_layers = scan_layers();
   m_open = true;
   // Records are not decoded, so the only call that reads anything is the first next_entity.
@@ -24,13 +25,14 @@ void OverlayReader::set_filename(const std::string& path) {
 Collection OverlayReader::scan_layers() {
   Collection layers;
   OverlayRecordWalk walk;
-  if (!walk.open(m_filename)) raise_error(err::FileAccess, {m_filename, 0, -1, -1}, "cannot open the file");
+  if (!walk.open(m_filename)) raise_error(err::FileAccess, "OverlayReader", {m_filename}, "cannot open the file");
   m_length = walk.file_length();
   std::unique_ptr<ScanWindow> window = m_services.show_scan_window(ScanKind::Layers);
   if (window) window->set_maximum(static_cast<double>(m_length));
   do {
     std::uint8_t layer = 0;
     if (walk.step(layer)) {
+      ++m_marked;
       std::string name = format_integer(layer);
       if (layers.index_of(name) == 0) layers.add(std::move(name));
     }
@@ -43,6 +45,8 @@ Collection OverlayReader::scan_layers() {
 void OverlayReader::next_entity(Entity& entity) {
   if (!m_open) return;
   entity.code = code_for_layer(m_layers, m_codes, entity.layer);
+  // This call ends the file; a file without one marked record is no overlay at all.
+  if (!m_eof && m_marked == 0) m_services.warn("no WinPICS map overlay records found in " + m_filename);
   m_eof = true;
 }
 

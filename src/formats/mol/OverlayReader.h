@@ -21,7 +21,8 @@ class OverlayReader : public Reader {
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_filename; }
 
-  // Gives the entity the code of its layer and nothing else; the input is exhausted afterwards.
+  // Gives the entity the code of its layer and nothing else; the input is exhausted afterwards. A
+  // file without a single marked record gives a warning.
   void next_entity(Entity& entity) override;
   // Stays 0: nothing of the input is consumed.
   double progress() const override;
@@ -43,6 +44,7 @@ class OverlayReader : public Reader {
   std::int64_t m_length = 0;
   bool m_open = false;
   bool m_eof = true;
+  std::int64_t m_marked = 0;  // marked records the layer scan found
 };
 
 }  // namespace quillon

@@ -478,7 +478,7 @@ void OgrReader::fill_label(Entity& entity) {
 }
 
 void OgrReader::next_entity(Entity& entity) {
-  if (!m_impl->dataset) raise_error(err::FileNameNotEntered, ErrorLocation{m_filename});
+  if (!m_impl->dataset) raise_error(err::FileNameNotEntered, kSource, ErrorLocation{m_filename});
   while (!m_at_end) {
     if (m_impl->part < m_impl->parts.size()) {
       fill_part(entity);

@@ -161,7 +161,7 @@ void OgrWriter::set_filename(const std::string& path) {
   // The output replaces a file of that name, as every writer here does; a folder stays, for the
   // drivers that write folders.
   if (file_exists(path) && std::remove(path.c_str()) != 0)
-    raise_error(err::FileAccess, ErrorLocation{path}, "cannot replace the file");
+    raise_error(err::FileAccess, kSource, ErrorLocation{path}, "cannot replace the file");
 
   detail::GdalErrorTrap trap;
   GDALDriver* gdal_driver = GetGDALDriverManager()->GetDriverByName(driver->name.c_str());
@@ -222,7 +222,7 @@ OutputLayer make_layer(GDALDataset& dataset, const GdalDriverInfo& driver, const
 
 void OgrWriter::write(Entity& entity) {
   Impl& impl = *m_impl;
-  if (!impl.dataset) raise_error(err::FileNameNotEntered, ErrorLocation{m_filename});
+  if (!impl.dataset) raise_error(err::FileNameNotEntered, kSource, ErrorLocation{m_filename});
   ++impl.entities;
   if (entity.last_vertex() < 0) return;
 

@@ -12,7 +12,7 @@ namespace quillon::detail {
 BinaryFile::~BinaryFile() { close_quietly(); }
 
 void BinaryFile::fail(const std::string& what) const {
-  throw QuillonError(err::FileAccess, "Quillon", what + ": " + std::strerror(errno), ErrorLocation{m_path});
+  throw QuillonError(err::FileAccess, "BinaryFile", what + ": " + std::strerror(errno), ErrorLocation{m_path});
 }
 
 void BinaryFile::open_read(const std::string& path) {
@@ -70,7 +70,7 @@ void BinaryFile::read_into(std::int64_t offset, std::size_t count, std::string& 
 }
 
 void BinaryFile::write_at(std::int64_t offset, std::string_view bytes) {
-  if (!m_file) fail("The file is not open");
+  if (!m_file) throw QuillonError(err::FileNameNotEntered, "BinaryFile", "The file is not open", ErrorLocation{m_path});
   if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot write the file");
   if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
     m_pos = -1;

@@ -30,11 +30,12 @@ void DbfReader::set_filename(const std::string& path) {
 }
 
 void DbfReader::read_header() {
-  const ErrorLocation where{m_filename, 0, -1, 0};
+  const ErrorLocation where{m_filename, 0, 0, 0};
   const std::string head = m_file.read_at(0, kHeaderSize);
   if (head.size() < kHeaderSize)
     throw QuillonError(err::InputPastEndOfFile, "DbfReader",
                        "The dBASE header needs 32 bytes, the file has " + std::to_string(head.size()), where);
+  m_header.record_count = static_cast<std::uint32_t>(detail::get_le32(head, 4));
   m_header.header_length = detail::get_le16(head, 8);
   m_header.record_length = detail::get_le16(head, 10);
 
@@ -48,7 +49,7 @@ void DbfReader::read_header() {
                            " does not fit the file of " + std::to_string(m_file.size()) + " bytes",
                        where);
   if (m_header.record_length < 1)
-    throw QuillonError(err::InputPastEndOfFile, "DbfReader",
+    throw QuillonError(err::InvalidFileFormat, "DbfReader",
                        "The dBASE record length " + std::to_string(m_header.record_length) + " is not valid", where);
 
   const std::string descriptors = m_file.read_at(static_cast<std::int64_t>(kHeaderSize),
@@ -65,21 +66,27 @@ void DbfReader::read_header() {
   }
   // Fields that run past the record would read the next record's bytes: the header is broken.
   if (offset > m_header.record_length)
-    throw QuillonError(err::InputPastEndOfFile, "DbfReader",
+    throw QuillonError(err::InvalidFileFormat, "DbfReader",
                        "The dBASE fields need " + std::to_string(offset) + " bytes, the record length is " +
                            std::to_string(m_header.record_length),
                        where);
 }
 
+std::string DbfReader::field_text(std::int32_t field) const {
+  // Counted from 1 for the reader of the message, as the records are.
+  return "no dBASE field " + std::to_string(static_cast<std::int64_t>(field) + 1) + " (the table has " +
+         std::to_string(m_fields.size()) + ")";
+}
+
 void DbfReader::require_open(const char* operation) const {
   if (!m_file.is_open())
-    throw QuillonError(err::FileAccess, "DbfReader", std::string("No dBASE table is open for ") + operation,
+    throw QuillonError(err::FileNameNotEntered, "DbfReader", std::string("No dBASE table is open for ") + operation,
                        ErrorLocation{m_filename});
 }
 
 std::string DbfReader::get_field_name(std::int16_t field) const {
   if (field < 0 || field > last_field())
-    raise_error(err::SubscriptOutOfRange, ErrorLocation{m_filename}, "dBASE field " + std::to_string(field));
+    raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename}, field_text(field));
   return strip_nul(m_fields[static_cast<std::size_t>(field)].name);
 }
 
@@ -95,7 +102,8 @@ std::string DbfReader::get_field_data(std::int32_t field, std::int32_t record) {
   if (field < 0) return {};
   require_open("reading a value");
   if (field > last_field())
-    raise_error(err::SubscriptOutOfRange, ErrorLocation{m_filename, 0, record}, "dBASE field " + std::to_string(field));
+    raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename, 0, record < 0 ? 0 : record + 1},
+                field_text(field));
   if (record < 0) return {};
   if (record != m_cached_record) {
     const std::int64_t start = static_cast<std::int64_t>(m_header.header_length) +
@@ -116,6 +124,18 @@ std::int32_t DbfReader::record_count() const {
   require_open("counting records");
   const double records = static_cast<double>(m_file.size() - m_header.header_length) / m_header.record_length;
   return static_cast<std::int32_t>(round_half_even(records));
+}
+
+std::int64_t DbfReader::whole_records() const {
+  require_open("counting records");
+  const std::int64_t bytes = m_file.size() - m_header.header_length;
+  return bytes > 0 ? bytes / m_header.record_length : 0;
+}
+
+std::string short_table_warning(const DbfReader& table) {
+  if (!table.is_open() || table.whole_records() >= table.header_record_count()) return {};
+  return table.filename() + " holds " + std::to_string(table.whole_records()) + " records, its header gives " +
+         std::to_string(table.header_record_count());
 }
 
 std::int16_t DbfReader::progress() const {

@@ -8,8 +8,9 @@
 
 namespace quillon {
 
-// The first 32 bytes of a dBASE file; only the two lengths are used.
+// The first 32 bytes of a dBASE file; the two lengths are used, the record count only to warn.
 struct DbfHeader {
+  std::uint32_t record_count = 0;
   std::int16_t header_length = 0;
   std::int16_t record_length = 0;
 };
@@ -42,12 +43,17 @@ class DbfReader {
   std::string get_field_data(std::int32_t field, std::int32_t record);
   // (file length - header length) / record length, rounded half to even.
   std::int32_t record_count() const;
+  // The records the header gives, and the whole records the file holds after the header.
+  std::int64_t header_record_count() const { return m_header.record_count; }
+  std::int64_t whole_records() const;
   // How far into the file the last read went, 0 to 100.
   std::int16_t progress() const;
 
  private:
   void read_header();
   void require_open(const char* operation) const;
+  // The message of a field index outside the fields.
+  std::string field_text(std::int32_t field) const;
 
   std::string m_filename;
   detail::BinaryFile m_file;
@@ -59,6 +65,10 @@ class DbfReader {
   std::string m_record_bytes;
   std::int64_t m_last_read = 0;  // the end of the last value read, as Progress counts it
 };
+
+// The warning for a table that ends before the records its header gives ("x.dbf holds 40 records,
+// its header gives 50"); empty when the table holds them all.
+std::string short_table_warning(const DbfReader& table);
 
 // The text up to its first NUL; a text without one whole.
 std::string strip_nul(const std::string& text);

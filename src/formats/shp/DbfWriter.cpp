@@ -37,9 +37,9 @@ void DbfWriter::set_filename(const std::string& path) {
 void DbfWriter::add_field(const std::string& name, std::int16_t length, const std::string& field_type) {
   if (m_records > 0) return;
   if (length < 1 || length > 255)
-    raise_error(err::Overflow, ErrorLocation{m_filename}, "dBASE field width " + std::to_string(length));
+    raise_error(err::Overflow, "DbfWriter", ErrorLocation{m_filename}, "dBASE field width " + std::to_string(length));
   if (m_fields.size() >= kMaxFields)
-    raise_error(err::Overflow, ErrorLocation{m_filename}, "more than 1022 dBASE fields");
+    raise_error(err::Overflow, "DbfWriter", ErrorLocation{m_filename}, "more than 1022 dBASE fields");
   Field field;
   field.name = name.substr(0, 10);
   field.type = field_type.empty() ? ' ' : field_type.front();
@@ -88,7 +88,7 @@ bool DbfWriter::has_field(const std::string& field_name) const {
 }
 
 void DbfWriter::add_record(const std::vector<std::string>& values) {
-  if (!m_file.is_open()) raise_error(err::FileNameNotEntered, ErrorLocation{m_filename});
+  if (!m_file.is_open()) raise_error(err::FileNameNotEntered, "DbfWriter", ErrorLocation{m_filename});
   if (m_file.size() < 20) write_header();
   m_record.assign(1, ' ');
   for (std::size_t i = 0; i < m_fields.size(); ++i) {

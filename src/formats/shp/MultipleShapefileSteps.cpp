@@ -33,7 +33,7 @@ void MultipleShapefileSteps::prepare(Reader& reader) {
     // A missing table leaves the previous one open, which is read again.
     if (!found.empty()) table.set_filename(found);
     if (!table.is_open())
-      throw QuillonError(err::FileAccess, "MultipleShapefileSteps",
+      throw QuillonError(err::FileNotFound, "MultipleShapefileSteps",
                          "Could not find file " + strip_extension(path) + ".dbf", ErrorLocation{path});
     const std::int32_t records = table.record_count();
     const std::int32_t last_field = table.last_field();

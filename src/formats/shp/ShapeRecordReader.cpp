@@ -1,6 +1,8 @@
 #include "formats/shp/ShapeRecordReader.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -11,6 +13,8 @@ namespace {
 constexpr std::int64_t kFileHeader = 100;
 constexpr std::int64_t kIndexRecord = 8;
 constexpr std::size_t kCountsAt = 44;
+constexpr std::int64_t kFileLengthAt = 24;
+constexpr const char* kSource = "ShapeRecordReader";
 }  // namespace
 
 void ShapeRecordReader::open(const std::string& main_path, const std::string& index_path) {
@@ -28,8 +32,14 @@ std::int32_t ShapeRecordReader::num_points() const {
 }
 
 void ShapeRecordReader::bad_record(const ShapeRecord& record, const std::string& what) const {
-  throw QuillonError(err::InputPastEndOfFile, "ShapefileReader", "Shape record " + std::to_string(record.number) + ": " + what,
-                     ErrorLocation{m_main.path(), 0, record.number - 1, record.offset});
+  throw QuillonError(err::InvalidFileFormat, kSource, what, ErrorLocation{m_main.path(), 0, record.number, record.offset});
+}
+
+bool ShapeRecordReader::main_cut_short() {
+  std::string field;
+  m_main.read_into(kFileLengthAt, 4, field);
+  if (field.size() < 4 || m_main.size() < kFileHeader) return true;
+  return 2 * static_cast<std::int64_t>(get_be32(field, 0)) > m_main.size();
 }
 
 bool ShapeRecordReader::read(std::int32_t number, ShapeRecord& record) {
@@ -40,20 +50,61 @@ bool ShapeRecordReader::read(std::int32_t number, ShapeRecord& record) {
   record.number = number;
   record.offset = 2 * static_cast<std::int64_t>(get_be32(entry, 0));
   const std::int64_t content = 2 * static_cast<std::int64_t>(get_be32(entry, 4));
-  if (record.offset < kFileHeader || record.offset + 12 > m_main.size())
-    throw QuillonError(err::InputPastEndOfFile, "ShapefileReader",
-                       "Index record " + std::to_string(number) + " points to byte " + std::to_string(record.offset) +
-                           ", outside the main file of " + std::to_string(m_main.size()) + " bytes",
-                       ErrorLocation{m_index.path(), 0, number - 1, at});
-  if (content < 4 || record.offset + 8 + content > m_main.size())
-    throw QuillonError(err::InputPastEndOfFile, "ShapefileReader",
-                       "Index record " + std::to_string(number) + " gives a content length of " + std::to_string(content) +
-                           " bytes, which does not fit the main file",
-                       ErrorLocation{m_index.path(), 0, number - 1, at});
+  // Made only on the way to an error: every record passes here.
+  const auto in_index = [&] { return ErrorLocation{m_index.path(), 0, number, at}; };
+  if (record.offset < kFileHeader)
+    throw QuillonError(err::InvalidFileFormat, kSource,
+                       "the index places record " + std::to_string(number) + " at byte " + std::to_string(record.offset) +
+                           ", inside the file header of " + m_main.path(),
+                       in_index());
+  if (content < 4)
+    throw QuillonError(err::InvalidFileFormat, kSource,
+                       "the index gives record " + std::to_string(number) + " " + std::to_string(content) +
+                           " bytes, too few for its shape type",
+                       in_index());
+  if (record.offset + 8 + content > m_main.size()) {
+    // A main file cut short is the one to blame; a whole one says the index is wrong.
+    if (main_cut_short()) {
+      const std::string size = std::to_string(m_main.size());
+      throw QuillonError(err::InputPastEndOfFile, kSource,
+                         record.offset < m_main.size()
+                             ? m_main.path() + " ends at byte " + size + ", inside record " + std::to_string(number) +
+                                   " (its index gives " + std::to_string(content) + " bytes)"
+                             : m_main.path() + " ends at byte " + size + ", before record " + std::to_string(number) +
+                                   " (its index places it at byte " + std::to_string(record.offset) + ")",
+                         ErrorLocation{m_main.path(), 0, number, record.offset});
+    }
+    throw QuillonError(err::InvalidFileFormat, kSource,
+                       "the index gives record " + std::to_string(number) + " bytes " + std::to_string(record.offset) +
+                           " to " + std::to_string(record.offset + 8 + content) + ", past the end of " + m_main.path() +
+                           " (" + std::to_string(m_main.size()) + " bytes)",
+                       in_index());
+  }
   // The record with one further byte, as far as the file goes.
   m_main.read_into(record.offset, static_cast<std::size_t>(content + 9), record.bytes);
   record.type = get_le32(record.bytes, 8);
   return true;
+}
+
+std::int32_t ShapeRecordReader::records_past_index() {
+  const std::int32_t listed = num_points();
+  std::int64_t at = kFileHeader;
+  if (listed > 0) {
+    m_index.read_into(kFileHeader + kIndexRecord * (static_cast<std::int64_t>(listed) - 1), kIndexRecord, m_entry);
+    if (m_entry.size() < kIndexRecord) return 0;
+    at = 2 * static_cast<std::int64_t>(get_be32(m_entry, 0)) + 8 + 2 * static_cast<std::int64_t>(get_be32(m_entry, 4));
+  }
+  std::int32_t more = 0;
+  std::string head;
+  // Only a header that numbers on and a content that fits count as a record.
+  while (at >= kFileHeader && at + 8 <= m_main.size() && more < std::numeric_limits<std::int32_t>::max() - listed) {
+    m_main.read_into(at, 8, head);
+    const std::int64_t content = 2 * static_cast<std::int64_t>(get_be32(head, 4));
+    if (get_be32(head, 0) != listed + more + 1 || content < 4 || at + 8 + content > m_main.size()) break;
+    ++more;
+    at += 8 + content;
+  }
+  return more;
 }
 
 void ShapeRecordReader::require(const ShapeRecord& record, std::size_t needed, const char* what) const {
@@ -90,7 +141,7 @@ MultiPartLayout ShapeRecordReader::multi_part(const ShapeRecord& record) const {
     const std::int32_t start = get_le32(record.bytes, 52 + 4 * p);
     const std::int32_t floor = p == 0 ? 0 : layout.starts.back();
     if (start < floor || start > layout.points)
-      bad_record(record, "part " + std::to_string(p) + " starts at point " + std::to_string(start) + " of " +
+      bad_record(record, "part " + std::to_string(p + 1) + " starts at point index " + std::to_string(start) + " of " +
                              std::to_string(layout.points));
     layout.starts.push_back(start);
   }

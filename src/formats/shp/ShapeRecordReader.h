@@ -46,9 +46,14 @@ class ShapeRecordReader {
   // Number of index records: (index length - 100) / 8, rounded.
   std::int32_t num_points() const;
   // Reads index record `number` and the shape record it points to; false when fewer than 8 bytes
-  // of the index are left there. Offsets and lengths outside the main file raise an error naming
-  // the file and the record.
+  // of the index are left there. A record that runs past the end of a main file cut short raises
+  // error 62 naming the main file; an index entry that cannot be right for a whole main file
+  // raises error 321 naming the index.
   bool read(std::int32_t number, ShapeRecord& record);
+  // The whole records the main file holds after the one the index lists last, their headers
+  // numbered on from it.
+  std::int32_t records_past_index();
+  const std::string& index_path() const { return m_index.path(); }
 
   // The point count and first point position of a multi_point, checked against the record.
   std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at) const;
@@ -62,6 +67,8 @@ class ShapeRecordReader {
 
  private:
   [[noreturn]] void bad_record(const ShapeRecord& record, const std::string& what) const;
+  // True when the main file is shorter than its header says (or too short for a header).
+  bool main_cut_short();
 
   BinaryFile m_main;
   BinaryFile m_index;

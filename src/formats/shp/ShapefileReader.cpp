@@ -61,14 +61,14 @@ void ShapefileReader::set_filename(const std::string& path) {
   m_next_text_pass = false;
   m_record_loaded = false;
   m_eof = false;
+  m_tail_checked = false;
 
   const std::string index = find_sibling(path, ".shx");
   if (index.empty()) {
-    const std::string missing = sibling_name(path, ".shx");
-    m_services.message_box(kMessageTitle, kMissingIndexMessage + missing, MsgIcon::Stop, MsgButtons::OK);
+    // Reported once, by the error: the front end shows it.
     m_filename.clear();
-    m_services.unload_all_forms();
-    throw QuillonError(err::FileAccess, "ShapefileReader", "Could not find file " + missing, ErrorLocation{path});
+    throw QuillonError(err::FileNotFound, "ShapefileReader", "Could not find file " + sibling_name(path, ".shx"),
+                       ErrorLocation{path});
   }
   m_shapes.open(path, index);
 
@@ -82,6 +82,7 @@ void ShapefileReader::set_filename(const std::string& path) {
   }
   m_table = std::make_unique<DbfReader>();
   m_table->set_filename(table);
+  if (const std::string warning = short_table_warning(*m_table); !warning.empty()) m_services.warn(warning);
   m_selection = &m_own_selection;
   m_first_position_codes = false;
   fill_field_selection(m_own_selection, *m_table, m_services);
@@ -103,9 +104,10 @@ void ShapefileReader::set_field_selection(FieldSelection& selection) {
 void ShapefileReader::open_table(const std::string& path) {
   const std::string found = find_sibling(path, ".dbf");
   if (found.empty())
-    throw QuillonError(err::FileAccess, "ShapefileReader", "Could not find file " + path, ErrorLocation{m_filename});
+    throw QuillonError(err::FileNotFound, "ShapefileReader", "Could not find file " + path, ErrorLocation{m_filename});
   m_table = std::make_unique<DbfReader>();
   m_table->set_filename(found);
+  if (const std::string warning = short_table_warning(*m_table); !warning.empty()) m_services.warn(warning);
 }
 
 bool ShapefileReader::text_field_chosen() const { return m_selection && !m_selection->TextField().empty(); }
@@ -140,10 +142,11 @@ void ShapefileReader::next_entity(Entity& entity, std::int32_t record) {
 }
 
 void ShapefileReader::read_record(Entity& entity) {
-  if (!m_shapes.is_open()) raise_error(err::FileNameNotEntered, ErrorLocation{m_filename});
+  if (!m_shapes.is_open()) raise_error(err::FileNameNotEntered, "ShapefileReader", ErrorLocation{m_filename});
   while (!m_record_loaded || m_record.number != m_curr_ent) {
     if (!m_shapes.read(m_curr_ent, m_record)) {
       m_eof = true;
+      check_unindexed_records();
       return;
     }
     m_record_loaded = true;
@@ -222,6 +225,16 @@ void ShapefileReader::read_part(Entity& entity) {
 
 void ShapefileReader::unhandled(const char* type_name) {
   m_services.message_box(kMessageTitle, std::string("Unhandled Data Type ") + type_name, MsgIcon::None, MsgButtons::OK);
+}
+
+void ShapefileReader::check_unindexed_records() {
+  if (m_tail_checked) return;
+  m_tail_checked = true;
+  const std::int32_t listed = m_shapes.num_points();
+  const std::int32_t more = m_shapes.records_past_index();
+  if (more > 0)
+    m_services.warn(m_shapes.index_path() + " lists " + std::to_string(listed) + " records, " + m_filename + " holds " +
+                    std::to_string(static_cast<std::int64_t>(listed) + more));
 }
 
 void ShapefileReader::assign_code(Entity& entity) {

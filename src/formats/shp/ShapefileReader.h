@@ -13,16 +13,13 @@
 
 namespace quillon {
 
-// The message of a missing index file, followed by the file's name.
-inline constexpr const char* kMissingIndexMessage = "Fatal Error: Could not find file ";
-
 class ShapefileReader : public Reader {
  public:
   explicit ShapefileReader(Services& services) : m_services(services) {}
 
   // Opens the main and index files (found beside it whatever the letter case) and, when Layered,
-  // the attribute table, whose fields the user chooses. A missing index file shows the fatal
-  // message, closes every window and raises an error; a missing main file is ignored.
+  // the attribute table, whose fields the user chooses. A missing index file raises error 53
+  // naming it; a missing main file is ignored. A table shorter than its header says is a warning.
   void set_filename(const std::string& path) override;
   // The text of the .prj beside the main file (found whatever its letter case); empty without one.
   std::string coordinate_system() const override { return m_projection; }
@@ -34,7 +31,7 @@ class ShapefileReader : public Reader {
   // listed there join Layers, and codes are found at the first position of a layer from now on.
   void set_field_selection(FieldSelection& selection) override;
   // The attribute table the layer and text values are read from (the selection's table); a table
-  // that is not found raises an error naming it.
+  // that is not found raises error 53 naming it.
   void open_table(const std::string& path);
 
   void next_entity(Entity& entity) override;
@@ -65,6 +62,8 @@ class ShapefileReader : public Reader {
   void read_multipoint(Entity& entity);
   void read_part(Entity& entity);
   void unhandled(const char* type_name);
+  // At the end of the index: a warning when the main file holds records the index does not list.
+  void check_unindexed_records();
   void assign_code(Entity& entity);
 
   Services& m_services;
@@ -79,6 +78,7 @@ class ShapefileReader : public Reader {
   bool m_first_position_codes = false;
   bool m_layered = true;
   bool m_eof = false;
+  bool m_tail_checked = false;  // the end-of-index check ran for this file
   bool m_text_pass = false;
   bool m_next_text_pass = false;  // what the next record-advancing call with a text field does
   std::int32_t m_curr_ent = 0;

@@ -113,13 +113,13 @@ void ShapefileWriter::set_filename(const std::string& path) {
 }
 
 void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
-  if (m_prj.empty()) raise_error(err::FileNameNotEntered, ErrorLocation{m_base});
+  if (m_prj.empty()) raise_error(err::FileNameNotEntered, "ShapefileWriter", ErrorLocation{m_base});
   const std::string wkt = system.esri_wkt();
   if (wkt.empty()) return;
   std::FILE* file = std::fopen(m_prj.c_str(), "wb");
   bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file) == wkt.size();
   if (file && std::fclose(file) != 0) written = false;
-  if (!written) raise_error(err::FileAccess, ErrorLocation{m_prj}, "cannot write the projection file");
+  if (!written) raise_error(err::FileAccess, "ShapefileWriter", ErrorLocation{m_prj}, "cannot write the projection file");
 }
 
 void ShapefileWriter::write_head() {
@@ -148,7 +148,7 @@ void ShapefileWriter::widen(double x, double y) {
 }
 
 void ShapefileWriter::write(Entity& entity) {
-  if (!m_main.is_open()) raise_error(err::FileNameNotEntered, ErrorLocation{m_base});
+  if (!m_main.is_open()) raise_error(err::FileNameNotEntered, "ShapefileWriter", ErrorLocation{m_base});
   if (m_main.size() < kHeaderBytes) write_head();
   if (entity.last_vertex() < 0) return;
   if (entity.last_vertex() == 0) entity.kind = kind::Points;
@@ -212,7 +212,7 @@ void ShapefileWriter::write_polyline(Entity& entity) {
   const std::int64_t content = 24 + 8 * static_cast<std::int64_t>(n);
   const std::int64_t offset = m_main.size();
   if ((offset + 8 + 2 * content) / 2 > INT32_MAX)
-    raise_error(err::Overflow, ErrorLocation{m_base + ".shp", 0, m_record}, "the Shapefile would pass 4 GB");
+    raise_error(err::Overflow, "ShapefileWriter", ErrorLocation{m_base + ".shp", 0, m_record + 1}, "the Shapefile would pass 4 GB");
 
   m_bytes.clear();
   m_bytes.reserve(static_cast<std::size_t>(56 + 16 * n));

@@ -9,6 +9,7 @@
 
 #include "core/Entity.h"
 #include "core/Reader.h"
+#include "support/RaisedError.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 
@@ -48,18 +49,6 @@ inline std::vector<double> ys(const Entity& e) {
   std::vector<double> v;
   for (int i = 0; i <= e.last_y(); ++i) v.push_back(e.y(i));
   return v;
-}
-
-// The QuillonError the action raises; a test failure, and an error numbered 0, when it raises none.
-template <typename Action>
-QuillonError raised_error(Action&& action) {
-  try {
-    action();
-  } catch (const QuillonError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no QuillonError raised";
-  return QuillonError(0, "", "none");
 }
 
 // Scripted services that also record what the layer scan shows.

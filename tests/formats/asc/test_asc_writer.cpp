@@ -357,8 +357,8 @@ TEST(AsciiWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
   register_all_formats(registry);
   test::ScriptedServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
-  const std::string asc = "Landmark ASCII File (*.asc)";
+  ConversionRun run(services, hooks);
+  const FormatInfo* asc = registry.by_short_name("asc");
   const RunSummary once = run.run({example, dir.file("once.asc"), asc, asc, {}});
   ASSERT_TRUE(once.checks_passed);
   const RunSummary twice = run.run({dir.file("once.asc"), dir.file("twice.asc"), asc, asc, {}});

@@ -342,8 +342,9 @@ struct ErrorCase {
   const char* name;
   std::string bytes;
   int number;
-  int line;            // the line the message names
+  int line;            // the line the location names
   bool at_set_filename;  // raised by the layer scan
+  const char* says = nullptr;  // the message after the path; else it goes on with ", line N"
   friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -362,15 +363,22 @@ TEST_P(DxfReaderErrors, NameFileAndLine) {
     EXPECT_EQ(e.number(), c.number) << e.what();
     EXPECT_EQ(e.where().file, path);
     EXPECT_EQ(e.where().line, c.line) << e.what();
-    EXPECT_NE(std::string(e.what()).find(path + ", line " + std::to_string(c.line)), std::string::npos) << e.what();
+    if (c.says)
+      EXPECT_EQ(std::string(e.what()), path + c.says);
+    else
+      EXPECT_NE(std::string(e.what()).find(path + ", line " + std::to_string(c.line)), std::string::npos) << e.what();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DxfReaderErrors,
     ::testing::Values(
-        ErrorCase{"NoEntitiesSection", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}), 62, 8, false},
-        ErrorCase{"LayerScanFindsNothing", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "EOF"}), 62, 6, true},
+        ErrorCase{"NoEntitiesSection", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}), 321, 8, false,
+                  " is not a DXF file (no ENTITIES section) (error 321)"},
+        ErrorCase{"LayerScanFindsNothing", cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "EOF"}), 321, 6, true,
+                  " is not a DXF file (no ENTITIES section) (error 321)"},
+        ErrorCase{"LayerTableWithoutEntities", cr_lf({"  0", "TABLE", "  2", "LAYER", "  2", "WELLS", "  0", "ENDTAB"}), 321,
+                  8, false, " is not a DXF file (no ENTITIES section) (error 321)"},
         ErrorCase{"LayerTableCutOff", cr_lf({"  0", "TABLE", "  2", "LAYER", "  0", "LAYER", "  2"}), 62, 7, true},
         ErrorCase{"RadiusNotANumber", drawing({"  0", "CIRCLE", " 10", "0", " 20", "0", " 40", "big"}), 13, 12, false},
         ErrorCase{"TextHeightNotANumber", drawing({"  0", "TEXT", " 40", "1,5"}), 13, 8, false},

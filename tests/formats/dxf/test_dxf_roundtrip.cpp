@@ -129,11 +129,11 @@ TEST(DxfRoundTrip, ConversionRunFromDxfToDxfGivesTheSameEntities) {
   const FormatInfo* dxf = registry.by_short_name("dxf");
   ASSERT_TRUE(dxf && dxf->make_reader && dxf->make_writer);
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   RunInputs inputs;
   inputs.input_path = first;
   inputs.output_path = second;
-  inputs.input_format = inputs.output_format = dxf->list_text;
+  inputs.input_format = inputs.output_format = dxf;
   const RunSummary summary = run.run(inputs);
   EXPECT_EQ(summary.written[kind::Arc], 1);
   const auto a = test::read_entities(first, services), b = test::read_entities(second, services);

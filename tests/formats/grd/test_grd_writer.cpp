@@ -3,8 +3,7 @@
 #include "formats/shp/ShpTestFiles.h"
 #include "core/ConversionRun.h"
 #include "formats/grd/GridWriter.h"
-#include "formats/grd/register_grd.h"
-#include "formats/shp/register_shp.h"
+#include "formats/register_all.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -155,16 +154,15 @@ class TwoLines : public Reader {
 std::string run_into_grid(const TempDir& dir, ShpServices& services, const std::string& input,
                           const std::string& input_format) {
   FormatRegistry registry;
-  register_shp_formats(registry);
-  register_grd_formats(registry);
-  registry.register_reader("asc", [](Services&) -> std::unique_ptr<Reader> { return std::make_unique<TwoLines>(); });
+  register_all_formats(registry);
+  registry.set_reader("asc", [](Services&) -> std::unique_ptr<Reader> { return std::make_unique<TwoLines>(); });
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   RunInputs inputs;
   inputs.input_path = input;
   inputs.output_path = dir.file("out.grd");
-  inputs.input_format = input_format;
-  inputs.output_format = "T/R Digitizer Format (*.grd)";
+  inputs.input_format = registry.by_list_text(input_format);
+  inputs.output_format = registry.by_list_text("T/R Digitizer Format (*.grd)");
   run.run(inputs);
   return read_file_bytes(dir.file("out.grd"));
 }

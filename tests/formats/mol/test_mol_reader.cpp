@@ -162,9 +162,9 @@ TEST(OverlayReader, ConvertsToAnEmptyLandmarkFileThroughTheRun) {
   register_all_formats(registry);
   test::ScriptedServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   const RunSummary summary = run.run({dir.write("map.mol", overlay(4000, {{0, 12}, {30, 3}, {600, 12}})),
-                                      dir.file("out.asc"), "WinPICS Map Overlay (*.mol)", "Landmark ASCII File (*.asc)", {}});
+                                      dir.file("out.asc"), registry.by_short_name("mol"), registry.by_short_name("asc"), {}});
   ASSERT_TRUE(summary.checks_passed);
   EXPECT_EQ(summary.calls, 1);
   EXPECT_EQ(summary.layers, (std::vector<std::string>{"12", "3"}));

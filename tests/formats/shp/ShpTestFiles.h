@@ -137,7 +137,8 @@ class ShpBuilder {
   }
   void raw(const std::string& content) { m_contents.push_back(content); }
 
-  // Writes stem + main_ext and stem + index_ext (index_ext empty: none); returns the main path.
+  // Writes stem + main_ext and stem + index_ext (index_ext empty: none), each header giving its
+  // file's length as writers leave it; returns the main path.
   std::string write(const TempDir& dir, const std::string& stem, const std::string& main_ext = ".shp",
                     const std::string& index_ext = ".shx") const {
     std::string shp = header(), shx = header();
@@ -148,6 +149,11 @@ class ShpBuilder {
       shp += m_contents[i];
       put_be(shx, offset);
       put_be(shx, static_cast<std::int32_t>(m_contents[i].size() / 2));
+    }
+    for (std::string* file : {&shp, &shx}) {
+      std::string words;
+      put_be(words, static_cast<std::int32_t>(file->size() / 2));
+      file->replace(24, 4, words);
     }
     const std::string path = dir.write(stem + main_ext, shp);
     if (!index_ext.empty()) dir.write(stem + index_ext, shx);
@@ -179,7 +185,6 @@ class ShpServices : public ScriptedServices {
   int shape_type = 3;
   TownshipRangeFields tr_fields;
   std::vector<std::string> tr_names_offered;
-  int unloads = 0;
   int scans = 0;
   std::vector<double> scan_values;  // what the loading windows were set to
 
@@ -201,7 +206,6 @@ class ShpServices : public ScriptedServices {
     tr_names_offered = names;
     return tr_fields;
   }
-  void unload_all_forms() override { ++unloads; }
   std::unique_ptr<ScanWindow> show_scan_window(ScanKind kind) override;
 };
 

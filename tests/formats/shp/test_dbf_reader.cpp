@@ -129,13 +129,15 @@ TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
   std::string narrow_records = good;
   narrow_records[10] = 10;
   narrow_records[11] = 0;
+  // A file that ends inside its header is error 62; a header that contradicts itself is 321.
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {{"short.dbf", good.substr(0, 20)},
-               {"long.dbf", long_header},
-               {"zero.dbf", no_records},
-               {"narrow.dbf", narrow_records}};
+    int number;
+  } cases[] = {{"short.dbf", good.substr(0, 20), err::InputPastEndOfFile},
+               {"long.dbf", long_header, err::InputPastEndOfFile},
+               {"zero.dbf", no_records, err::InvalidFileFormat},
+               {"narrow.dbf", narrow_records, err::InvalidFileFormat}};
   for (const auto& c : cases) {
     DbfReader dbf;
     const std::string path = dir.write(c.name, c.bytes);
@@ -143,6 +145,7 @@ TEST(DbfReader, HeaderThatDoesNotFitTheFileIsAClearError) {
       dbf.set_filename(path);
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const QuillonError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.name;
       EXPECT_EQ(e.where().file, path);
       EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
     }

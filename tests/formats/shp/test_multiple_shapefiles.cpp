@@ -4,7 +4,7 @@
 #include "core/ConversionRun.h"
 #include "formats/shp/ShapefileReader.h"
 #include "formats/shp/MultipleShapefileSteps.h"
-#include "formats/shp/register_shp.h"
+#include "formats/register_all.h"
 #include "util/Error.h"
 
 using namespace quillon;
@@ -63,8 +63,8 @@ struct Fixture {
   std::vector<Entity> written;
 
   Fixture() {
-    register_shp_formats(registry);
-    registry.register_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
+    register_all_formats(registry);
+    registry.set_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
       return std::make_unique<RecordingWriter>(written);
     });
   }
@@ -85,10 +85,10 @@ struct Fixture {
     RunInputs inputs;
     inputs.input_path = steps.file_path(1);
     inputs.output_path = dir.file("out.asc");
-    inputs.input_format = kMultiple;
-    inputs.output_format = kOutput;
+    inputs.input_format = registry.by_list_text(kMultiple);
+    inputs.output_format = registry.by_list_text(kOutput);
     inputs.selected_files = selected;
-    ConversionRun conversion(registry, services, hooks);
+    ConversionRun conversion(services, hooks);
     return conversion.run(inputs);
   }
 };

@@ -35,7 +35,7 @@ const std::vector<SetExpectation>& set_expectations() {
       {"brklinz", "", 122, 1736, kind::Polyline, "0", {}},
       {"csah", "NAME", 104, 4790, kind::Polyline, "3 43", {}},
       {"empty", "", 0, 0, kind::Polyline, "", {}},
-      {"latin1", "", 0, 0, 0, "", {"Fatal Error: Could not find file " + kShpDir + "latin1.shx"}, true},
+      {"latin1", "", 0, 0, 0, "", {}, true},
       {"linem", "name", 0, 0, 0, "", {"Unhandled Data Type PolylineM"}},
       {"multipatch", "", 0, 0, 0, "", {"Unhandled Data Type MultiPatch"}},
       {"multipnt", "EAS_ID", 1, 1, kind::Points, "241", {}},
@@ -64,7 +64,6 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
     const std::string path = existing_file(kShpDir + c.stem + ".shp");
     if (c.fatal) {
       EXPECT_THROW(reader.set_filename(path), QuillonError);
-      EXPECT_EQ(services.unloads, 1);
     } else {
       reader.set_filename(path);
       int entities = 0, vertices = 0;

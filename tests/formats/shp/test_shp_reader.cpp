@@ -261,7 +261,7 @@ TEST(ShpReader, SiblingsAreFoundWhateverTheirCase) {
   EXPECT_EQ(got[0].layer, "Well");
 }
 
-TEST(ShpReader, MissingIndexIsFatal) {
+TEST(ShpReader, MissingIndexIsOneErrorNamingIt) {
   TempDir dir;
   ShpBuilder b;
   b.point(1, 1);
@@ -272,11 +272,12 @@ TEST(ShpReader, MissingIndexIsFatal) {
     reader.set_filename(path);
     FAIL() << "no error";
   } catch (const QuillonError& e) {
-    EXPECT_NE(std::string(e.what()).find("noindex.shx"), std::string::npos) << e.what();
+    EXPECT_EQ(e.number(), err::FileNotFound);
+    EXPECT_EQ(e.where().file, path);
+    EXPECT_EQ(std::string(e.what()), path + ": Could not find file " + dir.file("noindex.shx") + " (error 53)");
   }
-  ASSERT_EQ(services.messages.size(), 1u);
-  EXPECT_EQ(services.messages[0].text, "Fatal Error: Could not find file " + dir.file("noindex.shx"));
-  EXPECT_EQ(services.unloads, 1);
+  // The error is the only report: no message box besides it.
+  EXPECT_TRUE(services.messages.empty());
   EXPECT_EQ(reader.filename(), "");
 }
 
@@ -334,13 +335,15 @@ TEST(ShpReader, RecordsThatDoNotFitTheFileAreClearErrors) {
       reader.next_entity(e);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const QuillonError& err) {
+      EXPECT_EQ(err.number(), err::InvalidFileFormat) << c.name;
       EXPECT_EQ(err.where().file, path) << c.name;
-      EXPECT_EQ(err.where().record, 1) << c.name;
-      EXPECT_NE(std::string(err.what()).find("record 2"), std::string::npos) << err.what();
+      EXPECT_EQ(err.where().record, 2) << c.name;
+      EXPECT_NE(std::string(err.what()).find(path + ", record 2, byte "), std::string::npos) << err.what();
     }
   }
 }
 
+// The main file is whole (its header gives its length): the index is the file to blame.
 TEST(ShpReader, IndexPointingOutsideTheMainFileIsAClearError) {
   const struct {
     const char* name;
@@ -366,8 +369,11 @@ TEST(ShpReader, IndexPointingOutsideTheMainFileIsAClearError) {
       reader.next_entity(e);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const QuillonError& err) {
+      EXPECT_EQ(err.number(), err::InvalidFileFormat) << c.name;
       EXPECT_EQ(err.where().file, dir.file("bad.shx")) << c.name;
-      EXPECT_EQ(err.where().record, 0) << c.name;
+      EXPECT_EQ(err.where().record, 1) << c.name;
+      EXPECT_NE(std::string(err.what()).find(dir.file("bad.shx") + ", record 1, byte 100: "), std::string::npos)
+          << err.what();
     }
   }
 }
@@ -412,13 +418,11 @@ TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   register_shp_formats(registry);
   ShpServices services;
   RunHooks hooks;
-  ConversionRun run(registry, services, hooks);
+  ConversionRun run(services, hooks);
   RunInputs inputs;
   inputs.input_path = path;
   inputs.output_path = dir.file("out.shp");
-  inputs.input_format = "ESRI Shapefile (*.shp)";
-  inputs.output_format = "ESRI Shapefile (*.shp)";
+  inputs.input_format = inputs.output_format = registry.by_short_name("shp");
   EXPECT_THROW(run.run(inputs), QuillonError);
-  EXPECT_EQ(services.unloads, 1);
-  EXPECT_EQ(message_texts(services), (std::vector<std::string>{"Fatal Error: Could not find file " + dir.file("noindex.shx")}));
+  EXPECT_EQ(message_texts(services), std::vector<std::string>{});
 }
