@@ -22,7 +22,7 @@ class DiscardingWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity&) override {}
+  WriteOutcome write(Entity&) override { return WriteOutcome::written(1); }
 
  private:
   std::string m_name;

@@ -127,9 +127,10 @@ void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& nam
       ->description("output format: " + names.outputs + ", or the window's list text (default: from the extension, any case)");
   command.add_flag("--no-remember", o.no_remember, "do not store the layer matches");
   command.add_option("--shape-type", o.shape_type)
-      ->type_name("polyline|point")
-      ->check(unnamed(CLI::IsMember({"polyline", "point"})))
-      ->description("Shapefile output: the shape type (default: polyline)");
+      ->type_name("polyline|point|both")
+      ->check(unnamed(CLI::IsMember({"polyline", "point", "both"})))
+      ->description("Shapefile output: the shape type (default: polyline); both: polylines to NAME.shp, points "
+                    "and texts to NAME_points.shp");
   command.add_option("--points", o.points)
       ->type_name("pts|ignore")
       ->check(unnamed(CLI::IsMember({"pts", "ignore"})))

@@ -32,7 +32,7 @@ struct CliOptions {
   std::string cdf_map, lngsl, colour_table;
   std::string layer_field;                // empty: the first field
   std::string text_field = "none";
-  std::string shape_type = "polyline";    // polyline | point
+  std::string shape_type = "polyline";    // polyline | point | both
   std::string points = "pts";             // pts | ignore
   std::string tr_table, township, range, section;
   std::string fix_line_ends = "never";

@@ -11,6 +11,7 @@
 #include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
+#include "core/RunSummaryText.h"
 #include "geo/CoordinateSystem.h"
 #include "util/Error.h"
 #include "util/Paths.h"
@@ -177,6 +178,11 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     else if (!options.quiet)
       context.out << convert_text(run_inputs, summary, seconds);
     context.out << std::flush;
+    // Entities left out are data lost: said on stderr even with --quiet, though the run succeeded.
+    const std::vector<std::string> warnings = not_written_lines(summary);
+    if (!warnings.empty()) bar.clear();
+    for (const std::string& line : warnings) context.err << "quillon-cli: warning: " << line << '\n';
+    context.err << std::flush;
     return summary.cancelled ? exit_code::Cancelled : exit_code::Done;
   });
 }

@@ -138,7 +138,11 @@ PointEntities HeadlessServices::ask_point_entities() {
   return m_options.points == "ignore" ? PointEntities::Ignore : PointEntities::WriteToPts;
 }
 
-int HeadlessServices::ask_shape_type() { return m_options.shape_type == "point" ? 1 : 3; }
+int HeadlessServices::ask_shape_type() {
+  if (m_options.shape_type == "point") return shape_choice::Points;
+  if (m_options.shape_type == "both") return shape_choice::Both;
+  return shape_choice::Polyline;
+}
 
 void HeadlessServices::choose_attribute_fields(FieldSelection& selection) {
   const std::vector<std::string>& names = selection.field_names();

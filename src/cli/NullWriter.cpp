@@ -4,8 +4,9 @@
 
 namespace quillon::cli {
 
-void NullWriter::write(Entity& entity) {
+WriteOutcome NullWriter::write(Entity& entity) {
   if (m_dump) *m_dump << entity_json(entity) << '\n';
+  return WriteOutcome::written(1);
 }
 
 }  // namespace quillon::cli

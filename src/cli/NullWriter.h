@@ -15,7 +15,7 @@ class NullWriter : public Writer {
 
   void set_filename(const std::string& path) override { m_filename = path; }
   const std::string& filename() const override { return m_filename; }
-  void write(Entity& entity) override;
+  WriteOutcome write(Entity& entity) override;
 
  private:
   std::ostream* m_dump;

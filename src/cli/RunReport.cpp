@@ -1,35 +1,30 @@
 #include "cli/RunReport.h"
 
 #include "cli/JsonText.h"
+#include "core/RunSummaryText.h"
 #include "util/NumberText.h"
 
 namespace quillon::cli {
 
 namespace {
 
-struct KindName {
-  std::size_t slot;
-  const char* name;
-};
-// The kind codes of Entity in the order the summaries list them; code 5 is not used.
-constexpr KindName kKinds[] = {{0, "points"}, {1, "lines"}, {2, "polyline"}, {3, "text"}, {4, "circle"}, {6, "arc"}};
 constexpr std::size_t kOtherSlot = 7;
 
+// Every kind by name, in the order of kKindNames; "other" only when there are some.
 std::string kinds_json(const KindCounts& counts) {
   std::string out = "{";
-  for (const auto& k : kKinds) {
+  for (const auto& k : kKindNames) {
+    if (k.slot == kOtherSlot && !counts[kOtherSlot]) continue;
     if (out.size() > 1) out += ", ";
     out += json_string(k.name) + ": " + json_number(counts[k.slot]);
   }
-  if (counts[kOtherSlot]) out += ", \"other\": " + json_number(counts[kOtherSlot]);
   return out + "}";
 }
 
 std::string kinds_text(const KindCounts& counts) {
   std::string out;
-  for (const auto& k : kKinds)
+  for (const auto& k : kKindNames)
     if (counts[k.slot]) out += (out.empty() ? "" : ", ") + std::string(k.name) + " " + format_integer(counts[k.slot]);
-  if (counts[kOtherSlot]) out += (out.empty() ? "" : ", ") + std::string("other ") + format_integer(counts[kOtherSlot]);
   return out;
 }
 
@@ -37,6 +32,32 @@ std::int64_t total(const KindCounts& counts) {
   std::int64_t n = 0;
   for (const auto c : counts) n += c;
   return n;
+}
+
+// The entities the writer left out: {"text": {"count": 16, "reason": "..."}}, kinds with none left
+// out. A kind left out for several reasons gives them all, joined by "; ".
+std::string not_written_json(const RunSummary& s) {
+  std::string out = "{";
+  for (const KindName& kind : kKindNames) {
+    const auto& reasons = s.not_written[kind.slot];
+    if (reasons.empty()) continue;
+    std::int64_t count = 0;
+    std::string why;
+    for (const NotWritten& n : reasons) {
+      count += n.count;
+      why += (why.empty() ? "" : "; ") + n.reason;
+    }
+    if (out.size() > 1) out += ", ";
+    out += json_string(kind.name) + ": {\"count\": " + json_number(count) + ", \"reason\": " + json_string(why) + "}";
+  }
+  return out + "}";
+}
+
+std::string not_written_kinds_text(const RunSummary& s) {
+  KindCounts counts{};
+  for (std::size_t slot = 0; slot < counts.size(); ++slot)
+    for (const NotWritten& n : s.not_written[slot]) counts[slot] += n.count;
+  return kinds_text(counts);
 }
 
 // The labels hold the number text the progress window shows.
@@ -67,8 +88,10 @@ std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const 
   out += ", \"to\": " + json_string(to.short_name);
   out += ", \"files\": " + json_number(static_cast<std::int64_t>(summary.files));
   out += ", \"cancelled\": " + std::string(summary.cancelled ? "true" : "false");
-  out += ", \"entities\": {\"read\": " + json_number(summary.calls) + ", \"written\": " + json_number(written) +
-         ", \"skipped\": " + json_number(summary.empty) + ", \"written_by_kind\": " + kinds_json(summary.written) + "}";
+  out += ", \"entities\": {\"read\": " + json_number(summary.read) + ", \"written\": " + json_number(written) +
+         ", \"records\": " + json_number(summary.records) + ", \"not_written\": " + not_written_json(summary) +
+         ", \"skipped\": " + json_number(summary.empty) + ", \"not_read\": " + json_number(summary.not_read) +
+         ", \"written_by_kind\": " + kinds_json(summary.written) + "}";
   out += ", \"vertices\": " + json_number(summary.vertices);
   out += ", \"extents\": " + extents_json(summary);
   out += ", \"layers\": " + json_string_array(summary.layers);
@@ -92,7 +115,10 @@ std::string convert_text(const RunInputs& inputs, const RunSummary& summary, dou
   const std::string kinds = kinds_text(summary.written);
   std::string out = (summary.cancelled ? "cancelled: " : "") + format_integer(total(summary.written)) +
                     " entities written to " + inputs.output_path + (kinds.empty() ? "" : " (" + kinds + ")");
+  if (const std::int64_t left_out = not_written_total(summary))
+    out += ", " + format_integer(left_out) + " not written (" + not_written_kinds_text(summary) + ")";
   if (summary.empty) out += ", " + format_integer(summary.empty) + " empty";
+  if (summary.not_read) out += ", " + format_integer(summary.not_read) + " input records not read";
   out += " in " + format_number(round_half_even(seconds * 100) / 100) + " s\n";
   out += "extents: " + extents_text(summary) + "\n";
   return out;

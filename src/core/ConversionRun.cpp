@@ -1,4 +1,5 @@
 #include "core/ConversionRun.h"
+#include "core/RunSummaryText.h"
 
 #include <array>
 #include <exception>
@@ -87,6 +88,21 @@ std::string list_text_of(const FormatInfo* format) { return format ? format->lis
 
 // One run, from the busy main window to the idle one. The steps share the progress window, the
 // reader, the writer and the summary.
+void count_outcome(RunSummary& summary, std::size_t slot, const WriteOutcome& outcome) {
+  if (outcome.records > 0) {
+    ++summary.written[slot];
+    summary.records += outcome.records;
+    return;
+  }
+  const std::string_view reason = outcome.reason.empty() ? std::string_view("the writer wrote nothing for it") : outcome.reason;
+  for (NotWritten& n : summary.not_written[slot])
+    if (n.reason == reason) {
+      ++n.count;
+      return;
+    }
+  summary.not_written[slot].push_back({std::string(reason), 1});
+}
+
 class OneRun {
  public:
   OneRun(Services& services, RunHooks& hooks, const RunInputs& inputs, Writer* given_writer)
@@ -104,6 +120,8 @@ class OneRun {
     try {
       if (make_reader_and_writer()) {
         m_summary.cancelled = convert_files();
+        report_unread_records();
+        m_window->set_summary(not_written_lines(m_summary));
         for (int i = 0; i < 3; ++i) m_services.beep();
       } else {
         m_summary.checks_passed = false;
@@ -218,18 +236,31 @@ class OneRun {
       m_services.process_events();
       if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
       if (entity.last_vertex() != -1) {
-        ++m_summary.written[kind_slot(entity.kind)];
+        ++m_summary.read;
+        const std::size_t slot = kind_slot(entity.kind);  // the writer may change the kind
         m_summary.vertices += entity.last_vertex() + 1;
         m_hooks.entity_written(entity);
         m_writer->set_input_record(m_reader->current_record());
-        m_writer->write(entity);
-      } else {
+        count_outcome(m_summary, slot, m_writer->write(entity));
+      } else if (!m_reader->at_end()) {
+        // The call that meets the end of the file gives no entity; any other without a vertex is one.
+        ++m_summary.read;
         ++m_summary.empty;
       }
       if (window.cancel()) return true;
       entity.clear();
     } while (!m_reader->at_end());
     return false;
+  }
+
+  // What could not be read is told once per kind of record, with its count.
+  void report_unread_records() {
+    for (const UnreadRecords& unread : m_reader->unread_records()) {
+      m_summary.not_read += unread.count;
+      m_services.message_box("Quillon", format_integer(unread.count) + (unread.count == 1 ? " record" : " records") +
+                                            " of " + unread.what + " could not be read",
+                             MsgIcon::Exclamation, MsgButtons::OK);
+    }
   }
 
   // The end of every run: after a failed path check, at the end, and after an error. Every step

@@ -27,13 +27,24 @@ struct RunInputs {
 // Counts by kind code (0..6; 5 unused, 7 = any other code).
 using KindCounts = std::array<std::int64_t, 8>;
 
+// Entities of one kind that the writer left out for one reason.
+struct NotWritten {
+  std::string reason;
+  std::int64_t count = 0;
+};
+
 struct RunSummary {
   bool checks_passed = false;  // false: a path check failed and its message was shown
   bool cancelled = false;
   int files = 0;
   std::int64_t calls = 0;     // next_entity calls
-  KindCounts written{};       // entities handed to the writer, by kind
-  std::int64_t empty = 0;     // calls that gave no vertex
+  std::int64_t read = 0;      // entities read: every call but the one that meets the end of a file
+  KindCounts written{};       // entities the writer wrote, by kind
+  std::int64_t records = 0;   // the records they became
+  // Entities the writer left out, by kind: each reason it gave, with its count.
+  std::array<std::vector<NotWritten>, 8> not_written;
+  std::int64_t empty = 0;     // entities read without a vertex (not handed to the writer)
+  std::int64_t not_read = 0;  // input records the reader passed over, unreadable
   std::int64_t vertices = 0;  // vertices handed to the writer
   // The extent labels' final texts.
   std::string min_x, min_y, max_x, max_y;

@@ -11,6 +11,12 @@ namespace quillon {
 
 class FieldSelection;
 
+// Input records a reader met and could not read, of one kind ("shape type 99").
+struct UnreadRecords {
+  std::string what;
+  std::int64_t count = 0;
+};
+
 class Reader {
  public:
   virtual ~Reader() = default;
@@ -41,6 +47,10 @@ class Reader {
   // The coordinate system the input says it is in, as any text CoordinateSystem::from_text takes
   // (a Shapefile's .prj, a GIS layer's WKT); empty when it says none. Known once a file is set.
   virtual std::string coordinate_system() const { return {}; }
+
+  // The records passed over so far because they could not be read, one item per kind of record;
+  // the run reports each once, at its end.
+  virtual std::vector<UnreadRecords> unread_records() const { return {}; }
 
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.

@@ -65,11 +65,11 @@ void ReprojectingWriter::settle() {
   if (m_output.known()) m_writer.set_coordinate_system(m_output);
 }
 
-void ReprojectingWriter::write(Entity& entity) {
+WriteOutcome ReprojectingWriter::write(Entity& entity) {
   settle();
   ++m_entities;
   if (m_transform) reproject(entity);
-  m_writer.write(entity);
+  return m_writer.write(entity);
 }
 
 void ReprojectingWriter::finish() {

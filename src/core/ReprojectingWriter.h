@@ -35,7 +35,7 @@ class ReprojectingWriter : public Writer {
   const std::string& filename() const override { return m_writer.filename(); }
   std::vector<std::string> output_files(const std::string& path) const override { return m_writer.output_files(path); }
   void set_input_record(std::int32_t record) override { m_writer.set_input_record(record); }
-  void write(Entity& entity) override;
+  WriteOutcome write(Entity& entity) override;
   void finish() override;
 
  private:

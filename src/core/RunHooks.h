@@ -29,6 +29,8 @@ class ProgressWindow {
   // True only after the user confirmed a cancel.
   virtual bool cancel() const { return false; }
   virtual void end_state() {}
+  // The lines that close the run's summary: what was not written, and why. Empty when all was.
+  virtual void set_summary(const std::vector<std::string>& lines) { (void)lines; }
   virtual bool visible() const { return false; }
   virtual void hide_window() {}
   virtual void show_modal() {}

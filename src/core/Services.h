@@ -59,6 +59,14 @@ enum class ScanKind { Layers, Database };
 // Where CDF point entities go (PointOutputDialog).
 enum class PointEntities { WriteToPts, Ignore };
 
+// The answers of the shape-type question (ShapeTypeDialog): the one shape type of a new
+// Shapefile, or Both: the polylines in the named set, the points and texts in a second set.
+namespace shape_choice {
+inline constexpr int Points = 1;
+inline constexpr int Polyline = 3;
+inline constexpr int Both = 4;
+}  // namespace shape_choice
+
 // The three fields of the township/range writer's table (GridFieldsDialog).
 struct TownshipRangeFields {
   std::string township;
@@ -115,7 +123,7 @@ class Services {
 
   // Format questions.
   virtual PointEntities ask_point_entities() { return PointEntities::WriteToPts; }      // PointOutputDialog
-  virtual int ask_shape_type() { return 3; }  // ShapeTypeDialog: 1 "Points or Text", 3 "Polyline"
+  virtual int ask_shape_type() { return shape_choice::Polyline; }  // ShapeTypeDialog: a shape_choice
   // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.
   virtual void choose_attribute_fields(FieldSelection& selection) { (void)selection; }
   // The GIS writers' layer layout and curves.

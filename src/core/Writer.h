@@ -2,12 +2,23 @@
 // The writer side of the contract the conversion run drives.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Entity.h"
 #include "geo/CoordinateSystem.h"
 
 namespace quillon {
+
+// What a writer made of one entity: the records it wrote for it, or none and why.
+struct WriteOutcome {
+  std::int64_t records = 0;
+  // When no record was written: why, and what the user can do instead. Fixed text, never freed.
+  std::string_view reason;
+
+  static constexpr WriteOutcome written(std::int64_t count) { return {count, {}}; }
+  static constexpr WriteOutcome not_written(std::string_view why) { return {0, why}; }
+};
 
 class Writer {
  public:
@@ -20,8 +31,9 @@ class Writer {
   virtual const std::string& filename() const = 0;
   // Every file that set_filename(path) creates or replaces (side files included).
   virtual std::vector<std::string> output_files(const std::string& path) const { return {path}; }
-  // Appends the entity (at least one vertex) to the output; may change it (arc expansion).
-  virtual void write(Entity& entity) = 0;
+  // Appends the entity (at least one vertex) to the output; may change it (arc expansion). Says
+  // how many records it became, or why it was left out.
+  virtual WriteOutcome write(Entity& entity) = 0;
   // The system of the coordinates that follow, once, after set_filename and before the first
   // write (or before finish when nothing is written). Formats that carry a system keep it.
   virtual void set_coordinate_system(const CoordinateSystem& system) { (void)system; }

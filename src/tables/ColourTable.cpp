@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tables/Colours.h"
 #include "util/Error.h"
 #include "util/Paths.h"
 
@@ -44,6 +45,20 @@ std::int32_t ColourTable::rgb_for(std::int16_t index) {
     if (offset + k < m_bytes.size()) b[k] = m_bytes[offset + k];
   if (m_order == 'I') return static_cast<std::int32_t>(b[0] + 256 * b[1] + 65536 * b[2]);
   return static_cast<std::int32_t>(65536 * b[0] + 256 * b[1] + b[2]);
+}
+
+std::uint8_t nearest_colour_index(std::int32_t rgb) {
+  std::uint8_t best = 1;
+  double best_distance = -1;
+  for (int i = 1; i < 256; ++i) {
+    const AciColour& c = kStandardAci[i];
+    const double d = colour_distance(rgb, c.red + 256 * c.green + 65536 * c.blue);
+    if (best_distance < 0 || d < best_distance) {
+      best_distance = d;
+      best = static_cast<std::uint8_t>(i);
+    }
+  }
+  return best;
 }
 
 std::vector<unsigned char> standard_colour_table_bytes() {

@@ -40,6 +40,10 @@ struct AciColour {
 };
 extern const AciColour kStandardAci[256];
 
+// The index 1 to 255 of the standard palette nearest to rgb, by colour_distance; on equal
+// distance the lower index.
+std::uint8_t nearest_colour_index(std::int32_t rgb);
+
 // The bytes of a colour table file holding kStandardAci in Motorola order.
 std::vector<unsigned char> standard_colour_table_bytes();
 

@@ -80,22 +80,37 @@ std::string just_letters(std::uint8_t code) {
   return letters;
 }
 
+namespace {
+// The halves of a justification code by their letters; -1 for a letter of the other half.
+int vertical_half(char letter) {
+  switch (letter) {
+    case 'B': return 0x10;
+    case 'C': return 0x20;
+    case 'T': return 0x30;
+    default: return -1;
+  }
+}
+int horizontal_half(char letter) {
+  switch (letter) {
+    case 'L': return 0;
+    case 'C': return 1;
+    case 'R': return 2;
+    default: return -1;
+  }
+}
+}  // namespace
+
 std::uint8_t parse_just(std::string_view text) {
   const std::string_view t = trim_spaces(text);
   if (t.empty()) return 0;
-  std::uint8_t code = 0;
-  switch (t.front()) {
-    case 'B': code = 0x10; break;
-    case 'C': code = 0x20; break;
-    case 'T': code = 0x30; break;
-    default: break;
-  }
-  switch (t.back()) {
-    case 'C': code |= 1; break;
-    case 'R': code |= 2; break;
-    default: break;
-  }
-  return code;
+  // Vertical letter first ("BL") or horizontal first ("LB", as just_letters writes): the letters
+  // tell which, as only C belongs to both halves.
+  const int v_first = vertical_half(t.front()), h_last = horizontal_half(t.back());
+  if (v_first >= 0 && h_last >= 0) return static_cast<std::uint8_t>(v_first | h_last);
+  const int h_first = horizontal_half(t.front()), v_last = vertical_half(t.back());
+  if (h_first >= 0 && v_last >= 0) return static_cast<std::uint8_t>(v_last | h_first);
+  // Neither order reads whole: each letter counts for the half it belongs to, vertical first.
+  return static_cast<std::uint8_t>((v_first > 0 ? v_first : 0) | (h_last > 0 ? h_last : 0));
 }
 
 }  // namespace quillon

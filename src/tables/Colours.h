@@ -42,7 +42,7 @@ std::int32_t colour_name_rgb(std::string_view text);
 
 // Two letters, horizontal first ("LB", "CC", "RT").
 std::string just_letters(std::uint8_t code);
-// Vertical letter first, horizontal letter last: "BL" 0x10, "TR" 0x32, "CC" 0x21.
+// Either letter order: "BL" and "LB" 0x10, "TR" and "RT" 0x32, "CC" 0x21.
 std::uint8_t parse_just(std::string_view text);
 
 }  // namespace quillon

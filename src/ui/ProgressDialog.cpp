@@ -60,6 +60,10 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   image_label = new QLabel(this);
   image_label->setObjectName("image_label");
   image_label->setPixmap(QIcon(":/quillon/quillon.png").pixmap(32, 32));
+  summary_label = new QLabel(this);
+  summary_label->setObjectName("summary_label");
+  summary_label->setWordWrap(true);
+  summary_label->hide();
   auto* line1 = new QFrame(this);
   line1->setObjectName("separator_line");
   line1->setFrameShape(QFrame::HLine);
@@ -88,6 +92,7 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   layout->addWidget(static_labels[0]);
   layout->addWidget(gauge);
   layout->addLayout(extents);
+  layout->addWidget(summary_label);
   layout->addWidget(line1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -129,6 +134,13 @@ void ProgressDialog::end_state() {
   done_button->setDefault(true);
   m_gauge = gauge->maximum();
   show_figures(true);
+}
+
+void ProgressDialog::set_summary(const std::vector<std::string>& lines) {
+  QStringList texts;
+  for (const std::string& line : lines) texts << QString::fromStdString(line);
+  summary_label->setText(texts.join('\n'));
+  summary_label->setVisible(!texts.isEmpty());
 }
 
 void ProgressDialog::hide_window() {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/RunHooks.h"
 
@@ -31,6 +32,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   QPushButton* cancel_button;
   QPushButton* done_button;
   QLabel* image_label;
+  QLabel* summary_label;  // what the run could not write, shown at its end; hidden when nothing
 
   // The run's hook.
   void set_hourglass(bool on) override;
@@ -44,6 +46,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   void set_gauge(float value) override;
   bool cancel() const override { return m_cancel; }
   void end_state() override;
+  void set_summary(const std::vector<std::string>& lines) override;
   bool visible() const override { return isVisible(); }
   void hide_window() override;
   void show_modal() override;

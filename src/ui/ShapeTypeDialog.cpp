@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/Services.h"
 #include "ui/DialogParts.h"
 
 namespace quillon {
@@ -20,13 +21,15 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
       50, this);
   point_option = detail::named_option("Points or Text", "optPoint", this);
   polyline_option = detail::named_option("Polyline", "optPolyline", this);
+  both_option = detail::named_option("Both", "optBoth", this);
+  both_option->setToolTip("Polylines to this file, points and text to a second one beside it: NAME_points.shp");
   polyline_option->setChecked(true);
   continue_button = detail::default_button("Continue", "continue_button", this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_label);
   layout->addWidget(text_label);
-  layout->addWidget(detail::option_frame(this, {point_option, polyline_option}));
+  layout->addWidget(detail::option_frame(this, {point_option, polyline_option, both_option}));
   layout->addLayout(detail::right_aligned(continue_button));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -34,7 +37,10 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
 }
 
 int ShapeTypeDialog::shape_type() const {
-  return result() == QDialog::Accepted && point_option->isChecked() ? 1 : 3;
+  if (result() != QDialog::Accepted) return shape_choice::Polyline;
+  if (point_option->isChecked()) return shape_choice::Points;
+  if (both_option->isChecked()) return shape_choice::Both;
+  return shape_choice::Polyline;
 }
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #pragma once
-// ShapeTypeDialog: the one shape type a new Shapefile output holds.
+// ShapeTypeDialog: the one shape type a new Shapefile output holds, or Both: a second set beside
+// it for the points and texts.
 #include <QDialog>
 
 class QLabel;
@@ -17,9 +18,10 @@ class ShapeTypeDialog : public QDialog {
   QLabel* text_label;
   QRadioButton* point_option;
   QRadioButton* polyline_option;
+  QRadioButton* both_option;
   QPushButton* continue_button;
 
-  /// 1 when Continue was pressed with "Points or Text" selected, else 3 (the close box keeps Polyline).
+  /// The shape_choice of the option selected when Continue was pressed; the close box keeps Polyline.
   int shape_type() const;
 };
 

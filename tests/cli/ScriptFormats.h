@@ -98,8 +98,9 @@ class ScriptWriter : public Writer {
           << " pts=" << (m_services.ask_point_entities() == PointEntities::WriteToPts ? "yes" : "no") << "\r\n";
   }
   const std::string& filename() const override { return m_filename; }
-  void write(Entity& entity) override {
+  WriteOutcome write(Entity& entity) override {
     m_out << std::to_string(entity.kind) + " " + entity.layer + " " + entity.code + " " + std::to_string(entity.last_vertex() + 1) + "\r\n";
+    return WriteOutcome::written(1);
   }
   void finish() override {
     m_out << "END\r\n";

@@ -30,9 +30,10 @@ class InterruptingWriter : public Writer {
   void set_filename(const std::string& path) override { m_writer->set_filename(path); }
   const std::string& filename() const override { return m_writer->filename(); }
   std::vector<std::string> output_files(const std::string& path) const override { return m_writer->output_files(path); }
-  void write(Entity& entity) override {
-    m_writer->write(entity);
+  WriteOutcome write(Entity& entity) override {
+    const WriteOutcome outcome = m_writer->write(entity);
     if (++m_written == m_at) std::raise(SIGINT);
+    return outcome;
   }
   void set_input_record(std::int32_t record) override { m_writer->set_input_record(record); }
   void finish() override { m_writer->finish(); }
@@ -109,7 +110,7 @@ TEST(CtrlC, StopsAfterTheEntityInHandAndTheOutputIsWhole) {
   EXPECT_TRUE(flag_set);
   EXPECT_EQ(code, exit_code::Cancelled);
   EXPECT_NE(json.find("\"cancelled\": true"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"read\": 250, \"written\": 250, \"skipped\": 0"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"read\": 250, \"written\": 250, \"records\": 250"), std::string::npos) << json;
   EXPECT_EQ(read_file_bytes(dir.file("note")),
             "\nquillon-cli: cancelling after the entity in hand (Ctrl-C again to stop at once)\n");
 

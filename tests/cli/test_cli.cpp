@@ -212,16 +212,87 @@ TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
   const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
   EXPECT_EQ(json,
             "{\"input\": \"" + kExample + "\", \"output\": \"field.shp\", \"from\": \"asc\", \"to\": \"shp\", "
-            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 14, \"skipped\": 0, "
-            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 8, \"circle\": 0, \"arc\": 0}}, "
+            "\"files\": 1, \"cancelled\": false, \"entities\": {\"read\": 14, \"written\": 6, \"records\": 6, "
+            "\"not_written\": {\"text\": {\"count\": 8, \"reason\": \"a PolyLine Shapefile holds no points or texts; "
+            "choose Points, or Both\"}}, \"skipped\": 0, \"not_read\": 0, "
+            "\"written_by_kind\": {\"points\": 0, \"lines\": 0, \"polyline\": 6, \"text\": 0, \"circle\": 0, \"arc\": 0}}, "
             "\"vertices\": 64, \"extents\": {\"minx\": 500500, \"miny\": 6000600, \"maxx\": 504500, \"maxy\": 6004600}, "
             "\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"], "
             "\"codes\": [\"0300000\", \"0500000\", \"0500000\", \"\", \"\", \"0700000\"], \"seconds\": S}\n");
   for (const char* name : {"field.shp", "field.shx", "field.dbf"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  // The texts a PolyLine set cannot hold end the run with a warning, and it still succeeds.
+  EXPECT_NE(r.err.find("quillon-cli: warning: 8 texts not written: a PolyLine Shapefile holds no points or texts; "
+                       "choose Points, or Both\n"),
+            std::string::npos)
+      << r.err;
   // The matches went to the settings under XDG_CONFIG_HOME.
   const std::string ini = read_file_bytes(dir.file("config/quillon/Quillon.ini"));
   EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
+}
+
+TEST(QuillonCli, ShapeTypeBothLeavesNothingOut) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  TempDir dir;
+  const ProgramRun polyline = run_program(dir, {"convert", kExample, "lines.shp", "--match", "none"});
+  ASSERT_EQ(polyline.code, 0) << polyline.err;
+  EXPECT_EQ(polyline.out.substr(0, polyline.out.find(" in ")),
+            "6 entities written to lines.shp (polyline 6), 8 not written (text 8)");
+  const ProgramRun both = run_program(dir, {"convert", kExample, "field.shp", "--match", "none", "--shape-type", "both"});
+  ASSERT_EQ(both.code, 0) << both.err;
+  EXPECT_EQ(both.out.substr(0, both.out.find(" in ")), "14 entities written to field.shp (polyline 6, text 8)");
+  EXPECT_EQ(both.err.find("warning"), std::string::npos) << both.err;
+  for (const char* name : {"field.shp", "field.shx", "field.dbf", "field_points.shp", "field_points.shx", "field_points.dbf"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+  const ProgramRun points = run_program(dir, {"info", "field_points.shp", "--json"});
+  ASSERT_EQ(points.code, 0) << points.err;
+  EXPECT_NE(points.out.find("\"points\": 8,"), std::string::npos) << points.out;
+}
+
+// The number after "key": in a JSON text; -1 when the key is not there.
+std::int64_t json_count(const std::string& json, const std::string& key) {
+  std::smatch m;
+  if (!std::regex_search(json, m, std::regex("\"" + key + "\": ([0-9]+)"))) return -1;
+  return std::stoll(m[1]);
+}
+
+std::int64_t feature_count(const TempDir& dir, const std::string& shp) {
+  const std::string out = dir.file("ogrinfo.txt");
+  const int status = std::system(("ogrinfo -ro -so -al " + shell_quote(dir.file(shp)) + " >" + shell_quote(out) + " 2>&1").c_str());
+  const std::string text = read_file_bytes(out);
+  EXPECT_EQ(status, 0) << text;
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex("Feature Count: ([0-9]+)"))) {
+    ADD_FAILURE() << text;
+    return -1;
+  }
+  return std::stoll(m[1]);
+}
+
+TEST(QuillonCli, EveryCorpusDrawingIsAccountedForInBothShapefiles) {
+  if (!has_reader_and_writer("dxf") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs dxf and shp";
+  const std::filesystem::path corpus = std::filesystem::path(QUILLON_CORPUS_DIR) / "dxf";
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
+  int drawings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    TempDir dir;
+    const ProgramRun r = run_program(
+        dir, {"convert", entry.path().string(), "out.shp", "--shape-type", "both", "--match", "none", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    ++drawings;
+    const std::int64_t written = json_count(r.out, "written"), records = json_count(r.out, "records");
+    const std::int64_t features = feature_count(dir, "out.shp") + feature_count(dir, "out_points.shp");
+    EXPECT_EQ(written, features) << r.out;
+    EXPECT_EQ(records, features) << r.out;
+    // Every entity read is written, left out with a reason, or empty.
+    std::int64_t not_written = 0;
+    const std::regex count("\"count\": ([0-9]+)");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), count), end; it != end; ++it) not_written += std::stoll((*it)[1]);
+    EXPECT_EQ(written + not_written + json_count(r.out, "skipped"), json_count(r.out, "read")) << r.out;
+    EXPECT_EQ(not_written == 0, r.err.find("warning") == std::string::npos) << r.err;
+  }
+  EXPECT_GT(drawings, 0);
 }
 
 TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
@@ -265,6 +336,27 @@ TEST(QuillonCli, ColourTableOptionReplacesTheOneBesideTheProgram) {
   const ProgramRun mine = run_program(dir, {"info", "line.dxf", "--entities", "--colour-table", "mine.tbl"});
   ASSERT_EQ(mine.code, 0) << mine.err;
   EXPECT_NE(mine.out.find("\"colour\": 1, \"rgb\": 66051,"), std::string::npos) << mine.out;
+}
+
+TEST(QuillonCli, ColoursCarryAcrossFormats) {
+  if (!has_reader_and_writer("dxf") || !has_reader_and_writer("asc") || !has_reader_and_writer("shp"))
+    GTEST_SKIP() << "needs dxf, asc and shp";
+  TempDir dir;
+  std::string black = kRedLine;
+  black.replace(black.find(" 62\r\n1\r\n"), 9, " 62\r\n7\r\n");
+  dir.write("black.dxf", black);
+  dir.write("red.asc", test::cr_lf({"LINE, , , , ,RED", "XY,1,2", "XY,3,4"}));
+  // Colour 7 draws black on the white of a map: black in Landmark ASCII and in a Shapefile's table.
+  ASSERT_EQ(run_program(dir, {"convert", "black.dxf", "black.asc", "-q", "--match", "none"}).code, 0);
+  EXPECT_NE(read_file_bytes(dir.file("black.asc")).find("LINE, , , , ,BLACK\r\n"), std::string::npos);
+  ASSERT_EQ(run_program(dir, {"convert", "black.dxf", "black.shp", "-q", "--match", "none"}).code, 0);
+  const std::string table = read_file_bytes(dir.file("black.dbf"));
+  EXPECT_NE(table.find("BLACK"), std::string::npos);
+  EXPECT_EQ(table.find("WHITE"), std::string::npos);
+  // A RED Landmark line has no colour number: DXF gets the index nearest its RGB, 1.
+  ASSERT_EQ(run_program(dir, {"convert", "red.asc", "red.dxf", "-q", "--match", "none"}).code, 0);
+  const std::string dxf = read_file_bytes(dir.file("red.dxf"));
+  EXPECT_NE(dxf.find("POLYLINE\r\n  8\r\nRED\r\n  6\r\nCONTINUOUS\r\n 62\r\n1\r\n"), std::string::npos) << dxf;
 }
 
 TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {

@@ -49,7 +49,8 @@ TEST(CliConvert, JsonSummaryCountsEveryEntityByKind) {
   const std::string json = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "\"seconds\": S");
   EXPECT_EQ(json, "{\"input\": \"" + in + "\", \"output\": \"" + out +
                       "\", \"from\": \"asc\", \"to\": \"asc\", \"files\": 1, \"cancelled\": false, "
-                      "\"entities\": {\"read\": 4, \"written\": 3, \"skipped\": 1, \"written_by_kind\": "
+                      "\"entities\": {\"read\": 4, \"written\": 3, \"records\": 3, \"not_written\": {}, "
+                      "\"skipped\": 1, \"not_read\": 0, \"written_by_kind\": "
                       "{\"points\": 0, \"lines\": 0, \"polyline\": 2, \"text\": 1, \"circle\": 0, \"arc\": 0}}, "
                       "\"vertices\": 5, \"extents\": {\"minx\": -2, \"miny\": 0, \"maxx\": 1234567.89, \"maxy\": 7}, "
                       "\"layers\": [\"A\", \"B\"], \"codes\": [], \"seconds\": S}\n");

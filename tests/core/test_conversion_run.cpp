@@ -31,6 +31,8 @@ struct Script {
   bool finish_raises = false;
   int calls = 0;
   std::vector<Entity> written;
+  std::map<std::uint8_t, std::string> refused;  // kinds the writer leaves out, with its reason
+  std::vector<std::string> summary;             // the lines the progress window was given at the end
   std::vector<std::array<std::string, 4>> extents;  // min_x, min_y, max_x, max_y after each rewrite
   void add(std::string line) { log.push_back(std::move(line)); }
   int count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
@@ -85,9 +87,13 @@ class FakeWriter : public Writer {
     test::write_file_bytes(path, "");
   }
   const std::string& filename() const override { return m_path; }
-  void write(Entity& e) override {
+  // One record a vertex, unless the kind is refused.
+  WriteOutcome write(Entity& e) override {
     m_s.add("write");
     m_s.written.push_back(e);
+    const auto refused = m_s.refused.find(e.kind);
+    if (refused != m_s.refused.end()) return WriteOutcome::not_written(refused->second);
+    return WriteOutcome::written(e.last_vertex() + 1);
   }
   void finish() override {
     m_s.add("writer.finish");
@@ -116,6 +122,7 @@ class RecordingProgress : public LabelProgressWindow {
   void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
   bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
   void end_state() override { m_s.add("progress.end"); }
+  void set_summary(const std::vector<std::string>& lines) override { m_s.summary = lines; }
   bool visible() const override { return m_visible; }
   void hide_window() override {
     m_s.add("progress.hide");
@@ -337,7 +344,9 @@ TEST_F(ConversionRunTest, AnEmptyInputStillGetsOneCall) {
   const RunSummary summary = run();
   EXPECT_EQ(m_script.count("next"), 1);
   EXPECT_EQ(summary.calls, 1);
-  EXPECT_EQ(summary.empty, 1);
+  // The one call meets the end of the file: it gave no entity, empty or not.
+  EXPECT_EQ(summary.read, 0);
+  EXPECT_EQ(summary.empty, 0);
   EXPECT_TRUE(m_script.written.empty());
   EXPECT_EQ(m_services.beeps, 3);
   EXPECT_TRUE(m_script.has("writer.finish"));
@@ -347,13 +356,43 @@ TEST_F(ConversionRunTest, TheWriterGetsOnlyEntitiesWithVertices) {
   Entity x_only;
   x_only.set_x(0, 1);
   x_only.set_x(1, 2);
-  m_script.entities[m_in] = {x_only, shape(kind::Points, {{7, 8}}), shape(kind::Polyline, {})};
+  m_script.entities[m_in] = {x_only, shape(kind::Polyline, {}), shape(kind::Points, {{7, 8}})};
   const RunSummary summary = run();
   ASSERT_EQ(m_script.written.size(), 1u);
   EXPECT_EQ(m_script.written[0].x(0), 7);
   EXPECT_EQ(summary.calls, 3);
+  EXPECT_EQ(summary.read, 3);
   EXPECT_EQ(summary.empty, 2);
   EXPECT_EQ(summary.written[kind::Points], 1);
+}
+
+TEST_F(ConversionRunTest, WhatTheWriterLeavesOutIsCountedByKindWithItsReason) {
+  m_script.refused = {{kind::Points, "no points here"}, {kind::Text, "no points here"}, {kind::Circle, "no circles"}};
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Polyline, {{0, 0}, {1, 1}, {2, 2}}),
+                             shape(kind::Points, {{2, 2}}), shape(kind::Text, {{3, 3}}), shape(kind::Circle, {{4, 4}}),
+                             shape(kind::Lines, {{5, 5}, {6, 6}})};
+  const RunSummary summary = run();
+  EXPECT_EQ(summary.read, 6);
+  EXPECT_EQ(summary.written[kind::Polyline], 1);
+  EXPECT_EQ(summary.written[kind::Lines], 1);
+  EXPECT_EQ(summary.written[kind::Points], 0);
+  EXPECT_EQ(summary.records, 5);
+  ASSERT_EQ(summary.not_written[kind::Points].size(), 1u);
+  EXPECT_EQ(summary.not_written[kind::Points][0].count, 2);
+  EXPECT_EQ(summary.not_written[kind::Points][0].reason, "no points here");
+  EXPECT_EQ(summary.not_written[kind::Text][0].count, 1);
+  EXPECT_EQ(summary.not_written[kind::Circle][0].reason, "no circles");
+  EXPECT_TRUE(summary.not_written[kind::Polyline].empty());
+  // The progress window's closing lines: one per reason, the kinds it held back named.
+  EXPECT_EQ(m_script.summary, (std::vector<std::string>{"2 points and 1 text not written: no points here",
+                                                        "1 circle not written: no circles"}));
+}
+
+TEST_F(ConversionRunTest, NothingLeftOutLeavesTheSummaryEmpty) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}})};
+  m_script.summary = {"stale"};
+  run();
+  EXPECT_TRUE(m_script.summary.empty());
 }
 
 TEST_F(ConversionRunTest, EachEntityArrivesCleared) {

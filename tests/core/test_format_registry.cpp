@@ -13,7 +13,7 @@ class NullWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_path = path; }
   const std::string& filename() const override { return m_path; }
-  void write(Entity&) override {}
+  WriteOutcome write(Entity&) override { return WriteOutcome::written(1); }
 
  private:
   std::string m_path;

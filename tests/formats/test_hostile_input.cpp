@@ -24,7 +24,10 @@ class DiscardingWriter : public Writer {
  public:
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity& entity) override { m_vertices += entity.last_vertex() + 1; }
+  WriteOutcome write(Entity& entity) override {
+    m_vertices += entity.last_vertex() + 1;
+    return WriteOutcome::written(1);
+  }
   std::int64_t vertices() const { return m_vertices; }
 
  private:

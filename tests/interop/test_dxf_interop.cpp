@@ -244,3 +244,71 @@ doc.saveas(path)
     }
   }
 }
+
+// The colour of every index 1 to 255 as we read it equals the pen colour GDAL gives the same line.
+TEST_F(DxfInterop, EveryColourIndexHasGdalsRgb) {
+  const std::string generator = dir.write("colours.py", R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R12")
+msp = doc.modelspace()
+for i in range(1, 256):
+    msp.add_line((i, 0), (i, 1), dxfattribs={"color": i})
+doc.saveas(sys.argv[1])
+)PY");
+  const std::string path = dir.file("colours.dxf");
+  const Outcome made = run(std::string(QUILLON_PYTHON) + " " + shell_word(generator) + " " + shell_word(path));
+  ASSERT_EQ(made.status, 0) << made.output;
+  const Outcome info = run("ogrinfo -ro -al " + shell_word(path));
+  ASSERT_EQ(info.status, 0) << info.output;
+  std::vector<std::int32_t> gdal;  // in file order, one a line
+  for (std::size_t at = 0; (at = info.output.find("PEN(c:#", at)) != std::string::npos; at += 7) {
+    const std::string hex = info.output.substr(at + 7, 6);
+    const auto byte = [&hex](int i) { return std::stoi(hex.substr(static_cast<std::size_t>(2 * i), 2), nullptr, 16); };
+    gdal.push_back(byte(0) + 256 * byte(1) + 65536 * byte(2));
+  }
+  const auto ours = test::read_entities(path, services);
+  ASSERT_EQ(gdal.size(), 255u);
+  ASSERT_EQ(ours.size(), 255u);
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].colour, static_cast<int>(i + 1));
+    EXPECT_EQ(ours[i].rgb, gdal[i]) << "colour " << i + 1;
+  }
+  EXPECT_EQ(ours[6].rgb, 0);  // 7 is black
+}
+
+TEST_F(DxfInterop, PeersSeeOurClosedPolylinesClosed) {
+  auto square = make_entity(kind::Polyline, "LEASES", {{1, 1, 0}, {5, 1, 0}, {5, 5, 0}, {1, 5, 0}});
+  square.closed = 255;
+  auto open_line = make_entity(kind::Polyline, "ROADS", {{1, 1, 0}, {5, 1, 0}, {5, 5, 0}});
+  const std::string path = write("closed.dxf", {square, open_line});
+  peers_open(path);
+  const std::string check = dir.write("closed.py", R"PY(
+import sys, ezdxf
+for e in ezdxf.readfile(sys.argv[1]).modelspace().query("POLYLINE"):
+    print(e.dxf.layer, e.is_closed)
+)PY");
+  const Outcome ez = run(std::string(QUILLON_PYTHON) + " " + shell_word(check) + " " + shell_word(path));
+  ASSERT_EQ(ez.status, 0) << ez.output;
+  EXPECT_EQ(ez.output, "LEASES True\nROADS False\n");
+  // GDAL closes the ring back to its first vertex.
+  const Outcome gdal = run("ogrinfo -ro -al " + shell_word(path));
+  EXPECT_NE(gdal.output.find("LINESTRING Z (1 1 0,5 1 0,5 5 0,1 5 0,1 1 0)"), std::string::npos) << gdal.output;
+  EXPECT_NE(gdal.output.find("LINESTRING Z (1 1 0,5 1 0,5 5 0)\n"), std::string::npos) << gdal.output;
+}
+
+TEST_F(DxfInterop, LayerNamesOfOtherFormatsBecomeNamesEzdxfAccepts) {
+  // A Shapefile's layer field may hold anything: a web address, a path, a formula.
+  const std::vector<std::string> names = {"http://example.com/a?b=1", "C:\\maps\\north", "x<y>z", "a|b;c*d\"e`f=g"};
+  std::vector<Entity> es;
+  for (const auto& name : names) es.push_back(make_entity(kind::Points, name, {{1, 2, 0}}));
+  const std::string path = write("names.dxf", es);
+  peers_open(path);
+  const std::string check = dir.write("names.py", R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(sorted(layer.dxf.name for layer in doc.layers if layer.dxf.name not in ("0", "Defpoints")))
+)PY");
+  const Outcome ez = run(std::string(QUILLON_PYTHON) + " " + shell_word(check) + " " + shell_word(path));
+  ASSERT_EQ(ez.status, 0) << ez.output;
+  EXPECT_EQ(ez.output, "['C__maps_north', 'a_b_c_d_e_f_g', 'http___example.com_a_b_1', 'x_y_z']\n");
+}

@@ -83,15 +83,29 @@ struct ParseCase {
 
 class ParseJustCases : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseJustCases, VerticalFirstHorizontalLast) {
+TEST_P(ParseJustCases, LettersInEitherOrder) {
   EXPECT_EQ(parse_just(GetParam().text), GetParam().code) << '"' << GetParam().text << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseJustCases,
                          ::testing::Values(ParseCase{"BL", 0x10}, ParseCase{"TR", 0x32}, ParseCase{"CC", 0x21},
                                            ParseCase{" T ", 0x30}, ParseCase{"C", 0x21}, ParseCase{"bl", 0},
-                                           ParseCase{"", 0}, ParseCase{"   ", 0}, ParseCase{"LB", 0},
-                                           ParseCase{"BXR", 0x12}, ParseCase{"R", 0x02}));
+                                           ParseCase{"", 0}, ParseCase{"   ", 0}, ParseCase{"LB", 0x10},
+                                           ParseCase{"BXR", 0x12}, ParseCase{"R", 0x02}, ParseCase{"CB", 0x11},
+                                           ParseCase{"LC", 0x20}, ParseCase{"CR", 0x22}, ParseCase{"XY", 0}));
+
+TEST(Justification, EveryCodeReadsBackFromBothLetterOrders) {
+  // The nine placements a reader gives: bottom, middle or top, each left, centre or right.
+  for (std::uint8_t vertical : {0x10, 0x20, 0x30})
+    for (std::uint8_t horizontal : {0, 1, 2}) {
+      const auto code = static_cast<std::uint8_t>(vertical | horizontal);
+      const std::string written = just_letters(code);
+      const std::string reversed{written[1], written[0]};
+      EXPECT_EQ(parse_just(written), code) << written;
+      EXPECT_EQ(parse_just(reversed), code) << reversed;
+      EXPECT_EQ(just_letters(parse_just(written)), written);
+    }
+}
 
 class ColourTableTest : public ::testing::Test {
  protected:
@@ -178,7 +192,8 @@ TEST(StandardColourTable, TheFileBesideThePrograms) {
   EXPECT_EQ(table.rgb_for(2), rgb(255, 255, 0));    // yellow
   EXPECT_EQ(table.rgb_for(3), rgb(0, 255, 0));      // green
   EXPECT_EQ(table.rgb_for(5), rgb(0, 0, 255));      // blue
-  EXPECT_EQ(table.rgb_for(7), rgb(255, 255, 255));  // white
+  EXPECT_EQ(table.rgb_for(7), rgb(0, 0, 0));        // black: drawn dark on a light sheet
+  EXPECT_EQ(table.rgb_for(12), rgb(165, 0, 0));
   EXPECT_EQ(table.rgb_for(255), rgb(255, 255, 255));
   // Motorola order: blue, green, red in the file.
   EXPECT_EQ(static_cast<unsigned char>(bytes[3 * 1 + 3 + 2]), 255);

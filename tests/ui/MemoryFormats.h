@@ -51,9 +51,10 @@ class LineWriter : public Writer {
     m_out = std::fopen(path.c_str(), "wb");
   }
   const std::string& filename() const override { return m_name; }
-  void write(Entity& entity) override {
+  WriteOutcome write(Entity& entity) override {
     const std::string line = entity.layer + " " + std::to_string(entity.last_vertex() + 1) + "\r\n";
     if (m_out) std::fwrite(line.data(), 1, line.size(), m_out);
+    return WriteOutcome::written(1);
   }
   void finish() override {
     if (m_out) std::fclose(m_out);

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "TestServices.h"
 #include "formats/shp/ShpTestFiles.h"
@@ -101,6 +103,62 @@ class ConversionTest : public QObject {
     const std::string written = read_file_bytes(output);
     QVERIFY(written.size() > 100);
     QVERIFY(written == read_file_bytes(cli_output));
+  }
+
+  void shapefileOutputTellsWhatItLeftOut_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("points_set");
+    QTest::newRow("Polyline") << "optPolyline"
+                              << "8 texts not written: a PolyLine Shapefile holds no points or texts; choose Points, or Both"
+                              << false;
+    QTest::newRow("Points or Text") << "optPoint"
+                                    << "6 polylines not written: a Point Shapefile holds no lines; choose Polyline, or Both"
+                                    << false;
+    QTest::newRow("Both") << "optBoth" << QString() << true;
+  }
+
+  void shapefileOutputTellsWhatItLeftOut() {
+    QFETCH(QString, option);
+    QFETCH(QString, summary);
+    QFETCH(bool, points_set);
+    ConfigHome config;
+    TempDir dir;
+    FormatRegistry formats;
+    register_all_formats(formats);
+    TestServices services;
+    services.save_setting("CDFMAP", "Locations", "$CDF.MAP",
+                          dir.write("$CDF.MAP", cdf_map_bytes({{"0100001", "Lease Boundary", 1, 1}})));
+    const std::string input = dir.write("field.asc", field_map());
+    MainWindow window(formats, services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.input_format->setCurrentIndex(window.input_format->findText("Landmark ASCII File (*.asc)"));
+    window.output_format->setCurrentIndex(window.output_format->findText("ESRI Shapefile (*.shp)"));
+    window.input_file->setText(QString::fromStdString(input));
+    window.output_file->setText(QString::fromStdString(dir.file("field.shp")));
+
+    services.modal_handlers.push_back([&](QDialog& shown) {
+      shown.findChild<QRadioButton*>(option)->click();
+      QTest::mouseClick(shown.findChild<QPushButton*>("continue_button"), Qt::LeftButton);
+    });
+    services.modal_handlers.push_back(
+        [](QDialog& shown) { QTest::mouseClick(dynamic_cast<LayerMatchingDialog&>(shown).done_button, Qt::LeftButton); });
+    QString shown_summary = "not shown";
+    bool summary_visible = true;
+    services.modal_handlers.push_back([&](QDialog& shown) {
+      auto& progress = dynamic_cast<ProgressDialog&>(shown);
+      shown_summary = progress.summary_label->text();
+      summary_visible = progress.summary_label->isVisible();
+      QTest::mouseClick(progress.done_button, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.apply_button, Qt::LeftButton);
+
+    QCOMPARE(services.modal_shown, (std::vector<QString>{"ShapeTypeDialog", "LayerMatchingDialog", "ProgressDialog"}));
+    QCOMPARE(shown_summary, summary);
+    QCOMPARE(summary_visible, !summary.isEmpty());
+    QCOMPARE(std::filesystem::exists(dir.file("field_points.shp")), points_set);
+    QCOMPARE(std::filesystem::exists(dir.file("field_points.dbf")), points_set);
   }
 
   void multipleShapefilesThroughTheWindow() {

@@ -158,24 +158,27 @@ class FieldDialogsTest : public QObject {
   }
 
   void shapeType_data() {
-    QTest::addColumn<bool>("points");
+    QTest::addColumn<QString>("option");  // the option clicked, empty for none
     QTest::addColumn<bool>("press_continue");
     QTest::addColumn<int>("type");
-    QTest::newRow("Polyline by default") << false << true << 3;
-    QTest::newRow("Points or Text") << true << true << 1;
-    QTest::newRow("close box discards the choice") << true << false << 3;
+    QTest::newRow("Polyline by default") << QString() << true << shape_choice::Polyline;
+    QTest::newRow("Points or Text") << "optPoint" << true << shape_choice::Points;
+    QTest::newRow("Both") << "optBoth" << true << shape_choice::Both;
+    QTest::newRow("close box discards the choice") << "optPoint" << false << shape_choice::Polyline;
+    QTest::newRow("close box discards Both") << "optBoth" << false << shape_choice::Polyline;
   }
 
   void shapeType() {
-    QFETCH(bool, points);
+    QFETCH(QString, option);
     QFETCH(bool, press_continue);
     QFETCH(int, type);
     m_services->modal_handlers.push_back([&](QDialog& shown) {
       auto& d = static_cast<ShapeTypeDialog&>(shown);
       QCOMPARE(d.windowTitle(), QString("ESRI Shape File Type"));
       QCOMPARE(d.point_option->text(), QString("Points or Text"));
+      QCOMPARE(d.both_option->text(), QString("Both"));
       QVERIFY(d.polyline_option->isChecked());
-      if (points) d.point_option->click();
+      if (!option.isEmpty()) d.findChild<QRadioButton*>(option)->click();
       if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
     });
     QCOMPARE(m_services->ask_shape_type(), type);

@@ -35,8 +35,9 @@ void AsciiWriter::set_filename(const std::string& path) {
   if (!m_file) raise_error(err::FileAccess, "AsciiWriter", {path}, "cannot create the file");
 }
 
-void AsciiWriter::write(Entity& entity) {
+WriteOutcome AsciiWriter::write(Entity& entity) {
   if (m_file && m_written < kHeaderThreshold) write_header();
+  WriteOutcome outcome = WriteOutcome::written(1);
   switch (entity.kind) {
     case kind::Circle:
     case kind::Arc:
@@ -50,11 +51,26 @@ void AsciiWriter::write(Entity& entity) {
     case kind::Text:
       write_text(entity);
       break;
+    case kind::Points:
+      outcome = WriteOutcome::not_written("Landmark ASCII holds no points; choose DXF, CDF or Shapefile output for them");
+      break;
     default:
+      outcome = WriteOutcome::not_written("its kind has no Landmark ASCII record");
       break;
   }
   entity.clear();
+  return outcome;
 }
+
+namespace {
+// The colour word of an entity: its layer when that is the colour word of its own RGB (an entity
+// of a Landmark ASCII file, DARKGREEN and DARKBLUE too), else the palette name nearest its RGB.
+std::string colour_word(const Entity& entity) {
+  const std::string_view layer = trim_spaces(entity.layer);
+  if (colour_name_rgb(layer) == entity.rgb) return ascii_upper(std::string(layer));
+  return nearest_colour_name(entity.rgb);
+}
+}  // namespace
 
 void AsciiWriter::write_header() {
   const std::string name = file_name_part(strip_extension(m_filename));
@@ -63,7 +79,8 @@ void AsciiWriter::write_header() {
 }
 
 void AsciiWriter::write_line_block(const Entity& entity) {
-  put_line(std::string(asc::kLine) + ", , , , ," + nearest_colour_name(entity.rgb));
+  // A closed figure is a POLYGON block, which the reader reads back closed.
+  put_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + colour_word(entity));
   const std::int32_t last = entity.last_x();
   // A line per vertex, built on the stack with the numbers written in place.
   char line[asc::kXY.size() + 4 + 2 * kNumberTextCapacity];
@@ -86,7 +103,7 @@ void AsciiWriter::write_text(const Entity& entity) {
   // The text goes between the quotes unchanged: the format has no escape for commas or quotes.
   put_line(std::string(asc::kText) + ", '" + entity.text + "'," + format_number(entity.x(0)) + "," +
            format_number(entity.y(0)) + "," + format_integer(entity.text_size) + ",," + format_number(entity.text_angle) +
-           "," + just_letters(entity.justification) + ",," + nearest_colour_name(entity.rgb));
+           "," + just_letters(entity.justification) + ",," + colour_word(entity));
 }
 
 void AsciiWriter::put_line(std::string_view line) {

@@ -1,7 +1,7 @@
 #pragma once
-// AsciiWriter: the Landmark ASCII writer. Polylines become LINE blocks of XY lines, texts TEXT
-// lines, circles and arcs are expanded into LINE blocks first; colours are written as the nearest
-// palette name. Lines end with CR LF.
+// AsciiWriter: the Landmark ASCII writer. Polylines become LINE blocks of XY lines (POLYGON blocks
+// when closed), texts TEXT lines, circles and arcs are expanded into LINE blocks first; colours are
+// written as the nearest palette name. The format has no points. Lines end with CR LF.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -31,7 +31,7 @@ class AsciiWriter : public Writer {
   const std::string& filename() const override { return m_filename; }
   // Writes the METAFILE header before the first entity, then the entity's lines; points and
   // kinds without a record write nothing. The entity is cleared afterwards.
-  void write(Entity& entity) override;
+  WriteOutcome write(Entity& entity) override;
   // Writes out what is buffered and closes the file; a failure raises a file access error.
   void finish() override;
 

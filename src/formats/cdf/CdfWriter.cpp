@@ -31,8 +31,9 @@ void CdfWriter::set_filename(const std::string& path) {
   m_out.create(path);
 }
 
-void CdfWriter::write(Entity& entity) {
+WriteOutcome CdfWriter::write(Entity& entity) {
   if (!m_out.is_open()) raise_error(err::FileNameNotEntered, "CdfWriter", ErrorLocation{m_filename});
+  WriteOutcome outcome = WriteOutcome::written(1);
   for (;;) {
     if (entity.text_units.empty()) entity.text_units.assign(1, 'M');
     if (entity.code.empty()) entity.code = cdf::kDefaultHeaderCode;
@@ -48,18 +49,23 @@ void CdfWriter::write(Entity& entity) {
       case kind::Arc:
         m_arcs.expand(entity);
         continue;  // now a polyline, with the header worked out again
-      case kind::Points: write_points(entity); break;
-      default: break;  // kinds CDF has nothing for are dropped without a word
+      case kind::Points: outcome = write_points(entity); break;
+      default: outcome = WriteOutcome::not_written("its kind has no CDF record"); break;
     }
     break;
   }
   entity.clear();
+  return outcome;
 }
 
 void CdfWriter::write_figure(const Entity& entity, const std::string& header) {
   m_out.write_line(header);
-  // The pen-up line goes out even for a figure without vertices.
-  const std::int32_t last = entity.last_vertex();
+  // The pen-up line goes out even for a figure without vertices. A figure the header marks closed
+  // is drawn back to its first point by the reader: a last point repeating the first is left out,
+  // or every pass would add one.
+  std::int32_t last = entity.last_vertex();
+  const bool closed = header.size() == 1 + kCodeLength + 1 && header.back() == '1';
+  if (closed && last > 1 && entity.x(last) == entity.x(0) && entity.y(last) == entity.y(0)) --last;
   for (std::int32_t i = 0; i == 0 || i <= last; ++i) {
     char* line = m_out.begin_line(cdf::kCoordinateLineWidth);
     m_out.end_line(cdf::coordinate_line(line, i == 0 ? cdf::kPenUp : cdf::kPenDown, entity.y(i), entity.x(i)));
@@ -94,9 +100,10 @@ std::string points_path(const std::string& cdf_path) {
 
 std::vector<std::string> CdfWriter::output_files(const std::string& path) const { return {path, points_path(path)}; }
 
-void CdfWriter::write_points(const Entity& entity) {
+WriteOutcome CdfWriter::write_points(const Entity& entity) {
   if (!m_point_choice) m_point_choice = m_services.ask_point_entities();
-  if (*m_point_choice != PointEntities::WriteToPts) return;
+  if (*m_point_choice != PointEntities::WriteToPts)
+    return WriteOutcome::not_written("CDF holds no points, and they were not to go to the .pts file; choose to write them there");
   if (!m_points.is_open()) m_points.create(points_path(m_filename));
   // Every vertex of a point entity is a point of its own, so each gets a line.
   const std::int32_t last = entity.last_vertex();
@@ -104,6 +111,7 @@ void CdfWriter::write_points(const Entity& entity) {
     ++m_point_number;
     m_points.write_line(point_line(entity.x(i), entity.y(i), entity.text));
   }
+  return WriteOutcome::written(last + 1);
 }
 
 std::string CdfWriter::point_line(double x, double y, const std::string& text) const {

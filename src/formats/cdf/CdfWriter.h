@@ -25,7 +25,7 @@ class CdfWriter : public Writer {
   // vertex, a text as a header line and an 80-column text line, circles and arcs as polylines,
   // points to the ".pts" file (after asking, once, whether to keep them). Error 50001 before a
   // file name was set.
-  void write(Entity& entity) override;
+  WriteOutcome write(Entity& entity) override;
   // Completes and closes the CDF file and the point file; write errors reach the caller.
   void finish() override;
 
@@ -35,7 +35,7 @@ class CdfWriter : public Writer {
  private:
   void write_figure(const Entity& entity, const std::string& header);
   void write_text(const Entity& entity, const std::string& header);
-  void write_points(const Entity& entity);
+  WriteOutcome write_points(const Entity& entity);
   std::string point_line(double x, double y, const std::string& text) const;
 
   Services& m_services;

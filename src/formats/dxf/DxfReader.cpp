@@ -10,11 +10,10 @@ namespace quillon {
 
 namespace detail {
 
-std::uint8_t dxf_colour_byte(double value, bool reduce) {
-  if (!std::isfinite(value)) return 0;
-  double n = round_half_even(std::fabs(value));
-  if (reduce || n > 255) n = std::fmod(n, 255.0);
-  return static_cast<std::uint8_t>(n);
+int dxf_colour_number(double value) {
+  if (!std::isfinite(value)) return kByLayer;
+  const double n = round_half_even(std::fabs(value));
+  return n > 255 ? kByLayer : static_cast<int>(n);
 }
 
 }  // namespace detail
@@ -84,30 +83,35 @@ void DxfReader::scan_layers() {
   detail::DxfLineSource in;
   if (!in.open(m_filename))
     throw QuillonError(err::FileAccess, "DxfReader", "Cannot open the file", ErrorLocation{m_filename});
+  const char* in_table = "inside the LAYER table";
   std::string_view line;
-  // Header pass: the names after "  2" lines of the LAYER table, up to its ENDTAB.
+  // Header pass: the names (group 2) of the LAYER table's entries, up to its ENDTAB. A line that
+  // reads LAYER is a value, the table's name or an entry's record name: a group code follows it,
+  // and from there codes and values alternate.
   for (;;) {
     if (!in.next(line)) raise_not_dxf(in);
     if (line == "ENTITIES") break;
     if (line == "LAYER") {
       for (;;) {
-        in.require(line, "inside the LAYER table");
-        if (line == "ENDTAB") break;
-        if (line == "  2") {
-          in.require(line, "inside the LAYER table");
-          add_layer(std::string(line), seen);
-        }
+        in.require(line, in_table);
+        const int code = detail::group_number(trim_line(line));
+        in.require(line, in_table);
+        if (code == group::Start && trim_line(line) == "ENDTAB") break;
+        if (code == group::Name) add_layer(std::string(line), seen);
       }
       break;
     }
   }
   if (!m_layers.empty() && !force_scan) return;
 
-  // Entity pass: the value after every line that reads 8, code or not.
+  // Entity pass: the value of every group 8. The pass stands after a value (ENTITIES or ENDTAB),
+  // so codes and values alternate from here.
   const auto window = m_services.show_scan_window(ScanKind::Layers);
   double maximum = static_cast<double>(in.length());
   if (window) window->set_maximum(maximum);
   while (in.next(line)) {
+    const bool layer_code = trim_line(line) == "8";
+    if (!in.next(line)) break;
     const double position = in.block_position() * 128;
     if (window) {
       if (maximum < position) {
@@ -116,7 +120,7 @@ void DxfReader::scan_layers() {
       }
       window->set_value(position);
     }
-    if (trim_spaces(line) == "8" && in.next(line)) add_layer(std::string(line), seen);
+    if (layer_code) add_layer(std::string(line), seen);
     m_services.process_events();
   }
 }
@@ -181,14 +185,15 @@ void DxfReader::append_coordinate(int axis, Entity& e, const char* kind) {
   }
 }
 
-bool DxfReader::point_group(int code, Entity& e, const char* kind, ColourRule colour) {
+void DxfReader::colour_group(const char* kind) { m_colour = detail::dxf_colour_number(parse_lenient(next_value(kind))); }
+
+bool DxfReader::point_group(int code, Entity& e, const char* kind) {
   switch (code) {
     case group::X: case group::Y: case group::Z:
       append_coordinate(code / 10, e, kind);
       return true;
     case group::Colour:
-      if (colour == ColourRule::None) return false;
-      e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), colour == ColourRule::Reduced);
+      colour_group(kind);
       return true;
     default:
       return common_group(code, e, kind);
@@ -203,7 +208,7 @@ void DxfReader::read_line(Entity& e) {
       append_coordinate(code / 10, e, kind);  // the end point is the second vertex
       return true;
     }
-    return point_group(code, e, kind, ColourRule::AsRead);
+    return point_group(code, e, kind);
   });
 }
 
@@ -211,7 +216,7 @@ void DxfReader::read_point(Entity& e) {
   constexpr const char* kind = "inside a POINT entity";
   e.kind = kind::Points;
   e.text = "NOSTATUS";
-  read_groups(kind, [&](int code) { return point_group(code, e, kind, ColourRule::AsRead); });
+  read_groups(kind, [&](int code) { return point_group(code, e, kind); });
 }
 
 void DxfReader::read_insert(Entity& e) {
@@ -222,7 +227,7 @@ void DxfReader::read_insert(Entity& e) {
       e.text.assign(trim_spaces(next_value(kind)));
       return true;
     }
-    return point_group(code, e, kind, ColourRule::None);
+    return point_group(code, e, kind);
   });
 }
 
@@ -237,7 +242,7 @@ void DxfReader::read_circle(Entity& e, bool arc) {
     } else if (arc && code == group::EndAngle) {
       e.end_angle = static_cast<float>(strict_value(kind));
     } else {
-      return point_group(code, e, kind, ColourRule::AsRead);
+      return point_group(code, e, kind);
     }
     return true;
   });
@@ -277,7 +282,7 @@ void DxfReader::read_text(Entity& e) {
         return true;
       }
       default:
-        return point_group(code, e, kind, ColourRule::Reduced);
+        return point_group(code, e, kind);
     }
   });
 }
@@ -290,7 +295,7 @@ void DxfReader::read_lwpolyline(Entity& e) {
       if (low_bit(parse_lenient(next_value(kind)))) e.closed = 1;
       return true;
     }
-    return point_group(code, e, kind, ColourRule::AsRead);
+    return point_group(code, e, kind);
   });
 }
 
@@ -317,7 +322,7 @@ void DxfReader::read_polyline(Entity& e) {
       }
       switch (code) {
         case group::Colour:
-          e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), true);
+          colour_group(kind);
           break;
         case group::Flags:
           e.closed = low_bit(parse_lenient(next_value(kind))) ? 1 : 0;
@@ -337,7 +342,7 @@ void DxfReader::read_polyline(Entity& e) {
         append_coordinate(code / 10, e, kind);
         break;
       case group::Colour:
-        e.colour_index = detail::dxf_colour_byte(parse_lenient(next_value(kind)), false);
+        colour_group(kind);
         break;
       case group::Handle: case group::Flags:
         next_value(kind);
@@ -369,13 +374,52 @@ void DxfReader::read_entity(DxfKind kind, Entity& e) {
   }
 }
 
+void DxfReader::read_up_to_entities() {
+  m_layer_colours.clear();
+  m_colour_layer_known = false;
+  bool after_start = false;  // the line before was a group code 0: this one is a record name
+  for (;;) {
+    if (!m_in.next(m_line)) raise_not_dxf(m_in);
+    while (after_start && is_word(trim_line(m_line), "LAYER")) read_layer_entry();
+    if (i_equals(m_line, "ENTITIES")) return;
+    after_start = trim_line(m_line) == "0";
+  }
+}
+
+void DxfReader::read_layer_entry() {
+  constexpr const char* kind = "inside a LAYER table entry";
+  std::string name;
+  int colour = -1;
+  for (;;) {
+    const int code = detail::group_number(next_code(kind));
+    const std::string_view value = next_value(kind);
+    if (code == group::Start) {
+      m_line = value;
+      break;
+    }
+    if (code == group::Name) name.assign(trim_line(value));
+    // A layer switched off has a negative number; its colour is the number's size.
+    if (code == group::Colour) colour = detail::dxf_colour_number(parse_lenient(value));
+  }
+  if (!name.empty()) m_layer_colours[ascii_upper(name)] = colour >= 1 && colour <= 255 ? static_cast<std::uint8_t>(colour) : 7;
+}
+
+std::uint8_t DxfReader::layer_colour(const std::string& layer) {
+  if (!m_colour_layer_known || layer != m_colour_layer) {
+    // Layer names compare without regard to letter case in DXF.
+    const auto found = m_layer_colours.find(ascii_upper(layer));
+    m_colour_layer = layer;
+    m_colour_layer_known = true;
+    m_colour_of_layer = found == m_layer_colours.end() ? 7 : found->second;
+  }
+  return m_colour_of_layer;
+}
+
 void DxfReader::next_entity(Entity& entity) {
   if (!m_in.is_open()) return;
+  m_colour = -1;
   if (!m_started) {
-    for (;;) {
-      if (!m_in.next(m_line)) raise_not_dxf(m_in);
-      if (i_equals(m_line, "ENTITIES")) break;
-    }
+    read_up_to_entities();
     m_started = true;
   } else {
     if (m_in.at_end()) return;  // nothing is left: no vertex, nothing read
@@ -396,6 +440,8 @@ void DxfReader::next_entity(Entity& entity) {
   }
   if (m_line.data() != m_pending.data()) m_pending.assign(m_line);
   entity.code = code_for_layer(m_layers, m_codes, entity.layer);
+  entity.colour_index = m_colour < 0 || m_colour == detail::kByLayer ? layer_colour(entity.layer)
+                                                                     : static_cast<std::uint8_t>(m_colour);
   entity.rgb = m_colours.rgb_for(entity.colour_index);
 }
 

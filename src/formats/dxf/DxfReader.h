@@ -2,6 +2,7 @@
 // DxfReader: the entities of an ASCII DXF drawing, one per next_entity, by a line scanner.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/Reader.h"
@@ -13,12 +14,12 @@
 namespace quillon {
 
 namespace detail {
-// The Colour byte of a group 62 value. Negative numbers (a layer switched off) count by their
-// size; the number is rounded halves to even. reduce: TEXT, ATTRIB and the POLYLINE header take
-// the number modulo 255 (256 becomes 1, 255 becomes 0). Otherwise 0 to 255 are kept and larger
-// numbers are taken modulo 255 as well, so 256 (by layer) becomes 1 in every kind. Not a finite
-// number: 0.
-std::uint8_t dxf_colour_byte(double value, bool reduce);
+// A group 62 value meaning "the colour of the entity's layer".
+inline constexpr int kByLayer = 256;
+// The colour number of a group 62 value: 0 (by block) to 255 as given, kByLayer for 256 and for
+// any number past the palette. A negative number (a layer switched off) counts by its size; the
+// number is rounded halves to even. Not a finite number: by layer.
+int dxf_colour_number(double value);
 }  // namespace detail
 
 class DxfReader : public Reader {
@@ -38,7 +39,9 @@ class DxfReader : public Reader {
   const std::string& filename() const override { return m_filename; }
 
   // The next LINE, POLYLINE, LWPOLYLINE, SPLINE, POINT, INSERT, CIRCLE, ARC, TEXT or ATTRIB;
-  // after the last one a call reads to the end of the file and adds no vertex.
+  // after the last one a call reads to the end of the file and adds no vertex. An entity by layer
+  // (group 62 of 256, or none) gets its layer's colour number from the LAYER table, 7 for a layer
+  // the table does not hold.
   void next_entity(Entity& entity) override;
   // Share of the file read in whole 128-byte units, at most 100.
   double progress() const override;
@@ -78,10 +81,17 @@ class DxfReader : public Reader {
   std::string_view next_value(const char* kind);
   // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
   bool common_group(int code, Entity& e, const char* kind);
-  // How a kind takes group 62: not at all (INSERT), as read, or modulo 255.
-  enum class ColourRule { None, AsRead, Reduced };
-  // Stores 6, 8, the point 10, 20, 30 (appended) and 62 by the rule. False for any other code.
-  bool point_group(int code, Entity& e, const char* kind, ColourRule colour);
+  // Stores 6, 8, the point 10, 20, 30 (appended) and 62. False for any other code.
+  bool point_group(int code, Entity& e, const char* kind);
+  // Takes the value of a group 62 as the entity's colour number.
+  void colour_group(const char* kind);
+  // Reads the lines before the ENTITIES section, keeping the colour of each LAYER table entry.
+  void read_up_to_entities();
+  // One LAYER table entry, from the group after its record name up to the next code 0; leaves the
+  // record name after that code in m_line.
+  void read_layer_entry();
+  // The colour number of a layer: its LAYER table entry's, else 7.
+  std::uint8_t layer_colour(const std::string& layer);
   // Appends a coordinate: axis 1 x, 2 y, 3 z (the tens of groups 10 to 31).
   void append_coordinate(int axis, Entity& e, const char* kind);
   // The next value read strictly (error 13 naming the line when it is not a number).
@@ -98,6 +108,11 @@ class DxfReader : public Reader {
   std::string m_pending;     // a copy, as it must outlive the reads that follow
   std::string_view m_line;   // the current line, a view into the line source's buffer
   std::string_view m_value;  // the last value line, likewise
+  int m_colour = -1;         // the entity's group 62 as a colour number; -1 when it had none
+  std::unordered_map<std::string, std::uint8_t> m_layer_colours;  // by upper-case layer name
+  std::string m_colour_layer;        // the layer last looked up, when known
+  bool m_colour_layer_known = false;
+  std::uint8_t m_colour_of_layer = 7;  // and its colour
 };
 
 }  // namespace quillon

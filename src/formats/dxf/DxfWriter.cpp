@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "formats/dxf/DxfVocabulary.h"
+#include "tables/ColourTable.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 
@@ -23,17 +25,41 @@ constexpr double kMaxStart = -99999999;
 constexpr double kMinStart = 999999999;
 constexpr std::string_view kContinuous = "CONTINUOUS";
 
-// The vertex walk: a vertex at exactly (0, 0, 0) hands on to the one after it, untested (past the
-// last vertex that reads (0, 0, 0) again).
+// Every vertex in order; one at (0, 0, 0) is a vertex like any other, as lines and shapes start
+// at the origin of their grid.
 template <typename Take>
-void walk_vertices(const Entity& e, std::int32_t last, Take take) {
-  for (std::int32_t i = 0; i <= last; ++i) {
-    if (e.x(i) == 0 && e.y(i) == 0 && e.z(i) == 0) ++i;
-    take(i);
-  }
+void walk_vertices(std::int32_t last, Take take) {
+  for (std::int32_t i = 0; i <= last; ++i) take(i);
 }
 
 std::string integer(std::int64_t value) { return format_integer(value); }
+
+// Characters no DXF symbol name may hold (AutoCAD and ezdxf refuse them), and control characters.
+bool unfit_for_name(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x20 || u == 0x7F) return true;
+  switch (c) {
+    case '<': case '>': case '/': case '\\': case '"': case ':': case ';': case '?': case '*': case '|':
+    case '=': case '`':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A backslash that starts a \U+hhhh escape, DXF's own spelling of a character beyond ASCII.
+bool starts_unicode_escape(const std::string& name, std::size_t at) {
+  if (name.compare(at, 3, "\\U+") != 0 || at + 7 > name.size()) return false;
+  for (std::size_t i = at + 3; i < at + 7; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+std::string layer_name(std::string name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (unfit_for_name(name[i]) && !(name[i] == '\\' && starts_unicode_escape(name, i))) name[i] = '_';
+  return name;
+}
 
 struct GroupLine {
   int code;
@@ -126,7 +152,7 @@ void DxfWriter::remove_temporary_files() {
 }
 
 void DxfWriter::widen_extents(const Entity& e) {
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     const double x = e.x(i), y = e.y(i);
     const float z = e.z(i);
     if (x > m_xmax) m_xmax = x;
@@ -138,26 +164,45 @@ void DxfWriter::widen_extents(const Entity& e) {
   });
 }
 
-void DxfWriter::write(Entity& entity) {
+std::uint8_t DxfWriter::colour_number(const Entity& e) {
+  if (e.colour_index != 0) return e.colour_index;
+  // From a format without colour numbers: the RGB it has, or the colour that draws on paper.
+  if (e.rgb == 0) return 7;
+  if (e.rgb != m_rgb_given) {
+    m_rgb_given = e.rgb;
+    m_rgb_index = nearest_colour_index(e.rgb);
+  }
+  return m_rgb_index;
+}
+
+WriteOutcome DxfWriter::write(Entity& entity) {
   if (!m_open) raise_error(err::FileNameNotEntered, "DxfWriter", ErrorLocation{m_target});
   if (entity.line_style.empty()) entity.line_style = kContinuous;
-  if (m_layer_seen.insert(entity.layer).second) m_layer_list.push_back(entity.layer);
+  if (m_layer.empty() || entity.layer != m_layer_given) {
+    m_layer_given = entity.layer;
+    m_layer = layer_name(entity.layer);
+  }
+  if (m_layer_seen.insert(m_layer).second) m_layer_list.push_back(m_layer);
   widen_extents(entity);
   switch (entity.kind) {
-    case kind::Points: write_points(entity); break;
-    case kind::Lines: write_lines(entity); break;
+    case kind::Points: return WriteOutcome::written(write_points(entity));
+    case kind::Lines: {
+      const std::int64_t lines = write_lines(entity);
+      return lines > 0 ? WriteOutcome::written(lines) : WriteOutcome::not_written("a line needs two vertices");
+    }
     case kind::Polyline: write_polyline(entity); break;
     case kind::Text: write_text(entity); break;
     case kind::Circle: write_circle(entity); break;
     case kind::Arc: write_arc(entity); break;
-    default: break;
+    default: return WriteOutcome::not_written("its kind has no DXF entity");
   }
+  return WriteOutcome::written(1);
 }
 
 void DxfWriter::write_common(const Entity& e) {
-  m_body.text(group::Layer, e.layer);
+  m_body.text(group::Layer, m_layer);
   m_body.text(group::LineStyle, e.line_style);
-  m_body.group(group::Colour, integer(e.colour_index));
+  m_body.group(group::Colour, integer(colour_number(e)));
 }
 
 void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
@@ -166,29 +211,37 @@ void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
   m_body.number(x_code + 20, z);
 }
 
-void DxfWriter::write_points(const Entity& e) {
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+std::int64_t DxfWriter::write_points(const Entity& e) {
+  std::int64_t points = 0;
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     m_body.group(group::Start, "POINT");
     write_common(e);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
+    ++points;
   });
+  return points;
 }
 
-void DxfWriter::write_lines(const Entity& e) {
-  walk_vertices(e, e.last_vertex() - 1, [&](std::int32_t i) {
+std::int64_t DxfWriter::write_lines(const Entity& e) {
+  std::int64_t lines = 0;
+  walk_vertices(e.last_vertex() - 1, [&](std::int32_t i) {
     m_body.group(group::Start, "LINE");
     write_common(e);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
     write_point_groups(group::X2, e.x(i + 1), e.y(i + 1), e.z(i + 1));
+    ++lines;
   });
+  return lines;
 }
 
 void DxfWriter::write_polyline(const Entity& e) {
   m_body.group(group::Start, "POLYLINE");
   write_common(e);
-  walk_vertices(e, e.last_vertex(), [&](std::int32_t i) {
+  // Bit 1 of the flags: the last vertex joins the first.
+  if (e.closed != 0) m_body.group(group::Flags, "1");
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
     m_body.group(group::Start, "VERTEX");
-    m_body.text(group::Layer, e.layer);
+    m_body.text(group::Layer, m_layer);
     write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
   });
   m_body.group(group::Start, "SEQEND");
@@ -210,8 +263,8 @@ void DxfWriter::write_text(const Entity& e) {
 void DxfWriter::write_circle(const Entity& e) {
   // The colour comes before the layer in a CIRCLE.
   m_body.group(group::Start, "CIRCLE");
-  m_body.group(group::Colour, integer(e.colour_index));
-  m_body.text(group::Layer, e.layer);
+  m_body.group(group::Colour, integer(colour_number(e)));
+  m_body.text(group::Layer, m_layer);
   write_point_groups(group::X, e.x(0), e.y(0), e.z(0));
   m_body.group(group::Size, format_number(e.radius));
   m_body.text(group::LineStyle, e.line_style);

@@ -25,8 +25,10 @@ class DxfWriter : public Writer {
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_target; }
   // Appends the entity to the body file: points, lines, polyline, text, circle and arc; other
-  // kinds write nothing but still count for the layers and extents.
-  void write(Entity& entity) override;
+  // kinds write nothing but still count for the layers and extents. The layer name is written with
+  // "_" for each character a DXF name cannot hold; an entity without a colour number gets the
+  // palette index nearest its RGB (7 when that is 0 too).
+  WriteOutcome write(Entity& entity) override;
   // Writes the head, joins head and body into the target, adds the closing lines and removes the
   // temporary files, also when one of these steps fails.
   void finish() override;
@@ -42,8 +44,10 @@ class DxfWriter : public Writer {
 
  private:
   void widen_extents(const Entity& e);
-  void write_points(const Entity& e);
-  void write_lines(const Entity& e);
+  // The colour number group 62 gets for the entity.
+  std::uint8_t colour_number(const Entity& e);
+  std::int64_t write_points(const Entity& e);
+  std::int64_t write_lines(const Entity& e);
   void write_polyline(const Entity& e);
   void write_text(const Entity& e);
   void write_circle(const Entity& e);
@@ -62,6 +66,11 @@ class DxfWriter : public Writer {
   double m_xmax = 0, m_ymax = 0, m_zmax = 0, m_xmin = 0, m_ymin = 0, m_zmin = 0;
   std::vector<std::string> m_layer_list;
   std::unordered_set<std::string> m_layer_seen;
+  // The entity in hand's layer as written and colour number, and what they were made from: the
+  // next entity mostly shares them.
+  std::string m_layer_given, m_layer;
+  std::int32_t m_rgb_given = 0;
+  std::uint8_t m_rgb_index = 7;
 };
 
 }  // namespace quillon

@@ -74,9 +74,10 @@ std::int16_t GridWriter::field_index(const std::string& name) const {
                      ErrorLocation{m_table->filename()});
 }
 
-void GridWriter::write(Entity& entity) {
+WriteOutcome GridWriter::write(Entity& entity) {
   ++m_received;
   write(entity, m_input_record > 0 ? m_input_record : m_received);
+  return WriteOutcome::written(1);
 }
 
 void GridWriter::write(const Entity& Entity, std::int32_t ent_num) {

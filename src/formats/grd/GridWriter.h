@@ -32,7 +32,7 @@ class GridWriter : public Writer {
   void set_input_record(std::int32_t record) override { m_input_record = record; }
   // Writes the entity as the cell of the input record it came from: the reader's record number
   // when it gives one, else the count of entities received.
-  void write(Entity& entity) override;
+  WriteOutcome write(Entity& entity) override;
   // Writes the entity as the cell of table record ent_num - 1.
   void write(const Entity& Entity, std::int32_t ent_num);
   void finish() override;

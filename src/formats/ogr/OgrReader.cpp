@@ -33,23 +33,6 @@ std::uint8_t justification_of_anchor(int anchor) {
   return static_cast<std::uint8_t>(kVertical[(anchor - 1) / 3] | ((anchor - 1) % 3));
 }
 
-// The DXF colour number nearest to the colour (1 to 255; 0 and 256 mean by block and by layer).
-std::uint8_t nearest_colour_index(std::int32_t rgb) {
-  const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
-  int best = 7;
-  long best_distance = -1;
-  for (int i = 1; i < 256; ++i) {
-    const AciColour& c = kStandardAci[i];
-    const long dr = c.red - r, dg = c.green - g, db = c.blue - b;
-    const long distance = dr * dr + dg * dg + db * db;
-    if (best_distance < 0 || distance < best_distance) {
-      best = i;
-      best_distance = distance;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
-}
-
 // "#rrggbb" (or "#rrggbbaa") as red + 256 * green + 65536 * blue; -1 for anything else.
 std::int32_t parse_colour(const char* text) {
   int r = 0, g = 0, b = 0, a = 0;

@@ -220,11 +220,11 @@ OutputLayer make_layer(GDALDataset& dataset, const GdalDriverInfo& driver, const
 
 }  // namespace
 
-void OgrWriter::write(Entity& entity) {
+WriteOutcome OgrWriter::write(Entity& entity) {
   Impl& impl = *m_impl;
   if (!impl.dataset) raise_error(err::FileNameNotEntered, kSource, ErrorLocation{m_filename});
   ++impl.entities;
-  if (entity.last_vertex() < 0) return;
+  if (entity.last_vertex() < 0) return WriteOutcome::not_written("it has no vertex");
 
   // The layer of the entity's layer, made at its first entity.
   OutputLayer* out = nullptr;
@@ -282,7 +282,9 @@ void OgrWriter::write(Entity& entity) {
   auto point = [&](std::int32_t i) -> OGRGeometry* {
     return z ? new OGRPoint(entity.x(i), entity.y(i), entity.z(i)) : new OGRPoint(entity.x(i), entity.y(i));
   };
+  std::int64_t features = 0;
   auto emit = [&](OGRGeometry* geometry) {
+    ++features;
     feature.SetGeometryDirectly(geometry);
     feature.SetFID(OGRNullFID);
     detail::GdalErrorTrap trap;
@@ -339,6 +341,7 @@ void OgrWriter::write(Entity& entity) {
       emit(line);
     }
   }
+  return WriteOutcome::written(features);
 }
 
 void OgrWriter::finish() {

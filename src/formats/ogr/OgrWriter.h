@@ -39,7 +39,8 @@ class OgrWriter : public Writer {
   const std::string& filename() const override { return m_filename; }
   // Given to every layer made from now on.
   void set_coordinate_system(const CoordinateSystem& system) override;
-  void write(Entity& entity) override;
+  // Says how many features the entity became.
+  WriteOutcome write(Entity& entity) override;
   // Commits the features and closes the data set; what GDAL reports failing here is error 75.
   void finish() override;
 

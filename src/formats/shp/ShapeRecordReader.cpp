@@ -113,12 +113,20 @@ void ShapeRecordReader::require(const ShapeRecord& record, std::size_t needed, c
                            std::to_string(record.bytes.size()));
 }
 
-std::int32_t ShapeRecordReader::multi_point_count(const ShapeRecord& record, std::size_t& points_at) const {
+std::int32_t ShapeRecordReader::multi_point_count(const ShapeRecord& record, std::size_t& points_at,
+                                                   std::size_t& z_at) const {
   require(record, kCountsAt + 4, "the point count");
   const std::int32_t count = get_le32(record.bytes, kCountsAt);
   if (count < 0) bad_record(record, "negative point count " + std::to_string(count));
   points_at = kCountsAt + 4;
-  require(record, points_at + 16 * static_cast<std::size_t>(count), "the points");
+  const std::size_t points = static_cast<std::size_t>(count);
+  require(record, points_at + 16 * points, "the points");
+  z_at = 0;
+  if (record.type == shape::MultiPointZ) {
+    // The Z range, then one Z value a point.
+    z_at = points_at + 16 * points + 16;
+    require(record, z_at + 8 * points, "the Z values");
+  }
   return count;
 }
 
@@ -130,9 +138,10 @@ MultiPartLayout ShapeRecordReader::multi_part(const ShapeRecord& record) const {
   if (layout.parts < 0 || layout.points < 0)
     bad_record(record, "negative part or point count " + std::to_string(layout.parts) + ", " + std::to_string(layout.points));
   const std::size_t parts = static_cast<std::size_t>(layout.parts), points = static_cast<std::size_t>(layout.points);
-  layout.points_at = 52 + 4 * parts;
+  // A MultiPatch gives a part type after each part start.
+  layout.points_at = 52 + (record.type == shape::MultiPatch ? 8 : 4) * parts;
   require(record, layout.points_at + 16 * points, "the points");
-  if (record.type == shape::PolyLineZ || record.type == shape::PolygonZ) {
+  if (record.type == shape::PolyLineZ || record.type == shape::PolygonZ || record.type == shape::MultiPatch) {
     layout.z_at = layout.points_at + 16 * points + 16;
     require(record, layout.z_at + 8 * points, "the Z values");
   }

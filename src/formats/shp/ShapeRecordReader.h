@@ -8,15 +8,22 @@
 
 namespace quillon::detail {
 
-// The shape types of the Shapefile standard that the reader names.
+// The shape types of the Shapefile standard.
 namespace shape {
 inline constexpr std::int32_t Null = 0;
 inline constexpr std::int32_t Point = 1;
 inline constexpr std::int32_t PolyLine = 3;
 inline constexpr std::int32_t Polygon = 5;
 inline constexpr std::int32_t MultiPoint = 8;
+inline constexpr std::int32_t PointZ = 11;
 inline constexpr std::int32_t PolyLineZ = 13;
 inline constexpr std::int32_t PolygonZ = 15;
+inline constexpr std::int32_t MultiPointZ = 18;
+inline constexpr std::int32_t PointM = 21;
+inline constexpr std::int32_t PolyLineM = 23;
+inline constexpr std::int32_t PolygonM = 25;
+inline constexpr std::int32_t MultiPointM = 28;
+inline constexpr std::int32_t MultiPatch = 31;
 }  // namespace shape
 
 // One shape record as read: the record header, the content and one further byte where present.
@@ -27,7 +34,8 @@ struct ShapeRecord {
   std::string bytes;
 };
 
-// The parts and points of a poly_line, Polygon or their Z variants, checked against the record.
+// The parts and points of a PolyLine, Polygon, MultiPatch or their Z and M variants, checked
+// against the record.
 struct MultiPartLayout {
   std::int32_t parts = 0;
   std::int32_t points = 0;
@@ -55,8 +63,9 @@ class ShapeRecordReader {
   std::int32_t records_past_index();
   const std::string& index_path() const { return m_index.path(); }
 
-  // The point count and first point position of a multi_point, checked against the record.
-  std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at) const;
+  // The point count and first point position of a MultiPoint (Z or M), checked against the
+  // record; z_at is the position of the first Z value of a MultiPointZ, else 0.
+  std::int32_t multi_point_count(const ShapeRecord& record, std::size_t& points_at, std::size_t& z_at) const;
   // The layout of a multi-part record, checked against the record.
   MultiPartLayout multi_part(const ShapeRecord& record) const;
   // Checks that the record holds `needed` bytes.

@@ -14,15 +14,6 @@ constexpr const char* kMessageTitle = "Quillon";
 constexpr std::int32_t kLabelSize = 1000;
 constexpr std::uint8_t kCentreCentre = 0x21;
 
-// The shape types the reader names but does not read.
-struct UnhandledType {
-  std::int32_t type;
-  const char* name;
-};
-constexpr UnhandledType kUnhandled[] = {
-    {11, "PointZ"},   {18, "MultiPointZ"}, {21, "PointM"},       {23, "PolylineM"},
-    {25, "PolygonM"}, {28, "MultiPointM"}, {31, "MultiPatch"},
-};
 
 // The name a missing sibling is reported by: the path's own stem with the extension in lower case.
 std::string sibling_name(const std::string& path, const char* extension) { return strip_extension(path) + extension; }
@@ -155,16 +146,25 @@ void ShapefileReader::read_record(Entity& entity) {
     if (m_curr_ent > m_shapes.num_points()) return;
   }
 
+  // The Z and M forms read as their plain ones, Z values kept and M values passed over.
+  namespace shape = detail::shape;
   switch (m_record.type) {
-    case detail::shape::Point: read_point(entity); break;
-    case detail::shape::MultiPoint: read_multipoint(entity); break;
-    case detail::shape::PolyLine:
-    case detail::shape::Polygon:
-    case detail::shape::PolyLineZ:
-    case detail::shape::PolygonZ: read_part(entity); break;
+    case shape::Point:
+    case shape::PointZ:
+    case shape::PointM: read_point(entity); break;
+    case shape::MultiPoint:
+    case shape::MultiPointZ:
+    case shape::MultiPointM: read_multipoint(entity); break;
+    case shape::PolyLine:
+    case shape::Polygon:
+    case shape::PolyLineZ:
+    case shape::PolygonZ:
+    case shape::PolyLineM:
+    case shape::PolygonM:
+    case shape::MultiPatch: read_part(entity); break;
     default:
-      for (const auto& u : kUnhandled)
-        if (u.type == m_record.type) unhandled(u.name);
+      // No Shapefile holds this type: the record is passed over and told of at the end of the run.
+      ++m_unread[m_record.type];
       break;
   }
 
@@ -183,21 +183,24 @@ void ShapefileReader::read_record(Entity& entity) {
 }
 
 void ShapefileReader::read_point(Entity& entity) {
-  m_shapes.require(m_record, 28, "a point");
+  const bool with_z = m_record.type == detail::shape::PointZ;
+  m_shapes.require(m_record, with_z ? 36 : 28, "a point");
   entity.set_x(0, detail::get_double(m_record.bytes, 12));
   entity.set_y(0, detail::get_double(m_record.bytes, 20));
+  if (with_z) entity.set_z(0, static_cast<float>(detail::get_double(m_record.bytes, 28)));
   entity.kind = kind::Points;
 }
 
 void ShapefileReader::read_multipoint(Entity& entity) {
-  std::size_t at = 0;
-  const std::int32_t count = m_shapes.multi_point_count(m_record, at);
+  std::size_t at = 0, z_at = 0;
+  const std::int32_t count = m_shapes.multi_point_count(m_record, at, z_at);
   entity.kind = kind::Points;
   entity.layer = "0";
   for (std::int32_t i = count - 1; i >= 0; --i) {
     const std::size_t p = at + 16 * static_cast<std::size_t>(i);
     entity.set_x(i, detail::get_double(m_record.bytes, p));
     entity.set_y(i, detail::get_double(m_record.bytes, p + 8));
+    if (z_at) entity.set_z(i, static_cast<float>(detail::get_double(m_record.bytes, z_at + 8 * static_cast<std::size_t>(i))));
   }
 }
 
@@ -220,11 +223,15 @@ void ShapefileReader::read_part(Entity& entity) {
     if (layout.z_at)
       entity.set_z(i, static_cast<float>(detail::get_double(m_record.bytes, layout.z_at + 8 * static_cast<std::size_t>(first + i))));
   }
+  // The patches of a MultiPatch (strips, fans and rings) are surfaces: each part is closed.
+  if (m_record.type == detail::shape::MultiPatch) entity.closed = 1;
   m_part_index = m_part_index < layout.parts - 1 ? m_part_index + 1 : 0;
 }
 
-void ShapefileReader::unhandled(const char* type_name) {
-  m_services.message_box(kMessageTitle, std::string("Unhandled Data Type ") + type_name, MsgIcon::None, MsgButtons::OK);
+std::vector<UnreadRecords> ShapefileReader::unread_records() const {
+  std::vector<UnreadRecords> unread;
+  for (const auto& [type, count] : m_unread) unread.push_back({"shape type " + std::to_string(type), count});
+  return unread;
 }
 
 void ShapefileReader::check_unindexed_records() {

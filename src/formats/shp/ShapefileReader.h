@@ -2,6 +2,7 @@
 // ShapefileReader: the Shapefile reader. Each part of a shape is an entity of its own; layers and text
 // labels come from the attribute fields chosen in the field selection.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,9 @@ class ShapefileReader : public Reader {
   // Number of index records.
   std::int32_t num_points() const { return m_shapes.num_points(); }
 
+  // The records of a shape type no Shapefile holds, by type, since the reader was made.
+  std::vector<UnreadRecords> unread_records() const override;
+
   // Widens the bounds by every vertex; z is compared in single precision.
   static void update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,
                             double& max_y, double& max_z);
@@ -61,7 +65,6 @@ class ShapefileReader : public Reader {
   void read_point(Entity& entity);
   void read_multipoint(Entity& entity);
   void read_part(Entity& entity);
-  void unhandled(const char* type_name);
   // At the end of the index: a warning when the main file holds records the index does not list.
   void check_unindexed_records();
   void assign_code(Entity& entity);
@@ -84,6 +87,7 @@ class ShapefileReader : public Reader {
   std::int32_t m_curr_ent = 0;
   std::int32_t m_part_index = 0;
   int m_code_position = 0;
+  std::map<std::int32_t, std::int64_t> m_unread;  // records by shape type that could not be read
 };
 
 }  // namespace quillon

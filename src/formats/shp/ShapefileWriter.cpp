@@ -28,6 +28,11 @@ constexpr FieldDef kFields[] = {
     {"Text", 40, true},      {"TextAngle", 3, true},  {"TextSize", 6, true},
 };
 
+// Why an entity was left out, with the way out.
+constexpr std::string_view kNoPoints = "a PolyLine Shapefile holds no points or texts; choose Points, or Both";
+constexpr std::string_view kNoLines = "a Point Shapefile holds no lines; choose Polyline, or Both";
+constexpr std::string_view kNoShape = "its kind has no Shapefile shape";
+
 void replace_file(detail::BinaryFile& file, const std::string& path) {
   if (file_exists(path)) std::remove(path.c_str());
   file.create(path);
@@ -68,9 +73,17 @@ std::string prj_path(const std::string& path) {
 }
 }  // namespace
 
+std::string ShapefileWriter::points_set_path(const std::string& path) {
+  const std::string ext = extension_of(path);
+  return strip_extension(path) + "_points" + (i_equals(ext, ".shp") ? ext : std::string(".shp"));
+}
+
 std::vector<std::string> ShapefileWriter::output_files(const std::string& path) const {
   const SetPaths set = set_paths(path);
-  return {set.main, set.index, set.table, prj_path(path)};
+  if (m_fixed_type) return {set.main, set.index, set.table, prj_path(path)};
+  const std::string points_path = points_set_path(path);
+  const SetPaths points = set_paths(points_path);
+  return {set.main, set.index, set.table, prj_path(path), points.main, points.index, points.table, prj_path(points_path)};
 }
 
 void ShapefileWriter::set_filename(const std::string& path) {
@@ -91,7 +104,8 @@ void ShapefileWriter::set_filename(const std::string& path) {
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
-    m_shape_type = m_services.ask_shape_type() == kShapePoint ? kShapePoint : kShapePolyLine;
+    const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
+    m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
 
     if (!m_table) m_table = std::make_unique<DbfWriter>();
     m_table->set_filename(set.table);
@@ -102,6 +116,13 @@ void ShapefileWriter::set_filename(const std::string& path) {
       m_table->add_field(field.name, field.width, "C");
     }
     replace_file(m_index, set.index);
+    made.push_back(set.index);
+    if (answer == shape_choice::Both) {
+      if (!m_points) m_points.reset(new ShapefileWriter(m_services, kShapePoint));
+      m_points->set_filename(points_set_path(path));
+    } else {
+      m_points.reset();
+    }
   } catch (...) {
     m_main.close_quietly();
     m_index.close_quietly();
@@ -120,6 +141,7 @@ void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
   bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file) == wkt.size();
   if (file && std::fclose(file) != 0) written = false;
   if (!written) raise_error(err::FileAccess, "ShapefileWriter", ErrorLocation{m_prj}, "cannot write the projection file");
+  if (m_points) m_points->set_coordinate_system(system);
 }
 
 void ShapefileWriter::write_head() {
@@ -147,30 +169,44 @@ void ShapefileWriter::widen(double x, double y) {
   if (y < m_ymin) m_ymin = y;
 }
 
-void ShapefileWriter::write(Entity& entity) {
+WriteOutcome ShapefileWriter::write(Entity& entity) {
   if (!m_main.is_open()) raise_error(err::FileNameNotEntered, "ShapefileWriter", ErrorLocation{m_base});
   if (m_main.size() < kHeaderBytes) write_head();
-  if (entity.last_vertex() < 0) return;
+  if (entity.last_vertex() < 0) return WriteOutcome::not_written("it has no vertex");
+  const bool round = entity.kind == kind::Circle || entity.kind == kind::Arc;
+  // A circle or arc is its one centre vertex and a radius: a PolyLine set draws it, before the
+  // one-vertex rule would make it a point. Its colour number stays.
+  if (round && m_shape_type == kShapePolyLine && (entity.radius > 0 || entity.last_vertex() > 0)) {
+    const std::uint8_t colour = entity.colour_index;
+    m_arcs.expand(entity);
+    entity.colour_index = colour;
+  }
   if (entity.last_vertex() == 0) entity.kind = kind::Points;
 
   switch (entity.kind) {
     case kind::Points:
-      if (m_shape_type == kShapePoint)
-        for (std::int32_t i = 0; i <= entity.last_vertex(); ++i) write_point(entity, i);
-      break;
-    case kind::Lines:
-    case kind::Polyline:
-      if (m_shape_type == kShapePolyLine) write_polyline(entity);
-      break;
+    case kind::Text:
     case kind::Circle:
     case kind::Arc:
-      if (m_shape_type == kShapePolyLine) {
-        m_arcs.expand(entity);
-        write_polyline(entity);
-      }
-      break;
-    default: break;
+      return write_points(entity);
+    case kind::Lines:
+    case kind::Polyline:
+      if (m_shape_type != kShapePolyLine) return WriteOutcome::not_written(kNoLines);
+      write_polyline(entity);
+      return WriteOutcome::written(1);
+    default:
+      return WriteOutcome::not_written(kNoShape);
   }
+}
+
+WriteOutcome ShapefileWriter::write_points(Entity& entity) {
+  if (m_points) return m_points->write(entity);
+  if (m_shape_type != kShapePoint) return WriteOutcome::not_written(kNoPoints);
+  // A text stands at its vertex 0, a circle or arc of a Point set at its centre; every vertex of
+  // a point entity is a point of its own.
+  const std::int32_t last = entity.kind == kind::Points ? entity.last_vertex() : 0;
+  for (std::int32_t i = 0; i <= last; ++i) write_point(entity, i);
+  return WriteOutcome::written(last + 1);
 }
 
 void ShapefileWriter::write_point(const Entity& entity, std::int32_t vertex) {
@@ -192,6 +228,10 @@ void ShapefileWriter::write_point(const Entity& entity, std::int32_t vertex) {
 }
 
 void ShapefileWriter::write_polyline(Entity& entity) {
+  // A closed figure is drawn as its ring: back to the first vertex.
+  const std::int32_t last = entity.last_vertex();
+  if (entity.closed != 0 && last > 0 && (entity.x(last) != entity.x(0) || entity.y(last) != entity.y(0)))
+    entity.add_vertex(entity.x(0), entity.y(0), entity.z(0));
   if (entity.last_vertex() == 1) {
     // Two vertices become three, the middle one halfway.
     const double x1 = entity.x(1), y1 = entity.y(1), z1 = entity.z(1);
@@ -270,6 +310,7 @@ void ShapefileWriter::finish() {
     throw;
   }
   if (m_table) m_table->finish();
+  if (m_points) m_points->finish();
 }
 
 }  // namespace quillon

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, AsciiTextRecords,
     ::testing::Values(
         TextCase{"AllTenFields", "TEXT,'Well A',100,200,10,,45,BL,,RED", "Well A", 100, 200, 10, 45, 0x10, "RED"},
-        TextCase{"WriterJustLetters", "TEXT, 'Well A',100,200,10,,45,LB,,RED", "Well A", 100, 200, 10, 45, 0, "RED"},
+        TextCase{"WriterJustLetters", "TEXT, 'Well A',100,200,10,,45,LB,,RED", "Well A", 100, 200, 10, 45, 0x10, "RED"},
         TextCase{"TopRight", "TEXT,'N',1,2,3,,90,TR,, BLUE ", "N", 1, 2, 3, 90, 0x32, "BLUE"},
         // Eight fields: the angle is read, the justification is not, field 7 is the layer.
         TextCase{"EightFields", "TEXT,'A',1,2,3,,30,GREEN", "A", 1, 2, 3, 30, 0, "GREEN"},

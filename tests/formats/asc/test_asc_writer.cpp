@@ -77,14 +77,27 @@ TEST(AsciiWriter, PolylineGivesHeaderLineBlockWithCrLf) {
             cr_lf({"METAFILE,WELLS,,0,0,0", "LINE, , , , ,RED", "XY, 1000.5, 2000.25", "XY, 1001, 2002"}));
 }
 
-TEST(AsciiWriter, ClosedPolylinesAndLinesAreLineBlocksToo) {
+TEST(AsciiWriter, AColourWordOfItsOwnRgbStaysElseTheNearestPaletteName) {
+  TempDir dir;
+  Entity dark = polyline({{1, 2}}, 100 * 256);  // DARKGREEN: recognised, in no palette
+  dark.layer = " darkgreen";
+  Entity named = polyline({{1, 2}}, 100 * 256);
+  named.layer = "WELLS";
+  Entity mismatched = polyline({{1, 2}}, 255);
+  mismatched.layer = "BLUE";
+  EXPECT_EQ(write_file(dir, "c.asc", {dark, named, mismatched}),
+            cr_lf({"METAFILE,c,,0,0,0", "LINE, , , , ,DARKGREEN", "XY, 1, 2", "LINE, , , , ,DARKGRAY", "XY, 1, 2",
+                   "LINE, , , , ,RED", "XY, 1, 2"}));
+}
+
+TEST(AsciiWriter, ClosedPolylinesArePolygonBlocksLinesAreLineBlocks) {
   TempDir dir;
   Entity closed = polyline({{1, 2}, {3, 4}, {1, 2}}, 255 * 65536);
   closed.closed = 255;
   Entity lines = polyline({{-0.5, 1e-5}}, 0);
   lines.kind = kind::Lines;
   EXPECT_EQ(write_file(dir, "a.asc", {closed, lines}),
-            cr_lf({"METAFILE,a,,0,0,0", "LINE, , , , ,BLUE", "XY, 1, 2", "XY, 3, 4", "XY, 1, 2", "LINE, , , , ,BLACK",
+            cr_lf({"METAFILE,a,,0,0,0", "POLYGON, , , , ,BLUE", "XY, 1, 2", "XY, 3, 4", "XY, 1, 2", "LINE, , , , ,BLACK",
                   "XY, -0.5, 1E-05"}));
 }
 
@@ -320,10 +333,12 @@ void expect_same_entities(const std::vector<Entity>& a, const std::vector<Entity
     EXPECT_EQ(ys(a[i]), ys(b[i]));
     EXPECT_EQ(a[i].layer, b[i].layer);
     EXPECT_EQ(a[i].rgb, b[i].rgb);
+    EXPECT_EQ(a[i].closed != 0, b[i].closed != 0);
     if (a[i].kind == kind::Text) {
       EXPECT_EQ(a[i].text, b[i].text);
       EXPECT_EQ(a[i].text_size, b[i].text_size);
       EXPECT_EQ(a[i].text_angle, b[i].text_angle);
+      EXPECT_EQ(a[i].justification, b[i].justification);
     }
   }
 }
@@ -370,7 +385,7 @@ TEST(AsciiWriter, ExampleFieldMapConvertsAndReadsBackThroughTheRun) {
   EXPECT_GE(once.written[kind::Text], 5);
   expect_same_entities(read_file(dir.file("once.asc")), original);
   expect_same_entities(read_file(dir.file("twice.asc")), original);
-  EXPECT_EQ(read_file_bytes(dir.file("once.asc")).substr(0, 23), "METAFILE,once,,0,0,0\r\nL");
+  EXPECT_EQ(read_file_bytes(dir.file("once.asc")).substr(0, 29), "METAFILE,once,,0,0,0\r\nPOLYGON");
 }
 
 }  // namespace

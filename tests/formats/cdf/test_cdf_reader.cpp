@@ -135,8 +135,8 @@ TEST_F(CdfReaderTest, TextLines) {
     double text_angle;
     std::uint8_t text_just;
   } cases[] = {
-      {"12   ", "45 ", "CC", 12, 45, 0x21}, {"12.5 ", "   ", "LB", 12, 0, 0},
-      {"13.5 ", "22.", "RT", 14, 22, 0},    {"     ", "-5 ", "CB", 0, -5, 0x20},
+      {"12   ", "45 ", "CC", 12, 45, 0x21}, {"12.5 ", "   ", "LB", 12, 0, 0x10},
+      {"13.5 ", "22.", "RT", 14, 22, 0x32}, {"     ", "-5 ", "CB", 0, -5, 0x11},
   };
   for (const auto& c : cases) {
     const auto got = read_all({"B01000000", text_line(c.size, c.angle, c.just)});

@@ -44,7 +44,7 @@ TEST(CdfRoundTrip, WrittenFeaturesReadBackTheSame) {
       text("0200000", "Well 7", 500, 600, 0x21),
       text("0100000", " ", 1, 1, 0),  // a blank text: a header line alone
       figure("0300000", 0, {{10, 20}}),
-      text("0100000", "Fault A", -5, 7.5, 0),
+      text("0100000", "Fault A", -5, 7.5, 0x10),  // "LB": bottom, as baseline and bottom share B
   };
   {
     CdfWriter writer(services);

@@ -75,6 +75,23 @@ TEST_F(CdfWriterTest, PolylineHeaderAndCoordinateColumns) {
                             }));
 }
 
+TEST_F(CdfWriterTest, AClosedFigureLeavesOutTheLastPointThatRepeatsTheFirst) {
+  for (const std::uint8_t closed : {255, 0}) {
+    Entity e;
+    e.kind = kind::Polyline;
+    e.code = "0100000";
+    e.closed = closed;
+    for (const auto& [x, y] : {std::pair{1.0, 2.0}, {3.0, 2.0}, {3.0, 4.0}, {1.0, 2.0}}) e.add_vertex(x, y, 0);
+    writer.write(e);
+  }
+  EXPECT_EQ(finish_lines(), (std::vector<std::string>{
+                                "B01000001", "CU              2              1", "CD              2              3",
+                                "CD              4              3",
+                                // An open figure keeps every point.
+                                "B01000000", "CU              2              1", "CD              2              3",
+                                "CD              4              3", "CD              2              1"}));
+}
+
 TEST_F(CdfWriterTest, HeaderCodeRules) {
   struct Case {
     std::string code;

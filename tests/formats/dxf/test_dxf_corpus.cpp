@@ -24,16 +24,16 @@ struct CorpusCase {
 
 const std::string kCorpus = std::string(QUILLON_CORPUS_DIR) + "/dxf";
 
-// Layers come from the LAYER table when it names any; else from the value after every line that
-// reads 8, which in files without a table also picks up a code line after a coordinate of 8.
+// Layers come from the LAYER table when it names any; else from the value of every group 8 (a
+// coordinate or colour of 8 is a value, never a layer code).
 const CorpusCase kCases[] = {
-    {"dxfparser__polylines.dxf", {0, 0, 12, 0, 0, 0}, 316, {"LaserWeb", " 10", "MY3DLAYER"}},
+    {"dxfparser__polylines.dxf", {0, 0, 12, 0, 0, 0}, 316, {"LaserWeb", "MY3DLAYER"}},
     {"ezdxf__ASCII_R12.dxf", {1, 2, 0, 0, 0, 0}, 5, {"0", "\\U+039B\\U+0391\\U+0393\\U+0395\\U+03A1\xC4\xDC\xD6"}},
     {"ezdxf__POLI-ALL210_12.DXF", {0, 0, 30, 0, 0, 0}, 101, {"0", "T-2DPLINE-ALL"}},
     {"ezdxf__R12_with_trash_beyond_EOF.dxf", {0, 0, 0, 0, 1, 0}, 1, {"Layer_is_a_required_tag"}},
     {"ezdxf__cc_dxflib.dxf", {0, 0, 1, 0, 0, 0}, 5, {"0", "POLYLINE_001"}},
     {"ezdxf__forms.dxf", {0, 0, 33, 0, 5, 0}, 191, {"0", "FORMS"}},
-    {"ezdxf__recover01.dxf", {0, 1441, 0, 63, 0, 0}, 2945, {"0", "  1"}},
+    {"ezdxf__recover01.dxf", {0, 1441, 0, 63, 0, 0}, 2945, {"0"}},
     {"ezdxf__text_alignments.dxf", {0, 10, 0, 16, 32, 0}, 68, {"0", "Defpoints"}},
     {"ezdxf__usa.dxf", {0, 0, 59, 0, 0, 0}, 5650, {"0", "LAYER_1", "BORDERS"}},
 };

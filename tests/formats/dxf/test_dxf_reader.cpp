@@ -79,7 +79,7 @@ TEST_F(DxfReaderTest, TextColourJustificationAndAlignmentPoint) {
   }));
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].kind, kind::Text);
-  EXPECT_EQ(got[0].colour, 1);  // 256 modulo 255
+  EXPECT_EQ(got[0].colour, 7);  // 256: by layer, and no LAYER table names T
   EXPECT_EQ(got[0].text_just, 0x21);
   EXPECT_EQ(got[0].x, std::vector<double>{7});
   EXPECT_EQ(got[0].y, std::vector<double>{8});
@@ -102,7 +102,7 @@ TEST_F(DxfReaderTest, InsertAndPointArePointEntities) {
   EXPECT_EQ(got[0].text, "WELL");
   EXPECT_EQ(got[0].x, std::vector<double>{100});
   EXPECT_EQ(got[0].y, std::vector<double>{200});
-  EXPECT_EQ(got[0].colour, 0);  // INSERT does not take group 62
+  EXPECT_EQ(got[0].colour, 4);
   EXPECT_EQ(got[1].text, "NOSTATUS");
   EXPECT_EQ(got[1].colour, 9);
 }
@@ -216,23 +216,64 @@ TEST_P(DxfColourRule, ColourByte) {
   EXPECT_EQ(got[0].rgb, table_rgb(c.expected));
 }
 
-// As read: 0 to 255 kept; above 255 modulo 255; negative (layer off) by its size.
-// Reduced (TEXT, ATTRIB, POLYLINE header): modulo 255 always, negative by its size.
+// Every kind alike: 0 (by block) to 255 kept, negative (layer off) by its size, 256 (by layer) and
+// numbers past the palette the layer's colour: 7 here, where no LAYER table names the layer.
 INSTANTIATE_TEST_SUITE_P(Kinds, DxfColourRule,
-                         ::testing::Values(ColourCase{"LINE", "255", 255}, ColourCase{"LINE", "256", 1},
-                                           ColourCase{"POINT", "-3", 3}, ColourCase{"CIRCLE", "1000", 235},
+                         ::testing::Values(ColourCase{"LINE", "255", 255}, ColourCase{"LINE", "256", 7},
+                                           ColourCase{"POINT", "-3", 3}, ColourCase{"CIRCLE", "1000", 7},
                                            ColourCase{"LWPOLYLINE", "2.5", 2}, ColourCase{"LINE", "red", 0},
-                                           ColourCase{"ARC", "765", 0},
-                                           ColourCase{"TEXT", "255", 0}, ColourCase{"TEXT", "-256", 1},
-                                           ColourCase{"POLYLINE", "256", 1}, ColourCase{"POLYLINE", "-7", 7}));
+                                           ColourCase{"ARC", "0", 0}, ColourCase{"INSERT", "12", 12},
+                                           ColourCase{"TEXT", "255", 255}, ColourCase{"TEXT", "-256", 7},
+                                           ColourCase{"POLYLINE", "256", 7}, ColourCase{"POLYLINE", "-9", 9}));
 
-TEST(DxfColourByte, RuleOnNumbers) {
-  EXPECT_EQ(detail::dxf_colour_byte(3.5, false), 4);
-  EXPECT_EQ(detail::dxf_colour_byte(256, false), 1);
-  EXPECT_EQ(detail::dxf_colour_byte(510, false), 0);
-  EXPECT_EQ(detail::dxf_colour_byte(-255, false), 255);
-  EXPECT_EQ(detail::dxf_colour_byte(-255, true), 0);
-  EXPECT_EQ(detail::dxf_colour_byte(std::numeric_limits<double>::infinity(), true), 0);
+TEST(DxfColourNumber, RuleOnNumbers) {
+  EXPECT_EQ(detail::dxf_colour_number(3.5), 4);
+  EXPECT_EQ(detail::dxf_colour_number(0), 0);
+  EXPECT_EQ(detail::dxf_colour_number(256), detail::kByLayer);
+  EXPECT_EQ(detail::dxf_colour_number(510), detail::kByLayer);
+  EXPECT_EQ(detail::dxf_colour_number(-255), 255);
+  EXPECT_EQ(detail::dxf_colour_number(std::numeric_limits<double>::infinity()), detail::kByLayer);
+}
+
+TEST_F(DxfReaderTest, ByLayerTakesTheColourOfTheLayerTableEntry) {
+  const std::vector<std::string> head = {
+      "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", " 70", "3",
+      "  0", "LAYER", "  5", "10", "100", "AcDbLayerTableRecord", "  2", "Walls", " 70", "0", " 62", "3", "  6", "CONTINUOUS",
+      "  0", "LAYER", "  2", "OFF", " 70", "0", " 62", "-5",
+      "  0", "LAYER", "  2", "BARE", " 70", "0",
+      "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"};
+  struct Case {
+    std::vector<std::string> groups;  // after the layer group
+    const char* layer;
+    int colour;
+  } cases[] = {
+      {{}, "Walls", 3},                 // no group 62: by layer
+      {{" 62", "256"}, "WALLS", 3},     // by layer, the name in another letter case
+      {{" 62", "0"}, "Walls", 0},       // by block stays
+      {{" 62", "4"}, "Walls", 4},
+      {{}, "OFF", 5},                   // a layer switched off keeps its colour
+      {{}, "BARE", 7},                  // an entry without a colour
+      {{" 62", "256"}, "MISSING", 7},   // a layer the table does not hold
+  };
+  std::vector<std::string> lines = head;
+  for (const auto& c : cases) {
+    lines.insert(lines.end(), {"  0", "LINE", "  8", c.layer});
+    lines.insert(lines.end(), c.groups.begin(), c.groups.end());
+    lines.insert(lines.end(), {" 10", "0", " 20", "0", " 11", "1", " 21", "1"});
+  }
+  lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "EOF"});
+  for (const bool layered : {true, false}) {
+    DxfReader reader(services);
+    reader.set_layered(layered);
+    reader.set_filename(dir.write("bylayer.dxf", cr_lf(lines)));
+    const auto got = test::read_entities(reader);
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(got[i].colour, cases[i].colour);
+      EXPECT_EQ(got[i].rgb, table_rgb(cases[i].colour));
+    }
+  }
 }
 
 TEST_F(DxfReaderTest, LayerTableNamesInOrderWithoutEntityPass) {
@@ -273,7 +314,7 @@ struct ScanServices : test::DxfServices {
 };
 }  // namespace
 
-TEST_F(DxfReaderTest, EmptyLayerTableFallsBackToEveryLineReading8) {
+TEST_F(DxfReaderTest, EmptyLayerTableFallsBackToTheValuesOfGroup8) {
   std::vector<std::string> lines = {"  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "LAYER", "  0",
                                     "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES", "  0", "LINE",
                                     "  8", "A", " 62", "8", "  0", "LINE", "8", "B", "  8", "A"};
@@ -283,8 +324,8 @@ TEST_F(DxfReaderTest, EmptyLayerTableFallsBackToEveryLineReading8) {
   ScanServices scan;
   DxfReader reader(scan);
   reader.set_filename(dir.write("s.dxf", bytes));
-  // The colour value 8 is taken as a layer code: the code line after it becomes a layer name.
-  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"A", "  0", "B"}));
+  // The colour value 8 is a value, not a layer code: the code line after it names no layer.
+  EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(scan.shown, 1);
   EXPECT_EQ(scan.maximum, static_cast<double>(bytes.size()));
   ASSERT_FALSE(scan.values.empty());

@@ -1,6 +1,5 @@
 // A drawing written by DxfWriter reads back through DxfReader with the same kinds, vertices,
-// layers and colours, apart from what DXF as written cannot hold (the closed flag; colour 255 of
-// a text or polyline, which the reader takes modulo 255).
+// layers, colours and closed flags. An entity without a colour number or RGB is written in 7.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,6 +25,7 @@ std::vector<Entity> drawing() {
   es.push_back(make(kind::Points, "WELLS", 3, {{100.5, 200.25, 1.5}, {-7, 8, 0}}));
   es.push_back(make(kind::Lines, "ROADS", 255, {{1, 2, 0}, {3, 4, 0}, {5, 6.125, 2}}));
   es.push_back(make(kind::Polyline, "LEASE 1", 254, {{1, 1, 0}, {4, 1, 0}, {4, 4, 0}, {1234567.125, -0.001, 0}}));
+  es.back().closed = 1;
   es.push_back(make(kind::Text, "TEXT", 9, {{5, 6, 0}}));
   es.back().text = "Well A-1";
   es.back().text_size = 3;
@@ -47,6 +47,7 @@ std::vector<EntitySnapshot> expected_back(const Entity& e) {
   std::vector<EntitySnapshot> out;
   EntitySnapshot s = test::snapshot(e);
   if (s.line_style.empty()) s.line_style = "CONTINUOUS";
+  if (s.colour == 0 && s.rgb == 0) s.colour = 7;
   if (e.kind == kind::Points || e.kind == kind::Lines) {
     const std::size_t per = e.kind == kind::Points ? 1 : 2;
     for (std::size_t i = 0; i + per <= s.x.size(); ++i) {
@@ -69,8 +70,8 @@ void expect_same(const EntitySnapshot& got, const EntitySnapshot& want) {
   EXPECT_EQ(got.x, want.x);
   EXPECT_EQ(got.y, want.y);
   EXPECT_EQ(got.z, want.z);
-  const bool reduced = want.kind == kind::Text || want.kind == kind::Polyline;
-  EXPECT_EQ(got.colour, reduced ? want.colour % 255 : want.colour);
+  EXPECT_EQ(got.colour, want.colour);
+  EXPECT_EQ(got.closed != 0, want.closed != 0);
   if (want.kind == kind::Text) {
     EXPECT_EQ(got.text, want.text);
     EXPECT_EQ(got.text_size, want.text_size);

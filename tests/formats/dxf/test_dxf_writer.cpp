@@ -127,18 +127,36 @@ INSTANTIATE_TEST_SUITE_P(
                    e.line_style = "DASHED";
                    return e;
                  },
-                 {"  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "0", " 10", "0", " 20", "1", " 30", "0", " 11",
-                  "2", " 21", "3", " 31", "0", "  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "0", " 10", "2",
+                 // No colour number and no RGB: 7, the colour that draws on paper.
+                 {"  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "7", " 10", "0", " 20", "1", " 30", "0", " 11",
+                  "2", " 21", "3", " 31", "0", "  0", "LINE", "  8", "L", "  6", "DASHED", " 62", "7", " 10", "2",
                   " 20", "3", " 30", "0", " 11", "4", " 21", "5", " 31", "0"}},
-        KindCase{"PolylineSkipsAZeroFirstVertexButKeepsAZeroLastOne",
+        KindCase{"PolylineKeepsVerticesAtTheOrigin",
+                 [] { return make_entity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}}); },
+                 {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "7", "  0", "VERTEX", "  8", "P", " 10",
+                  "0", " 20", "0", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "1", " 20", "2", " 30", "0", "  0",
+                  "VERTEX", "  8", "P", " 10", "0", " 20", "0", " 30", "0", "  0", "SEQEND"}},
+        KindCase{"ClosedPolylineSetsFlagBitOne",
                  [] {
-                   auto e = make_entity(kind::Polyline, "P", {{0, 0, 0}, {1, 2, 0}, {0, 0, 0}});
-                   e.closed = 1;
+                   auto e = make_entity(kind::Polyline, "P", {{1, 2, 0}, {3, 4, 0}, {5, 2, 0}});
+                   e.closed = 255;
+                   e.colour_index = 3;
                    return e;
                  },
-                 {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "0", "  0", "VERTEX", "  8", "P", " 10",
-                  "1", " 20", "2", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "0", " 20", "0", " 30", "0", "  0",
-                  "SEQEND"}},
+                 {"  0", "POLYLINE", "  8", "P", "  6", "CONTINUOUS", " 62", "3", " 70", "1", "  0", "VERTEX", "  8", "P",
+                  " 10", "1", " 20", "2", " 30", "0", "  0", "VERTEX", "  8", "P", " 10", "3", " 20", "4", " 30", "0",
+                  "  0", "VERTEX", "  8", "P", " 10", "5", " 20", "2", " 30", "0", "  0", "SEQEND"}},
+        KindCase{"NoColourNumberTakesTheNearestToItsRgb",
+                 [] {
+                   auto e = make_entity(kind::Points, "W", {{1, 2, 0}});
+                   e.rgb = 200 + 256 * 10;  // 200, 10, 0: index 12 (165, 0, 0) is nearer than 1 (255, 0, 0)
+                   return e;
+                 },
+                 {"  0", "POINT", "  8", "W", "  6", "CONTINUOUS", " 62", "12", " 10", "1", " 20", "2", " 30", "0"}},
+        KindCase{"LayerNamesLoseWhatDxfNamesCannotHold",
+                 [] { return make_entity(kind::Points, "http://a.b/c?d=1|<e>;\\\"f\":*`", {{1, 2, 0}}); },
+                 {"  0", "POINT", "  8", "http___a.b_c_d_1__e____f____", "  6", "CONTINUOUS", " 62", "7", " 10", "1",
+                  " 20", "2", " 30", "0"}},
         KindCase{"TextSplitsTheJustificationCode",
                  [] {
                    auto e = make_entity(kind::Text, "T", {{12.5, 1e20, 0}});
@@ -169,15 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
                    e.end_angle = 300.5f;
                    return e;
                  },
-                 {"  0", "ARC", "  8", "A", "  6", "CONTINUOUS", " 62", "0", " 10", "10", " 20", "20", " 30", "0", " 40",
+                 {"  0", "ARC", "  8", "A", "  6", "CONTINUOUS", " 62", "7", " 10", "10", " 20", "20", " 30", "0", " 40",
                   "5", " 50", "30", " 51", "300.5"}},
-        KindCase{"LineBreaksInTextsBecomeSpaces",
+        KindCase{"LayerNamesKeepTheirUnicodeEscapes",
+                 [] { return make_entity(kind::Points, "\\U+039Bx\\U+12\\y", {{1, 2, 0}}); },
+                 {"  0", "POINT", "  8", "\\U+039Bx_U+12_y", "  6", "CONTINUOUS", " 62", "7", " 10", "1", " 20", "2",
+                  " 30", "0"}},
+        KindCase{"LineBreaksBecomeSpacesInTextsUnderscoresInLayers",
                  [] {
                    auto e = make_entity(kind::Text, "two\r\nlines", {{1, 1, 0}});
                    e.text = "a\nb";
                    return e;
                  },
-                 {"  0", "TEXT", "  8", "two  lines", "  6", "CONTINUOUS", " 62", "0", " 10", "1", " 20", "1", " 30",
+                 {"  0", "TEXT", "  8", "two__lines", "  6", "CONTINUOUS", " 62", "7", " 10", "1", " 20", "1", " 30",
                   "0", " 11", "1", " 21", "1", " 31", "0", " 40", "0", "  1", "a b", " 50", "0", " 72", "0", " 73", "0"}},
         KindCase{"UnknownKindWritesNothing", [] { return make_entity(5, "X", {{1, 1, 0}}); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });

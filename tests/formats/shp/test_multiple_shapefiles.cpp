@@ -21,7 +21,10 @@ class RecordingWriter : public Writer {
   explicit RecordingWriter(std::vector<Entity>& out) : m_out(out) {}
   void set_filename(const std::string& path) override { m_name = path; }
   const std::string& filename() const override { return m_name; }
-  void write(Entity& entity) override { m_out.push_back(entity); }
+  WriteOutcome write(Entity& entity) override {
+    m_out.push_back(entity);
+    return WriteOutcome::written(1);
+  }
 
  private:
   std::vector<Entity>& m_out;

@@ -36,8 +36,8 @@ const std::vector<SetExpectation>& set_expectations() {
       {"csah", "NAME", 104, 4790, kind::Polyline, "3 43", {}},
       {"empty", "", 0, 0, kind::Polyline, "", {}},
       {"latin1", "", 0, 0, 0, "", {}, true},
-      {"linem", "name", 0, 0, 0, "", {"Unhandled Data Type PolylineM"}},
-      {"multipatch", "", 0, 0, 0, "", {"Unhandled Data Type MultiPatch"}},
+      {"linem", "name", 2, 7, kind::Polyline, "linem1", {}},
+      {"multipatch", "", 5, 33, kind::Polyline, "1", {}},  // a fan, a strip and rings, each closed
       {"multipnt", "EAS_ID", 1, 1, kind::Points, "241", {}},
       {"polygon", "EAS_ID", 503, 9314, kind::Polyline, "168", {}},
       {"utf8-property", "", 1, 1, kind::Points, "\xce\xb7\xce\xb5\xce\xbb\xce\xbb\xce\xbf \xcf\x82\xce\xbf\xcf\x81\xce\xbb\xce\xb4", {}},

@@ -133,10 +133,9 @@ TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
        {{2, {{0, 0, 7}, {0, 5, 8}, {5, 5, 9}, {0, 0, 7}}}},
        {"f0"},
        {}},
-      {"pointz", "POINTZ", "{\"type\":\"Point\",\"coordinates\":[1,2,3]}", {{-1, {}}}, {"f0"},
-       {"Unhandled Data Type PointZ"}},
-      {"multipointz", "MULTIPOINTZ", "{\"type\":\"MultiPoint\",\"coordinates\":[[1,2,3],[4,5,6]]}", {{-1, {}}}, {"f0"},
-       {"Unhandled Data Type MultiPointZ"}},
+      {"pointz", "POINTZ", "{\"type\":\"Point\",\"coordinates\":[1,2,3]}", {{0, {{1, 2, 3}}}}, {"f0"}, {}},
+      {"multipointz", "MULTIPOINTZ", "{\"type\":\"MultiPoint\",\"coordinates\":[[1,2,3],[4,5,6]]}",
+       {{0, {{1, 2, 3}, {4, 5, 6}}}}, {"f0"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -146,47 +146,136 @@ TEST(ShpReader, PolyLineZKeepsZInSinglePrecision) {
   EXPECT_EQ(got[1].last_vertex(), 2);
 }
 
-TEST(ShpReader, UnhandledTypesShowTheirMessage) {
-  const struct {
-    std::int32_t type;
-    const char* message;
-  } cases[] = {{11, "Unhandled Data Type PointZ"},    {18, "Unhandled Data Type MultiPointZ"},
-               {21, "Unhandled Data Type PointM"},    {23, "Unhandled Data Type PolylineM"},
-               {25, "Unhandled Data Type PolygonM"},  {28, "Unhandled Data Type MultiPointM"},
-               {31, "Unhandled Data Type MultiPatch"}};
-  for (const auto& c : cases) {
-    TempDir dir;
-    ShpBuilder b;
-    std::string content;
-    put_le(content, c.type);
-    content.append(60, '\0');
-    b.raw(content);
-    b.point(3, 4);
-    ShpServices services;
-    ShapefileReader reader(services);
-    reader.set_layered(false);
-    reader.set_filename(b.write(dir, "u"));
-    const auto got = read_until_eof(reader);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].last_vertex(), -1);
-    EXPECT_EQ(vertices(got[1]), (Pairs{{3, 4}}));
-    ASSERT_EQ(services.messages.size(), 1u) << c.type;
-    EXPECT_EQ(services.messages[0].text, c.message);
+// One set per shape type, made by GDAL (tests/fixtures/shp/make.sh): the Z and M forms read as
+// their plain ones, Z kept where the plain form has none, M dropped.
+struct ShapeTypeCase {
+  const char* stem;
+  std::int32_t type;  // in the file header
+  struct Expected {
+    std::uint8_t kind;
+    bool closed;
+    std::vector<Xyz> vertices;
+    bool has_z;
+  };
+  std::vector<Expected> entities;
+  friend void PrintTo(const ShapeTypeCase& c, std::ostream* os) { *os << c.stem; }
+};
+
+class ShpShapeTypes : public ::testing::TestWithParam<ShapeTypeCase> {};
+
+TEST_P(ShpShapeTypes, EveryTypeReadsWithItsVertices) {
+  const ShapeTypeCase& c = GetParam();
+  const std::string path = std::string(QUILLON_FIXTURES_DIR) + "/shp/" + c.stem + ".shp";
+  EXPECT_EQ(get_le(read_file_bytes(path), 32), c.type);
+  ShpServices services;
+  services.layer_field = "name";
+  ShapefileReader reader(services);
+  reader.set_filename(path);
+  const std::vector<Entity> got = read_until_eof(reader);
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(reader.unread_records().empty());
+  ASSERT_EQ(got.size(), c.entities.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& want = c.entities[i];
+    EXPECT_EQ(got[i].kind, want.kind);
+    EXPECT_EQ(got[i].closed != 0, want.closed);
+    EXPECT_EQ(got[i].layer.substr(0, std::string(c.stem).size()), c.stem);
+    ASSERT_EQ(got[i].last_vertex() + 1, static_cast<int>(want.vertices.size()));
+    EXPECT_EQ(got[i].last_z(), want.has_z ? got[i].last_vertex() : -1);
+    for (int v = 0; v <= got[i].last_vertex(); ++v) {
+      const Xyz& w = want.vertices[static_cast<std::size_t>(v)];
+      EXPECT_EQ(got[i].x(v), w.x) << v;
+      EXPECT_EQ(got[i].y(v), w.y) << v;
+      EXPECT_EQ(got[i].z(v), static_cast<float>(w.z)) << v;
+    }
   }
 }
 
-TEST(ShpReader, OtherTypesAreLeftWithoutMessage) {
+constexpr std::uint8_t kPt = kind::Points, kPl = kind::Polyline;
+const std::vector<Xyz> kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+const std::vector<Xyz> kSquareZ = {{0, 0, 5}, {0, 10, 5}, {10, 10, 6}, {10, 0, 6}, {0, 0, 5}};
+const std::vector<Xyz> kTriangle = {{20, 20}, {20, 30}, {30, 30}, {20, 20}};
+const std::vector<Xyz> kTriangleZ = {{20, 20, 1}, {20, 30, 2}, {30, 30, 3}, {20, 20, 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ShpShapeTypes,
+    ::testing::Values(
+        ShapeTypeCase{"point", 1, {{kPt, false, {{1, 2}}, false}, {kPt, false, {{-3.5, 4.25}}, false}}},
+        ShapeTypeCase{"pointz", 11, {{kPt, false, {{1, 2, 3}}, true}, {kPt, false, {{-3.5, 4.25, -7}}, true}}},
+        ShapeTypeCase{"pointm", 21, {{kPt, false, {{1, 2}}, false}, {kPt, false, {{-3.5, 4.25}}, false}}},
+        ShapeTypeCase{"multipoint", 8, {{kPt, false, {{1, 1}, {2, 2}}, false}, {kPt, false, {{5, 6}}, false}}},
+        ShapeTypeCase{"multipointz", 18, {{kPt, false, {{1, 1, 10}, {2, 2, 20}}, true}, {kPt, false, {{5, 6, 7}}, true}}},
+        ShapeTypeCase{"multipointm", 28, {{kPt, false, {{1, 1}, {2, 2}}, false}, {kPt, false, {{5, 6}}, false}}},
+        ShapeTypeCase{"polyline", 3,
+                      {{kPl, false, {{0, 0}, {1, 1}, {2, 0}}, false},
+                       {kPl, false, {{5, 5}, {6, 6}}, false},
+                       {kPl, false, {{7, 7}, {8, 8}, {9, 7}}, false}}},
+        ShapeTypeCase{"polylinez", 13,
+                      {{kPl, false, {{0, 0, 1}, {1, 1, 2}, {2, 0, 3}}, true},
+                       {kPl, false, {{5, 5, 1}, {6, 6, 1}}, true},
+                       {kPl, false, {{7, 7, 2}, {8, 8, 2}, {9, 7, 2}}, true}}},
+        ShapeTypeCase{"polylinem", 23,
+                      {{kPl, false, {{0, 0}, {1, 1}, {2, 0}}, false},
+                       {kPl, false, {{5, 5}, {6, 6}}, false},
+                       {kPl, false, {{7, 7}, {8, 8}, {9, 7}}, false}}},
+        ShapeTypeCase{"polygon", 5, {{kPl, false, kSquare, false}, {kPl, false, kTriangle, false}}},
+        ShapeTypeCase{"polygonz", 15, {{kPl, false, kSquareZ, true}, {kPl, false, kTriangleZ, true}}},
+        ShapeTypeCase{"polygonm", 25, {{kPl, false, kSquare, false}, {kPl, false, kTriangle, false}}},
+        // Each patch a closed polyline, with its Z values.
+        ShapeTypeCase{"multipatch", 31,
+                      {{kPl, true, kSquareZ, true},
+                       {kPl, true, kTriangleZ, true},
+                       {kPl, true, {{40, 40, 0}, {40, 50, 0}, {50, 50, 0}, {40, 40, 0}}, true}}}),
+    [](const auto& info) { return std::string(info.param.stem); });
+
+TEST(ShpReader, TypesNoShapefileHoldsAreCountedByTypeAndToldOnceAtTheEnd) {
   TempDir dir;
   ShpBuilder b;
-  std::string content;
-  put_le(content, 7);
-  b.raw(content);
+  for (std::int32_t type : {7, 99, 7, 2}) {
+    std::string content;
+    put_le(content, type);
+    content.append(60, '\0');
+    b.raw(content);
+  }
+  b.point(3, 4);
+  const std::string path = b.write(dir, "u");
+  dir.write("u.dbf", make_dbf({{"ID", 4}}, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+  {
+    ShpServices services;
+    ShapefileReader reader(services);
+    reader.set_layered(false);
+    reader.set_filename(path);
+    const auto got = read_until_eof(reader);
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(vertices(got[4]), (Pairs{{3, 4}}));
+    EXPECT_TRUE(services.messages.empty());  // nothing while reading
+    const auto unread = reader.unread_records();
+    ASSERT_EQ(unread.size(), 3u);
+    EXPECT_EQ(unread[0].what, "shape type 2");
+    EXPECT_EQ(unread[0].count, 1);
+    EXPECT_EQ(unread[1].what, "shape type 7");
+    EXPECT_EQ(unread[1].count, 2);
+    EXPECT_EQ(unread[2].what, "shape type 99");
+  }
+  // Through the run: one message per type with its count, and the records counted as not read.
+  FormatRegistry registry;
+  register_shp_formats(registry);
   ShpServices services;
-  ShapefileReader reader(services);
-  reader.set_layered(false);
-  reader.set_filename(b.write(dir, "u"));
-  EXPECT_EQ(read_until_eof(reader).size(), 1u);
-  EXPECT_TRUE(services.messages.empty());
+  RunHooks hooks;
+  ConversionRun run(services, hooks);
+  RunInputs inputs;
+  inputs.input_path = path;
+  inputs.output_path = dir.file("out.shp");
+  inputs.input_format = registry.by_short_name("shp");
+  inputs.output_format = inputs.input_format;
+  const RunSummary summary = run.run(inputs);
+  EXPECT_EQ(summary.not_read, 4);
+  EXPECT_EQ(summary.empty, 4);
+  EXPECT_EQ(message_texts(services),
+            (std::vector<std::string>{"1 record of shape type 2 could not be read",
+                                      "2 records of shape type 7 could not be read",
+                                      "1 record of shape type 99 could not be read"}));
 }
 
 TEST(ShpReader, MultiPointIsOneEntity) {

@@ -112,21 +112,123 @@ TEST(ShpWriter, TwoVertexLineGetsItsMidpoint) {
   EXPECT_EQ(get_be(w.shp, 24), 102);
 }
 
-TEST(ShpWriter, EntitiesThatDoNotFitTheShapeTypeAreSkipped) {
-  TempDir dir;
-  Entity text = entity(3, {{1, 1}, {2, 2}});
-  Entity one_point = entity(0, {{1, 1}});
-  Entity lone_circle = entity(4, {{5, 5}});
-  Entity unknown = entity(5, {{1, 1}, {2, 2}});
-  const Written poly = write_set(dir, 3, {text, one_point, lone_circle, unknown});
-  EXPECT_EQ(poly.shp.size(), 100u);
-  EXPECT_EQ(record_count(poly), 0);
+struct FitCase {
+  const char* name;
+  int choice;  // shape_choice
+  std::uint8_t kind;
+  std::vector<std::pair<double, double>> points;
+  float radius;
+  std::int64_t records;     // what the writer says it wrote
+  const char* reason;       // the start of its reason when it wrote nothing
+  std::int64_t main_shapes;    // records in out.shp
+  std::int64_t point_shapes;   // and in out_points.shp (Both only)
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
 
-  TempDir dir2;
-  Entity line = entity(2, {{1, 1}, {2, 2}, {3, 1}});
-  Entity circle = entity(4, {{1000, 1000}, {1001, 1000}});
-  const Written points = write_set(dir2, 1, {line, circle, text});
-  EXPECT_EQ(points.shp.size(), 100u);
+class ShpWriterFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ShpWriterFit, WrittenOrNotAndWhy) {
+  const FitCase& c = GetParam();
+  TempDir dir;
+  ShpServices services;
+  services.shape_type = c.choice;
+  WriteOutcome outcome;
+  {
+    ShapefileWriter writer(services);
+    writer.set_filename(dir.file("out.shp"));
+    Entity e = entity(c.kind, c.points);
+    e.radius = c.radius;
+    outcome = writer.write(e);
+    writer.finish();
+  }
+  EXPECT_EQ(outcome.records, c.records);
+  EXPECT_EQ(std::string(outcome.reason).substr(0, std::string(c.reason).size()), c.reason) << outcome.reason;
+  EXPECT_EQ((read_file_bytes(dir.file("out.shx")).size() - 100) / 8, static_cast<std::size_t>(c.main_shapes));
+  const bool both = c.choice == shape_choice::Both;
+  EXPECT_EQ(std::filesystem::exists(dir.file("out_points.shp")), both);
+  if (both) {
+    EXPECT_EQ((read_file_bytes(dir.file("out_points.shx")).size() - 100) / 8, static_cast<std::size_t>(c.point_shapes));
+  }
+}
+
+constexpr int kPolyline = shape_choice::Polyline, kPoints = shape_choice::Points, kBoth = shape_choice::Both;
+constexpr const char* kNoPoints = "a PolyLine Shapefile holds no points or texts; choose Points, or Both";
+constexpr const char* kNoLines = "a Point Shapefile holds no lines; choose Polyline, or Both";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShpWriterFit,
+    ::testing::Values(
+        FitCase{"PolylineSetLeavesOutATextSaying", kPolyline, kind::Text, {{1, 1}, {2, 2}}, 0, 0, kNoPoints, 0, 0},
+        FitCase{"PolylineSetLeavesOutAPoint", kPolyline, kind::Points, {{1, 1}}, 0, 0, kNoPoints, 0, 0},
+        FitCase{"PolylineSetLeavesOutACircleWithoutRadius", kPolyline, kind::Circle, {{5, 5}}, 0, 0, kNoPoints, 0, 0},
+        FitCase{"PolylineSetDrawsACircleOfOneVertex", kPolyline, kind::Circle, {{5, 5}}, 2, 1, "", 1, 0},
+        FitCase{"PolylineSetDrawsAnArcOfOneVertex", kPolyline, kind::Arc, {{5, 5}}, 2, 1, "", 1, 0},
+        FitCase{"PolylineSetHasNoShapeForKind5", kPolyline, 5, {{1, 1}, {2, 2}}, 0, 0, "its kind has no Shapefile shape", 0, 0},
+        FitCase{"PointSetLeavesOutALine", kPoints, kind::Polyline, {{1, 1}, {2, 2}, {3, 1}}, 0, 0, kNoLines, 0, 0},
+        FitCase{"PointSetPutsACircleAtItsCentre", kPoints, kind::Circle, {{1000, 1000}, {1001, 1000}}, 5, 1, "", 1, 0},
+        FitCase{"PointSetPutsATextAtItsFirstVertex", kPoints, kind::Text, {{1, 1}, {2, 2}}, 0, 1, "", 1, 0},
+        FitCase{"PointSetWritesEveryVertexOfPoints", kPoints, kind::Points, {{1, 1}, {2, 2}, {3, 3}}, 0, 3, "", 3, 0},
+        FitCase{"BothPutsALineInTheMainSet", kBoth, kind::Lines, {{1, 1}, {2, 2}}, 0, 1, "", 1, 0},
+        FitCase{"BothPutsACircleInTheMainSet", kBoth, kind::Circle, {{1, 1}}, 3, 1, "", 1, 0},
+        FitCase{"BothPutsATextInThePointSet", kBoth, kind::Text, {{1, 1}}, 0, 1, "", 0, 1},
+        FitCase{"BothPutsPointsInThePointSet", kBoth, kind::Points, {{1, 1}, {4, 4}}, 0, 2, "", 0, 2},
+        FitCase{"BothPutsALoneVertexInThePointSet", kBoth, kind::Polyline, {{1, 1}}, 0, 1, "", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShpWriter, BothGivesTwoCompleteSetsThePointSetWithTextFields) {
+  TempDir dir;
+  ShpServices services;
+  services.shape_type = shape_choice::Both;
+  ShapefileWriter writer(services);
+  const std::vector<std::string> files = writer.output_files(dir.file("MAP.SHP"));
+  // Each set's projection file too: it is replaced, and written when the system is known.
+  EXPECT_EQ(files, (std::vector<std::string>{dir.file("MAP.SHP"), dir.file("MAP.SHX"), dir.file("MAP.DBF"),
+                                             dir.file("MAP.PRJ"), dir.file("MAP_points.SHP"),
+                                             dir.file("MAP_points.SHX"), dir.file("MAP_points.DBF"),
+                                             dir.file("MAP_points.PRJ")}));
+  writer.set_filename(dir.file("map.shp"));
+  Entity road = entity(kind::Polyline, {{0, 0}, {10, 0}, {10, 5}}, "Road");
+  Entity label = entity(kind::Text, {{3, 4}}, "Names");
+  label.text = "Main St";
+  label.text_size = 12;
+  writer.write(road);
+  writer.write(label);
+  writer.finish();
+
+  const Written lines = read_set(dir, "map"), points = read_set(dir, "map_points");
+  EXPECT_EQ(get_le(lines.shp, 32), 3);
+  EXPECT_EQ(get_le(points.shp, 32), 1);
+  EXPECT_EQ(record_count(lines), 1);
+  EXPECT_EQ(record_count(points), 1);
+  EXPECT_EQ(get_be(points.shp, 24) * 2, static_cast<int>(points.shp.size()));
+  EXPECT_EQ(get_d(points.shp, 112), 3);
+  DbfReader line_table, point_table;
+  line_table.set_filename(dir.file("map.dbf"));
+  point_table.set_filename(dir.file("map_points.dbf"));
+  EXPECT_EQ(line_table.last_field(), 3);
+  ASSERT_EQ(point_table.last_field(), 6);
+  EXPECT_EQ(point_table.get_field_name(4), "Text");
+  EXPECT_EQ(point_table.get_field_data(0, 0), "Names");
+  EXPECT_EQ(point_table.get_field_data(4, 0), "Main St");
+  EXPECT_EQ(point_table.get_field_data(6, 0), "12");
+}
+
+TEST(ShpWriter, AClosedFigureGetsItsClosingVertex) {
+  TempDir dir;
+  Entity open_square = entity(kind::Polyline, {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+  open_square.closed = 1;
+  Entity ring = entity(kind::Polyline, {{0, 0}, {4, 0}, {4, 4}, {0, 0}});
+  ring.closed = 255;
+  Entity open_line = entity(kind::Polyline, {{0, 0}, {4, 0}, {4, 4}});
+  const Written w = write_set(dir, 3, {open_square, ring, open_line});
+  // Records of 5, 4 and 3 points: the square gains (0, 0) at its end; the ring has it already.
+  const std::size_t first = 100, second = first + 56 + 16 * 5, third = second + 56 + 16 * 4;
+  EXPECT_EQ(get_le(w.shp, first + 48), 5);
+  EXPECT_EQ(get_d(w.shp, first + 56 + 16 * 4), 0);
+  EXPECT_EQ(get_d(w.shp, first + 56 + 16 * 4 + 8), 0);
+  EXPECT_EQ(get_le(w.shp, second + 48), 4);
+  EXPECT_EQ(get_le(w.shp, third + 48), 3);
+  EXPECT_EQ(w.shp.size(), third + 56 + 16 * 3);
 }
 
 TEST(ShpWriter, SingleVertexOfAnyKindIsAPoint) {
@@ -228,7 +330,7 @@ TEST(ShpWriter, CirclesAndArcsAreExpandedInTenDegreeSteps) {
     }
     DbfReader dbf;
     dbf.set_filename(dir.file("out.dbf"));
-    EXPECT_EQ(dbf.get_field_data(2, 0), "0");  // the expansion clears the colour number
+    EXPECT_EQ(dbf.get_field_data(2, 0), "5");  // the expansion keeps the colour number
   }
 }
 
