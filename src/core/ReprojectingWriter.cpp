@@ -90,17 +90,9 @@ void ReprojectingWriter::finish() {
 
 void ReprojectingWriter::expand_arc(Entity& entity) {
   const std::uint8_t colour = entity.colour_index;  // clear() resets it
-  if (m_source_geographic) {
-    // The expander's own treatment of longitude and latitude: the radius is in metres on the ground.
-    m_arcs.expand(entity);
-  } else {
-    const double cx = entity.x(0), cy = entity.y(0), radius = entity.radius;
-    const bool circle = entity.kind == kind::Circle;
-    const double start = circle ? 0 : entity.start_angle, end = circle ? 360 : entity.end_angle;
-    entity.clear();
-    ArcExpander::append_arc(entity, cx, cy, radius, start, end, ArcStepping::Degrees);
-    entity.kind = kind::Polyline;
-  }
+  // The source system says whether the radius is metres on the ground about a longitude and
+  // latitude, or in the coordinates' own units.
+  m_arcs.expand(entity, m_source_geographic);
   entity.colour_index = colour;
 }
 

@@ -42,7 +42,7 @@ class ReprojectingWriter : public Writer {
   // Settles the source and output systems and tells the writer, once.
   void settle();
   void reproject(Entity& entity);
-  // A circle or arc as its polyline in the source system's own units.
+  // A circle or arc as its polyline in the source system.
   void expand_arc(Entity& entity);
   [[noreturn]] void cannot_reproject(std::size_t point) const;
 

@@ -126,7 +126,7 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
       {{"convert", dir.file("map.dxf"), dir.file("out.asc")}, "input format \"AutoCAD DXF File (*.dxf)\" has no reader in this build"},
       {{"convert", in, dir.file("out.dxf")}, "output format \"AutoCAD DXF File (*.dxf)\" has no writer in this build"},
       {{"convert", "--from", "nope", in, dir.file("o.asc")}, "--from: unknown format \"nope\""},
-      {{"convert", "--to", "mol", in, dir.file("o.asc")}, "has no writer in this build"},
+      {{"convert", "--to", "mol", in, dir.file("o.asc")}, "output format \"WinPICS Map Overlay (*.mol)\" cannot be written"},
       {{"convert", in, dir.file("sub/x.asc"), dir.file("o.asc")}, "several inputs must lie in one folder"},
       {{"convert", "--from", "asc", in, dir.file("x.asc"), dir.file("o.asc")}, "several inputs are read only as multishp"},
       {{"convert", "--shape-type", "square", in, dir.file("o.asc")}, "--shape-type: square not in"},

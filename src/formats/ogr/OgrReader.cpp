@@ -414,7 +414,9 @@ void OgrReader::fill_part(Entity& entity) {
   switch (wkbFlatten(geometry.getGeometryType())) {
     case wkbPoint: {
       const OGRPoint& point = *geometry.toPoint();
-      entity.add_vertex(point.getX(), point.getY(), z ? point.getZ() : 0);
+      entity.set_x(0, point.getX());
+      entity.set_y(0, point.getY());
+      if (z) entity.set_z(0, static_cast<float>(point.getZ()));
       if (impl.is_text) {
         entity.kind = kind::Text;
         entity.text = impl.text;
@@ -428,18 +430,28 @@ void OgrReader::fill_part(Entity& entity) {
     }
     case wkbMultiPoint: {
       entity.kind = kind::Points;
-      for (const OGRPoint* point : *geometry.toMultiPoint())
-        if (!point->IsEmpty()) entity.add_vertex(point->getX(), point->getY(), z ? point->getZ() : 0);
+      std::int32_t i = 0;
+      for (const OGRPoint* point : *geometry.toMultiPoint()) {
+        if (point->IsEmpty()) continue;
+        entity.set_x(i, point->getX());
+        entity.set_y(i, point->getY());
+        if (z) entity.set_z(i, static_cast<float>(point->getZ()));
+        ++i;
+      }
       break;
     }
     default: {
-      // A line string or a polygon's ring.
+      // A line string or a polygon's ring (which GDAL reports as a line string).
       const OGRSimpleCurve& line = *geometry.toSimpleCurve();
       const int count = line.getNumPoints();
       entity.kind = kind::Polyline;
       entity.reserve(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i) entity.add_vertex(line.getX(i), line.getY(i), z ? line.getZ(i) : 0);
-      entity.closed = wkbFlatten(geometry.getGeometryType()) == wkbLinearRing ? 1 : 0;
+      for (int i = count - 1; i >= 0; --i) {
+        entity.set_x(i, line.getX(i));
+        entity.set_y(i, line.getY(i));
+        if (z) entity.set_z(i, static_cast<float>(line.getZ(i)));
+      }
+      entity.closed = dynamic_cast<const OGRLinearRing*>(&geometry) ? 1 : 0;
       break;
     }
   }
@@ -452,7 +464,8 @@ void OgrReader::fill_label(Entity& entity) {
   OGREnvelope box;
   geometry->getEnvelope(&box);
   apply_attributes(entity);
-  entity.add_vertex((box.MinX + box.MaxX) / 2, (box.MinY + box.MaxY) / 2, 0);
+  entity.set_x(0, (box.MinX + box.MaxX) / 2);
+  entity.set_y(0, (box.MinY + box.MaxY) / 2);
   entity.kind = kind::Text;
   entity.text = impl.label_text;
   entity.text_size = kLabelSize;

@@ -246,7 +246,12 @@ WriteOutcome OgrWriter::write(Entity& entity) {
   const bool curve = (entity.kind == kind::Circle || entity.kind == kind::Arc) && impl.curves && out->curves;
   if ((entity.kind == kind::Circle || entity.kind == kind::Arc) && !curve) {
     const std::uint8_t colour = entity.colour_index;  // the expansion clears it
-    impl.arcs.expand(entity);
+    // A known system says whether the radius is metres about a longitude and latitude; without
+    // one the expander goes by the numbers, as every writer does.
+    if (impl.srs)
+      impl.arcs.expand(entity, impl.srs->IsGeographic() != 0);
+    else
+      impl.arcs.expand(entity);
     entity.colour_index = colour;
   }
 
@@ -271,7 +276,7 @@ WriteOutcome OgrWriter::write(Entity& entity) {
   } else {
     for (Field f : {TextField, SizeField, AngleField, JustField})
       if (const int i = out->fields[f]; i >= 0) feature.SetFieldNull(i);
-    style = (entity.kind == kind::Points || entity.last_vertex() == 0 ? "SYMBOL(c:" : "PEN(c:") + colour + ")";
+    style = "PEN(c:" + colour + ")";
   }
   if (impl.driver.styles)
     feature.SetStyleString(style.c_str());
