@@ -352,6 +352,11 @@ WriteOutcome OgrWriter::write(Entity& entity) {
 void OgrWriter::finish() {
   Impl& impl = *m_impl;
   if (!impl.dataset) return;
+  // A data set with no layer is no data set to GDAL (a GeoPackage of no layer does not open): an
+  // input without entities still gives one layer, empty.
+  if (impl.layers.empty())
+    impl.layers.push_back(make_layer(*impl.dataset, impl.driver, impl.single_name, impl.taken, impl.srs,
+                                     m_layer_options, m_filename));
   detail::GdalErrorTrap trap;
   bool committed = true;
   if (impl.in_transaction) committed = impl.dataset->CommitTransaction() == OGRERR_NONE;
