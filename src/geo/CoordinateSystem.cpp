@@ -87,7 +87,10 @@ bool CoordinateSystem::geographic() const { return m_impl && m_impl->srs.IsGeogr
 
 bool CoordinateSystem::same_as(const CoordinateSystem& other) const {
   if (!m_impl || !other.m_impl) return m_impl == other.m_impl;
-  return m_impl == other.m_impl || m_impl->srs.IsSame(&other.m_impl->srs);
+  // Both hold their data as longitude (easting) first, whichever order their authority gives the
+  // axes: only the systems themselves are compared.
+  const char* const options[] = {"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", nullptr};
+  return m_impl == other.m_impl || m_impl->srs.IsSame(&other.m_impl->srs, options);
 }
 
 const OGRSpatialReference* CoordinateSystem::gdal_reference() const { return m_impl ? &m_impl->srs : nullptr; }
