@@ -1,6 +1,8 @@
 #include "bench/InputGenerator.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +135,22 @@ struct Walk {
   }
 };
 
+// The box of every point written, in centimetres.
+struct Bounds {
+  std::int64_t min_e = INT64_MAX, min_n = INT64_MAX, max_e = INT64_MIN, max_n = INT64_MIN;
+  void add(std::int64_t e, std::int64_t n) {
+    min_e = std::min(min_e, e);
+    min_n = std::min(min_n, n);
+    max_e = std::max(max_e, e);
+    max_n = std::max(max_n, n);
+  }
+  void add(const Walk& walk) {
+    for (std::size_t i = 0; i < walk.e.size(); ++i) add(walk.e[i], walk.n[i]);
+  }
+};
+// Room for any coordinate the walks reach, in centimetres with two decimals.
+constexpr std::size_t kExtentWidth = 16;
+
 void group(Output& out, std::string_view code, std::string_view value) {
   out.line(code);
   out.line(value);
@@ -166,6 +184,17 @@ std::uint64_t InputGenerator::write_dxf() {
   group(out, "  2", "HEADER");
   group(out, "  9", "$ACADVER");
   group(out, "  1", "AC1009");
+  // The drawing's extents, as AutoCAD writes them: blanks now, the values once every entity is out.
+  std::uint64_t extent_at[2][2];
+  for (int m = 0; m < 2; ++m) {
+    group(out, "  9", m == 0 ? "$EXTMIN" : "$EXTMAX");
+    for (int axis = 0; axis < 2; ++axis) {
+      out.line(axis == 0 ? " 10" : " 20");
+      extent_at[m][axis] = out.written();
+      out.line(std::string(kExtentWidth, ' '));
+    }
+    group(out, " 30", "0.0");
+  }
   group(out, "  0", "ENDSEC");
   group(out, "  0", "SECTION");
   group(out, "  2", "TABLES");
@@ -187,6 +216,7 @@ std::uint64_t InputGenerator::write_dxf() {
   Walk walk;
   char buf[32];
   std::int64_t serial = 0;
+  Bounds bounds;
   while (out.written() < m_bytes) {
     const std::string_view layer = kLayers[static_cast<std::size_t>(rnd.below(kLayers.size()))];
     const std::string colour = integer(rnd.between(1, 255));
@@ -195,6 +225,7 @@ std::uint64_t InputGenerator::write_dxf() {
     ++serial;
     if (pick < 55) {
       walk.make(rnd, static_cast<int>(rnd.between(20, 200)));
+      bounds.add(walk);
       entity_head(out, "POLYLINE", layer, colour);
       group(out, " 66", "1");
       dxf_point(out, 0, 0);
@@ -208,11 +239,13 @@ std::uint64_t InputGenerator::write_dxf() {
       group(out, "  8", layer);
     } else if (pick < 70) {
       walk.make(rnd, 2);
+      bounds.add(walk);
       entity_head(out, "LINE", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
       dxf_point(out, walk.e[1], walk.n[1], " 11", " 21", " 31");
     } else if (pick < 85) {
       walk.make(rnd, 1);
+      bounds.add(walk);
       entity_head(out, "TEXT", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
       group(out, " 40", integer(rnd.between(5, 40)));
@@ -220,21 +253,36 @@ std::uint64_t InputGenerator::write_dxf() {
       group(out, " 50", integer(rnd.below(360)));
       if (pick < 75) {
         group(out, " 72", "1");
+        bounds.add(walk.e[0] + 500, walk.n[0]);
         dxf_point(out, walk.e[0] + 500, walk.n[0], " 11", " 21", " 31");
       }
     } else if (pick < 95) {
       walk.make(rnd, 1);
+      bounds.add(walk);
       entity_head(out, "POINT", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
     } else {
       walk.make(rnd, 1);
+      bounds.add(walk);
       entity_head(out, "CIRCLE", layer, colour);
       dxf_point(out, walk.e[0], walk.n[0]);
-      group(out, " 40", centimetres(rnd.between(1000, 500000), buf));
+      const std::int64_t radius = rnd.between(1000, 500000);
+      bounds.add(walk.e[0] - radius, walk.n[0] - radius);
+      bounds.add(walk.e[0] + radius, walk.n[0] + radius);
+      group(out, " 40", centimetres(radius, buf));
     }
   }
   group(out, "  0", "ENDSEC");
   group(out, "  0", "EOF");
+  const std::int64_t values[2][2] = {{bounds.min_e, bounds.min_n}, {bounds.max_e, bounds.max_n}};
+  for (int m = 0; m < 2; ++m)
+    for (int axis = 0; axis < 2; ++axis) {
+      // Right-aligned in the blanks, as group codes are.
+      const std::string_view text = centimetres(values[m][axis], buf);
+      std::string field(kExtentWidth - text.size(), ' ');
+      field += text;
+      out.patch(extent_at[m][axis], field.data(), field.size());
+    }
   const std::uint64_t size = out.written();
   out.close();
   return size;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/Commands.h"
+#include "cli/PreviewCommand.h"
 #include "cli/UsageError.h"
 #include "util/Version.h"
 
@@ -110,6 +111,9 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   add_output_options(*convert, options);
   convert->footer(kConvertFooter);
 
+  PreviewOptions preview_options;
+  CLI::App* preview = add_preview_command(app, options, preview_options, names);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -120,6 +124,7 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   try {
     if (formats->parsed()) return formats_command(registry, context);
     if (info->parsed()) return info_command(options, registry, context);
+    if (preview->parsed()) return preview_command(options, preview_options, registry, context);
     return convert_command(options, registry, context);
   } catch (const UsageError& e) {
     context.err << "quillon-cli: " << e.what() << '\n';

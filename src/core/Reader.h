@@ -1,11 +1,13 @@
 #pragma once
 // The reader side of the contract the conversion run drives.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Collection.h"
 #include "core/Entity.h"
+#include "core/Extents.h"
 
 namespace quillon {
 
@@ -55,6 +57,13 @@ class Reader {
   // Every file that reading path opens (a Shapefile's index and table too), so a run never
   // writes over one of them.
   virtual std::vector<std::string> input_files(const std::string& path) const { return {path}; }
+
+  // The extents the header of the file at path states, when it states plausible ones; read from
+  // the header alone, without opening the input for reading entities.
+  virtual std::optional<Extents> stated_extents(const std::string& path) const {
+    (void)path;
+    return std::nullopt;
+  }
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_layered(bool layered) { (void)layered; }

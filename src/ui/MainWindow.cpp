@@ -16,6 +16,7 @@
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
 #include "ui/LayerMatchingDialog.h"
+#include "ui/PreviewWindow.h"
 #include "ui/ProgressDialog.h"
 #include "util/Error.h"
 #include "util/Paths.h"
@@ -173,6 +174,7 @@ MainWindow::MainWindow(const FormatRegistry& formats, QtServices& services, QWid
   connect(apply_button, &QPushButton::clicked, this, &MainWindow::apply_clicked);
   connect(cancel_button, &QPushButton::clicked, this, &QWidget::close);
   m_services.set_owner(this);
+  add_preview_button();
 }
 
 MainWindow::~MainWindow() {
@@ -303,7 +305,39 @@ void MainWindow::main_window_idle() {
 void MainWindow::set_input_path(const std::string& path) { input_file->setText(path_text(path)); }
 
 std::unique_ptr<ProgressWindow> MainWindow::create_progress_window() {
-  return std::make_unique<ProgressDialog>(m_services, this);
+  auto dialog = std::make_unique<ProgressDialog>(m_services, this);
+  dialog->offer_result([this] { open_preview(true); });
+  return dialog;
+}
+
+void MainWindow::add_preview_button() {
+  preview_button = named(new QPushButton("Preview", input_group), "preview_button");
+  preview_button->setAutoDefault(false);
+  preview_button->setToolTip("Show the input's map");
+  static_cast<QGridLayout*>(input_group->layout())->addWidget(preview_button, 1, 3);
+  connect(preview_button, &QPushButton::clicked, this, [this] { open_preview(false); });
+}
+
+void MainWindow::open_preview(bool output) {
+  PreviewRequest request;
+  request.program_folder = m_services.program_folder();
+  const QComboBox* box = output ? output_format : input_format;
+  request.inputs.input_path = path_bytes((output ? output_file : input_file)->text());
+  const FormatInfo* format = box->currentIndex() >= 0 ? chosen(output ? m_output_formats : m_input_formats, box)
+                                                      : m_formats.by_path_extension(request.inputs.input_path, false);
+  if (!output && format && format->multiple_input) request.inputs.selected_files = m_selected_files;
+  if (request.inputs.input_path.empty() || !file_exists(request.inputs.input_path)) {
+    m_services.message_box("Preview", kNoInputMessage, MsgIcon::Stop, MsgButtons::OK);
+    return;
+  }
+  if (!format || !format->make_reader) {
+    m_services.message_box("Preview", "There is no preview for this format", MsgIcon::Exclamation, MsgButtons::OK);
+    return;
+  }
+  request.inputs.input_format = format;
+  auto* window = new PreviewWindow(m_formats, std::move(request), this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
 }
 
 void MainWindow::match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) {

@@ -46,6 +46,7 @@ class MainWindow : public QDialog, public RunHooks {
   QPushButton* apply_button;
   QPushButton* cancel_button;
   QFrame* separator_line;
+  QPushButton* preview_button = nullptr;  // beside the input file
 
   /// Item 0 the folder, items 1..n the file names of the last multiple selection (or one path).
   const std::vector<std::string>& selected_files() const { return m_selected_files; }
@@ -82,6 +83,9 @@ class MainWindow : public QDialog, public RunHooks {
   quillon::CodeTables& code_tables();
   std::vector<QWidget*> controls() const;
   void new_field_selection();
+  void add_preview_button();
+  // A preview window for the input, or for the output of the last conversion.
+  void open_preview(bool output);
 
   const FormatRegistry& m_formats;
   QtServices& m_services;

@@ -1,6 +1,7 @@
 #include "ui/ProgressDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,10 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   done_button->setObjectName("done_button");
   done_button->setAutoDefault(false);
   done_button->hide();
+  show_result_button = new QPushButton("Show result", this);
+  show_result_button->setObjectName("show_result_button");
+  show_result_button->setAutoDefault(false);
+  show_result_button->hide();
   image_label = new QLabel(this);
   image_label->setObjectName("image_label");
   image_label->setPixmap(QIcon(":/quillon/quillon.png").pixmap(32, 32));
@@ -85,6 +90,7 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   auto* buttons = new QGridLayout;
   buttons->addWidget(image_label, 0, 0);
   buttons->setColumnStretch(1, 1);
+  buttons->addWidget(show_result_button, 0, 1, Qt::AlignRight);
   buttons->addWidget(cancel_button, 0, 2);
   buttons->addWidget(done_button, 0, 2);
 
@@ -99,6 +105,12 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
 
   connect(cancel_button, &QPushButton::clicked, this, &ProgressDialog::cancel_clicked);
   connect(done_button, &QPushButton::clicked, this, &ProgressDialog::done_clicked);
+  connect(show_result_button, &QPushButton::clicked, this, [this] {
+    // The summary closes first; the result is shown once the run has finished its files.
+    QObject* context = parentWidget() ? static_cast<QObject*>(parentWidget()) : QCoreApplication::instance();
+    done_clicked();
+    QTimer::singleShot(0, context, m_show_result);
+  });
   m_late_paint.setSingleShot(true);
   m_late_paint.setInterval(kPaintInterval);
   connect(&m_late_paint, &QTimer::timeout, this, [this] { show_figures(true); });
@@ -127,9 +139,12 @@ void ProgressDialog::set_gauge(float value) {
   show_figures(false);
 }
 
+void ProgressDialog::offer_result(std::function<void()> show) { m_show_result = std::move(show); }
+
 void ProgressDialog::end_state() {
   m_ended = true;
   cancel_button->hide();
+  if (m_show_result && !m_cancel) show_result_button->show();
   done_button->show();
   done_button->setDefault(true);
   m_gauge = gauge->maximum();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   QPushButton* done_button;
   QLabel* image_label;
   QLabel* summary_label;  // what the run could not write, shown at its end; hidden when nothing
+  QPushButton* show_result_button;  // "Show result", in the summary when a result is offered
+
+  // The summary gets a "Show result" button that closes it and then calls show.
+  void offer_result(std::function<void()> show);
 
   // The run's hook.
   void set_hourglass(bool on) override;
@@ -70,6 +75,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   int m_gauge = 0;
   QElapsedTimer m_since_paint;
   QTimer m_late_paint;
+  std::function<void()> m_show_result;
 };
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/LineEndCheck.h"
+#include "formats/dxf/DxfHeaderExtents.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
 
@@ -123,6 +124,10 @@ void DxfReader::scan_layers() {
     if (layer_code) add_layer(std::string(line), seen);
     m_services.process_events();
   }
+}
+
+std::optional<Extents> DxfReader::stated_extents(const std::string& path) const {
+  return detail::dxf_header_extents(path);
 }
 
 double DxfReader::progress() const {

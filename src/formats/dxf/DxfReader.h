@@ -37,6 +37,8 @@ class DxfReader : public Reader {
   // ("x.dxf is not a DXF file").
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_filename; }
+  // $EXTMIN and $EXTMAX of the file's HEADER section, when both are there and plausible.
+  std::optional<Extents> stated_extents(const std::string& path) const override;
 
   // The next LINE, POLYLINE, LWPOLYLINE, SPLINE, POINT, INSERT, CIRCLE, ARC, TEXT or ATTRIB;
   // after the last one a call reads to the end of the file and adds no vertex. An entity by layer

@@ -41,6 +41,28 @@ std::vector<std::string> ShapefileReader::input_files(const std::string& path) c
   return files;
 }
 
+std::optional<Extents> ShapefileReader::stated_extents(const std::string& path) const {
+  // The 100-byte header: the file code 9994 big-endian first, the box as four little-endian
+  // doubles (Xmin, Ymin, Xmax, Ymax) from byte 36.
+  constexpr std::size_t kHeader = 100, kBoxAt = 36;
+  constexpr std::int32_t kFileCode = 9994;
+  try {
+    detail::BinaryFile file;
+    file.open_read(path);
+    const std::string header = file.read_at(0, kHeader);
+    if (header.size() < kHeader || detail::get_be32(header, 0) != kFileCode) return std::nullopt;
+    Extents box;
+    box.min_x = detail::get_double(header, kBoxAt);
+    box.min_y = detail::get_double(header, kBoxAt + 8);
+    box.max_x = detail::get_double(header, kBoxAt + 16);
+    box.max_y = detail::get_double(header, kBoxAt + 24);
+    if (!box.plausible()) return std::nullopt;
+    return box;
+  } catch (const std::exception&) {
+    return std::nullopt;  // the reading that follows reports what is wrong with the file
+  }
+}
+
 void ShapefileReader::set_filename(const std::string& path) {
   if (!file_exists(path)) return;
   m_shapes.close();

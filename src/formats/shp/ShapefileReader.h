@@ -27,6 +27,8 @@ class ShapefileReader : public Reader {
   // The main file with the index, table and projection file found beside it.
   std::vector<std::string> input_files(const std::string& path) const override;
   const std::string& filename() const override { return m_filename; }
+  // The bounding box of the main file's header, when the header is a Shapefile's and the box plausible.
+  std::optional<Extents> stated_extents(const std::string& path) const override;
 
   // Takes the layer and text fields from a selection filled for several files; the layer values
   // listed there join Layers, and codes are found at the first position of a layer from now on.
