@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ConversionRun.h"
+#include "ui/CoordinateSystemFields.h"
 #include "ui/FileChoice.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
@@ -154,6 +155,8 @@ MainWindow::MainWindow(const FormatRegistry& formats, QtServices& services, QWid
   layout->addLayout(heading);
   layout->addWidget(input_group);
   layout->addWidget(output_group);
+  coordinate_fields = new CoordinateSystemFields(m_services, this);
+  layout->addWidget(coordinate_fields);
   layout->addWidget(separator_line);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -262,6 +265,8 @@ void MainWindow::apply_clicked() {
   inputs.input_format = chosen(m_input_formats, input_format);
   inputs.output_format = chosen(m_output_formats, output_format);
   inputs.selected_files = m_selected_files;
+  inputs.systems = coordinate_fields->choice();
+  coordinate_fields->remember();
   try {
     ConversionRun(m_services, *this).run(inputs);
   } catch (const QuillonError& e) {
@@ -287,7 +292,7 @@ void MainWindow::show_run_error(int number, const std::string& description, cons
 std::vector<QWidget*> MainWindow::controls() const {
   return {static_labels[0], static_labels[1], static_labels[2], static_labels[3], static_labels[4], static_labels[5], icon_label,      input_group,
           input_format,  input_file,    browse_input_button,  choose_files_button,  selected_label, output_group,     output_format, output_file,
-          browse_output_button, apply_button,  cancel_button};
+          browse_output_button, coordinate_fields, apply_button,  cancel_button};
 }
 
 void MainWindow::main_window_busy() {

@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace quillon {
 
+class CoordinateSystemFields;
 class QtServices;
 
 class MainWindow : public QDialog, public RunHooks {
@@ -40,6 +41,7 @@ class MainWindow : public QDialog, public RunHooks {
   QPushButton* choose_files_button;
   QLabel* selected_label;
   QGroupBox* output_group;
+  CoordinateSystemFields* coordinate_fields;
   QComboBox* output_format;
   QLineEdit* output_file;
   QPushButton* browse_output_button;
