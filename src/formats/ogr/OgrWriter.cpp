@@ -123,12 +123,14 @@ OgrWriter::~OgrWriter() { m_impl->close_quietly(); }
 bool OgrWriter::one_layer_per_entity_layer() const { return m_impl->per_layer; }
 
 void OgrWriter::set_filename(const std::string& path) {
-  m_impl->close_quietly();
+  // A data set named before is completed first, as every writer here completes its files.
+  finish();
   m_impl->layers.clear();
   m_impl->by_entity_layer.clear();
   m_impl->taken.clear();
   m_impl->in_transaction = false;
   m_impl->in_batch = 0;
+  m_impl->entities = 0;
   m_filename = path;
 
   const std::optional<GdalDriverInfo> driver = find_gdal_driver(m_driver);

@@ -33,7 +33,7 @@ class OgrWriter : public Writer {
   OgrWriter(const OgrWriter&) = delete;
   OgrWriter& operator=(const OgrWriter&) = delete;
 
-  // Creates the data set, replacing a file of that name. A driver GDAL does not have, or one that
+  // Completes a data set named before, then creates this one, replacing a file of that name. A driver GDAL does not have, or one that
   // cannot create, raises error 5; a data set GDAL cannot create raises error 75 with its reason.
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_filename; }
