@@ -14,11 +14,3 @@ function(quillon_library)
   target_link_libraries(${QL_NAME} PUBLIC ${QL_DEPENDS})
   quillon_warnings(${QL_NAME})
 endfunction()
-
-# quillon_test_sources(file...): adds GoogleTest sources to the quillon_tests program.
-function(quillon_test_sources)
-  foreach(f ${ARGN})
-    get_filename_component(abs ${f} ABSOLUTE)
-    set_property(GLOBAL APPEND PROPERTY QUILLON_TEST_SOURCES ${abs})
-  endforeach()
-endfunction()

@@ -13,6 +13,14 @@ namespace quillon {
 
 class FieldSelection;
 
+// The progress of every reader: the percentage of a file of length bytes that consumed bytes
+// make, at most 100. An empty file has nothing left to read, so it stands at 100 from the start.
+inline double file_progress(double consumed, std::int64_t length) {
+  if (length <= 0) return 100;
+  const double percent = consumed * 100 / static_cast<double>(length);
+  return percent > 100 ? 100 : percent;
+}
+
 // Input records a reader met and could not read, of one kind ("shape type 99").
 struct UnreadRecords {
   std::string what;
@@ -37,7 +45,7 @@ class Reader {
   // Fills the cleared entity with the next feature. Called at least once per file; a call with
   // nothing left adds no vertices.
   virtual void next_entity(Entity& entity) = 0;
-  // Share of the input consumed, 0 to 100.
+  // Share of the input consumed, 0 to 100: 0 before a file is open, then as file_progress says.
   virtual double progress() const = 0;
   // True once the input is exhausted (the contract's EOF; the name EOF is taken by <cstdio>).
   virtual bool at_end() const = 0;
@@ -67,7 +75,6 @@ class Reader {
 
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_layered(bool layered) { (void)layered; }
-  virtual bool has_layered() const { return false; }
   // Shapefile reader only: take layer (and text) fields from the field selection.
   virtual void set_field_selection(FieldSelection& selection) { (void)selection; }
 

@@ -24,15 +24,13 @@ std::int16_t CodeTable::count() const {
 std::string CodeTable::code(int i) {
   if (!in_range(i)) return {};
   const std::string& record = m_file.read(i);
-  std::string code = record.substr(kCodeHeadOffset, kCodeHeadWidth) + record.substr(kCodeTailOffset, kCodeTailWidth);
-  const auto nul = code.find('\0');
-  if (nul != std::string::npos) code.resize(nul);
-  return code;
+  const std::string code = record.substr(kCodeHeadOffset, kCodeHeadWidth) + record.substr(kCodeTailOffset, kCodeTailWidth);
+  return std::string(cut_at_nul(code));
 }
 
 std::string CodeTable::description(int i) {
   if (!in_range(i)) return {};
-  return cut_at_nul(m_file.read(i), kDescOffset, kDescWidth);
+  return std::string(cut_at_nul(std::string_view(m_file.read(i)).substr(kDescOffset, kDescWidth)));
 }
 
 int CodeTable::search_desc(const std::string& text) {

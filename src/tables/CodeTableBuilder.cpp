@@ -6,6 +6,7 @@
 #include "tables/CodeTable.h"
 #include "tables/StyleTable.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
 
@@ -28,9 +29,9 @@ void put_int16(std::string& record, std::size_t offset, std::int16_t value) {
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  const bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if ((out && std::fclose(out) != 0) || !ok) raise_error(err::FileAccess, "CodeTableBuilder", {path}, "cannot write the table");
+  File out = File::open(path, "wb");
+  const bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  if (!out.close() || !ok) raise_error(err::FileAccess, "CodeTableBuilder", {path}, "cannot write the table");
 }
 
 }  // namespace

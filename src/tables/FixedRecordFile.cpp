@@ -2,46 +2,37 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "util/Error.h"
 
 namespace quillon {
 
-FixedRecordFile::~FixedRecordFile() {
-  if (m_file) std::fclose(m_file);
-}
-
 bool FixedRecordFile::open(const std::string& path) {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
+  m_file.close_quietly();
   m_length = 0;
   m_bytes.clear();
   m_cached = false;
   m_path = path;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  File file = File::open(path, "rb");
   if (!file) return false;
-  if (fseeko(file, 0, SEEK_END) != 0) {
-    std::fclose(file);
-    return false;
-  }
-  m_length = static_cast<std::int64_t>(ftello(file));
+  m_length = file.length();
   if (m_length < 0) {
-    std::fclose(file);
     m_length = 0;
     return false;
   }
-  m_file = file;
   // A code table holds at most 32,767 records of 67 bytes; a style table of this size is kept too.
   constexpr std::int64_t kCacheLimit = 4 << 20;
-  if (m_length <= kCacheLimit && fseeko(file, 0, SEEK_SET) == 0) {
+  if (m_length <= kCacheLimit) {
     m_bytes.resize(static_cast<std::size_t>(m_length));
-    m_cached = std::fread(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
+    m_cached = std::fread(m_bytes.data(), 1, m_bytes.size(), file.get()) == m_bytes.size();
     if (!m_cached) {
       // Read record by record instead, as a larger table is.
       m_bytes.clear();
-      std::clearerr(file);
+      std::clearerr(file.get());
     }
   }
+  m_file = std::move(file);
   return true;
 }
 
@@ -71,21 +62,14 @@ const std::string& FixedRecordFile::read(std::int64_t i) {
     m_bytes.copy(m_record.data(), m_record_size, offset);  // copies up to the end of the file
     return m_record;
   }
-  if (fseeko(m_file, static_cast<off_t>(start), SEEK_SET) != 0)
+  if (fseeko(m_file.get(), static_cast<off_t>(start), SEEK_SET) != 0)
     raise_error(err::FileAccess, "FixedRecordFile", {m_path, 0, i, start}, "cannot read the file");
-  const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file);
-  if (got < m_record_size && std::ferror(m_file)) {
-    std::clearerr(m_file);
+  const std::size_t got = std::fread(m_record.data(), 1, m_record_size, m_file.get());
+  if (got < m_record_size && std::ferror(m_file.get())) {
+    std::clearerr(m_file.get());
     raise_error(err::FileAccess, "FixedRecordFile", {m_path, 0, i, start}, "cannot read the file");
   }
   return m_record;
-}
-
-std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width) {
-  std::string field = bytes.substr(offset, width);
-  const auto nul = field.find('\0');
-  if (nul != std::string::npos) field.resize(nul);
-  return field;
 }
 
 }  // namespace quillon

@@ -2,17 +2,15 @@
 // A read-only file of fixed-size records, read one record at a time. The outside code tables are
 // such files; a record that runs past the end of the file reads as NUL bytes there.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "util/File.h"
 
 namespace quillon {
 
 class FixedRecordFile {
  public:
   explicit FixedRecordFile(std::size_t record_size) : m_record_size(record_size) {}
-  ~FixedRecordFile();
-  FixedRecordFile(const FixedRecordFile&) = delete;
-  FixedRecordFile& operator=(const FixedRecordFile&) = delete;
 
   // Opens path read-only; false when it cannot be opened (the file stays closed then).
   bool open(const std::string& path);
@@ -20,7 +18,7 @@ class FixedRecordFile {
   void open_once(const std::string& path);
   // True once open_once has run.
   bool tried() const { return m_tried; }
-  bool is_open() const { return m_file != nullptr; }
+  bool is_open() const { return m_file.is_open(); }
   const std::string& path() const { return m_path; }
   std::int64_t file_length() const { return m_length; }
   // The file length in records, rounded to nearest (halves to even), at most max; 0 with no file.
@@ -33,7 +31,7 @@ class FixedRecordFile {
 
  private:
   std::size_t m_record_size;
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::string m_path;
   bool m_tried = false;
   std::int64_t m_length = 0;
@@ -43,8 +41,5 @@ class FixedRecordFile {
   std::string m_bytes;
   bool m_cached = false;
 };
-
-// The text of a fixed field cut at its first NUL byte; nothing else is trimmed.
-std::string cut_at_nul(const std::string& bytes, std::size_t offset, std::size_t width);
 
 }  // namespace quillon

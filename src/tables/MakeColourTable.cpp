@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tables/ColourTable.h"
+#include "util/File.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -9,8 +10,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto bytes = quillon::standard_colour_table_bytes();
-  std::FILE* out = std::fopen(argv[1], "wb");
-  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fclose(out) != 0) {
+  quillon::File out = quillon::File::open(argv[1], "wb");
+  if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() || !out.close()) {
     std::perror(argv[1]);
     return 1;
   }

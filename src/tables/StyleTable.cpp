@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "util/Error.h"
+#include "util/Paths.h"
 
 namespace quillon {
 
@@ -10,6 +11,9 @@ namespace {
 constexpr std::size_t kDescOffset = 4, kDescWidth = 40;
 constexpr std::size_t kLineColourOffset = 44;
 constexpr std::size_t kTextColourOffset = 76;
+
+// The description field of a record, cut at its first NUL.
+std::string_view description_of(std::string_view record) { return cut_at_nul(record.substr(kDescOffset, kDescWidth)); }
 }  // namespace
 
 void StyleTable::create(const std::string& path) { m_file.open_once(path); }
@@ -21,7 +25,7 @@ std::int32_t StyleTable::count() const {
 std::string StyleTable::description(std::int16_t i) {
   if (!m_file.is_open()) return {};
   if (i < 1 || i > count()) raise_error(err::BadRecordNumber, "StyleTable", {m_file.path()}, "no record " + std::to_string(i));
-  return cut_at_nul(m_file.read(i), kDescOffset, kDescWidth);
+  return std::string(description_of(m_file.read(i)));
 }
 
 std::int32_t StyleTable::search_desc(const std::string& text) {
@@ -35,7 +39,7 @@ std::int32_t StyleTable::search_desc(const std::string& text) {
   }
   const std::int32_t last = count();
   for (std::int32_t i = 1; i <= last; ++i) {
-    if (cut_at_nul(m_file.read(i), kDescOffset, kDescWidth) == text) {
+    if (description_of(m_file.read(i)) == text) {
       m_last_desc = text;
       m_last_desc_index = i;
       if (is_open()) m_answers.remember(text, i);

@@ -3,29 +3,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/TempFile.h"
 
 namespace quillon {
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 [[noreturn]] void fail(const std::string& what, const std::string& path) {
   raise_error(err::FileAccess, "convert_to_dos", ErrorLocation{path}, what + ": " + std::strerror(errno));
 }
 }  // namespace
 
 bool has_dos_line_end_at_start(const std::string& path) {
-  File in(std::fopen(path.c_str(), "rb"));
+  File in = File::open(path, "rb");
   if (!in) return false;
   char head[20];
   const std::size_t got = std::fread(head, 1, sizeof head, in.get());
@@ -35,10 +28,10 @@ bool has_dos_line_end_at_start(const std::string& path) {
 }
 
 std::string convert_to_dos(const std::string& path, const std::function<void()>& after_chunk) {
-  File in(std::fopen(path.c_str(), "rb"));
+  File in = File::open(path, "rb");
   if (!in) fail("cannot open", path);
   ScopedTempFile target("U2D");
-  File out(std::fopen(target.path().c_str(), "wb"));
+  File out = File::open(target.path(), "wb");
   if (!out) fail("cannot write", target.path());
 
   std::vector<char> chunk(1 << 16), repaired;
@@ -58,7 +51,7 @@ std::string convert_to_dos(const std::string& path, const std::function<void()>&
     if (after_chunk) after_chunk();
   }
   if (std::ferror(in.get())) fail("cannot read", path);
-  if (std::fclose(out.release()) != 0) fail("cannot write", target.path());
+  if (!out.close()) fail("cannot write", target.path());
   return target.release();
 }
 

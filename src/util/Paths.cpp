@@ -27,17 +27,6 @@ bool file_exists(const std::string& path) {
   return static_cast<bool>(in);
 }
 
-std::int16_t find_from_end(std::string_view text, std::string_view pattern, std::int16_t n) {
-  if (pattern.empty() || text.find(pattern) == std::string_view::npos) return 0;
-  int count = 0;
-  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(text.size() - pattern.size()); i >= 0; --i) {
-    if (text.compare(static_cast<std::size_t>(i), pattern.size(), pattern) == 0) {
-      if (++count == n) return static_cast<std::int16_t>(i + 1);
-    }
-  }
-  return 0;
-}
-
 std::string strip_extension(const std::string& path) {
   const auto dot = path.find_last_of('.');
   if (dot == std::string::npos) return path;
@@ -84,12 +73,6 @@ bool i_equals(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string_view trim_spaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 std::string find_sibling(const std::string& path, std::string_view extension) {

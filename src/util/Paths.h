@@ -1,7 +1,6 @@
 #pragma once
 // Path and file helpers. Paths are taken apart at "/" and at "\" alike; an extension is found only
 // in the last component; the letter case of a path is never changed.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,10 +8,6 @@ namespace quillon {
 
 // True when the file can be opened for reading; a folder (or a pipe, a device) is not a file.
 bool file_exists(const std::string& path);
-
-// The 1-based position of the n-th occurrence of pattern counted from the end (overlapping
-// occurrences count separately), 0 when there are fewer than n.
-std::int16_t find_from_end(std::string_view text, std::string_view pattern, std::int16_t n);
 
 // The path without its extension; the "." must lie in the last component, so C:\maps.old\wells
 // stays whole. Empty gives empty; a path without extension is returned whole.
@@ -27,15 +22,27 @@ std::string extension_of(const std::string& path);
 // unless the path already uses "\" only).
 std::string add_backslash(const std::string& path);
 
-template <typename T>
-T min_of(const T& a, const T& b) {
-  return a > b ? b : a;
-}
-
 std::string ascii_lower(std::string text);
 std::string ascii_upper(std::string text);
 bool i_equals(std::string_view a, std::string_view b);
-std::string_view trim_spaces(std::string_view text);
+// The text without its trailing spaces.
+inline std::string_view trim_trailing_spaces(std::string_view text) {
+  std::size_t size = text.size();
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return {text.data(), size};
+}
+// The text without its leading and trailing spaces (no other white space). Inline and without
+// substr's range checks, as the readers trim every code line and field.
+inline std::string_view trim_spaces(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && *first == ' ') ++first;
+  while (last != first && last[-1] == ' ') --last;
+  return {first, static_cast<std::size_t>(last - first)};
+}
+// The text up to its first NUL byte, as fixed-width fields of binary files are padded; a text
+// without one whole.
+inline std::string_view cut_at_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // A sibling of path with another extension, found whatever the letter case of that extension and
 // of the stem as written in the folder: "MAP.SHP" finds "MAP.shx". Empty when there is none.

@@ -56,13 +56,10 @@ TextLineReader::~TextLineReader() { close(); }
 bool TextLineReader::open(const std::string& path) {
   close();
   m_path = path;
-  m_file = std::fopen(path.c_str(), "rb");
+  m_file = File::open(path, "rb");
   if (!m_file) return false;
-  if (std::fseek(m_file, 0, SEEK_END) == 0) {
-    m_length = std::ftell(m_file);
-    std::fseek(m_file, 0, SEEK_SET);
-  }
-  if (m_length < 0) m_length = 0;
+  // A pipe has no length to tell: its progress stays at the start.
+  m_length = std::max<std::int64_t>(0, m_file.length());
   m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
   forget_line_ends();
@@ -73,8 +70,7 @@ bool TextLineReader::open(const std::string& path) {
 }
 
 void TextLineReader::close() {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
+  m_file.close_quietly();
   m_begin = m_end = 0;
   forget_line_ends();
   m_eof = true;
@@ -88,7 +84,7 @@ bool TextLineReader::fill() {
     m_begin = 0;
   }
   if (m_end == kBlock) return false;
-  const std::size_t got = std::fread(m_buffer.data() + m_end, 1, kBlock - m_end, m_file);
+  const std::size_t got = std::fread(m_buffer.data() + m_end, 1, kBlock - m_end, m_file.get());
   if (got == 0) {
     m_eof = true;
     return false;
@@ -102,12 +98,12 @@ bool TextLineReader::at_end() {
   if (m_begin < m_end) return false;
   if (m_eof) return true;
   // Peek instead of filling: the buffer still holds the line handed out last.
-  const int c = std::fgetc(m_file);
+  const int c = std::fgetc(m_file.get());
   if (c == EOF) {
     m_eof = true;
     return true;
   }
-  std::ungetc(c, m_file);
+  std::ungetc(c, m_file.get());
   return false;
 }
 

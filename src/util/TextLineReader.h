@@ -2,22 +2,24 @@
 // Reads a text file line by line in large blocks, whatever its line ends (CR LF, LF or CR), and
 // knows the line number and byte position of what it returns.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/File.h"
 
 namespace quillon {
 
 namespace detail {
 
-// Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once.
+// Bytes the line reader's buffer holds beyond its block, so the search may load 64 bytes at once
+// from any offset inside the block.
 inline constexpr std::size_t kLineSearchPadding = 64;
 
 // One bit for each of the 64 bytes from text on that ends a line: every CR, and every LF that does
-// not follow a CR inside these bytes. Bits from valid on are clear. Reads all 64 bytes, which the
-// buffer's padding allows.
+// not follow a CR inside these bytes. Bits from valid on are clear.
+// Requires 64 readable bytes from text on, whatever valid is: all 64 are loaded. The line reader's
+// buffer gives that with kLineSearchPadding bytes past its block; any other caller must pad too.
 std::uint64_t line_end_mask(const char* text, std::size_t valid);
 
 }  // namespace detail
@@ -32,7 +34,7 @@ class TextLineReader {
   // Opens path for reading; false when it cannot be opened (errno says why).
   bool open(const std::string& path);
   void close();
-  bool is_open() const { return m_file != nullptr; }
+  bool is_open() const { return m_file.is_open(); }
 
   // The next line without its line end, valid until the next read_line; false at the end of the file.
   // Inline for the common case, where the whole line and the byte after its line end are in the
@@ -87,7 +89,7 @@ class TextLineReader {
   bool read_line_at_block_end(std::string_view& line);
   bool read_line_across_blocks(std::string_view& line);
 
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::string m_path;
   std::vector<char> m_buffer;
   std::size_t m_begin = 0;  // start of unread data in m_buffer

@@ -68,7 +68,6 @@ class FakeReader : public Reader {
   double progress() const override { return m_items.empty() ? 100 : 100.0 * m_next / m_items.size(); }
   bool at_end() const override { return m_next >= m_items.size(); }
   void set_layered(bool layered) override { m_s.add(std::string("reader.layered ") + (layered ? "on" : "off")); }
-  bool has_layered() const override { return true; }
 
  private:
   Script& m_s;

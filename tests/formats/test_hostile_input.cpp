@@ -240,6 +240,12 @@ const BadInput kBadInputs[] = {
        cut_file(dir.file("tgre.shx"), 116);
        return Expected{shp, "shp", 0, "", 0, 0, {dir.file("tgre.shx") + " lists 2 records, " + shp + " holds 3"}};
      }},
+    {"ShxShorterThanItsHeader",
+     [](const TempDir& dir) {
+       const std::string shp = shapefile_set(dir, points(3), 3);
+       cut_file(dir.file("tgre.shx"), 84);
+       return Expected{shp, "shp", 0, "", 0, 0, {dir.file("tgre.shx") + " lists 0 records, " + shp + " holds 3"}};
+     }},
     {"DbfShorterThanItsHeader",
      [](const TempDir& dir) {
        const std::string shp = shapefile_set(dir, points(3), 3);

@@ -40,7 +40,7 @@ const TextFormat kFormats[] = {
     {"cdf", [](Services& s) { return std::make_unique<CdfReader>(s, kTables + "$CDF.MAP", kTables + "$LNGSL.DAT"); },
      [](Services& s) { return std::make_unique<CdfWriter>(s); }},
     {"dxf", [](Services& s) { return std::make_unique<DxfReader>(s); },
-     [](Services& s) { return std::make_unique<DxfWriter>(s); }},
+     [](Services&) { return std::make_unique<DxfWriter>(); }},
 };
 
 const TextFormat& format_named(const std::string& name) {

@@ -103,7 +103,7 @@ class DxfInterop : public ::testing::Test {
 
   std::string write(const std::string& name, std::vector<Entity> entities) {
     const std::string path = dir.file(name);
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(path);
     for (auto& e : entities) writer.write(e);
     writer.finish();

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -97,45 +95,11 @@ TEST(FolderAndExtension, SplitAtTheLastSeparator) {
   EXPECT_EQ(extension_of("wells"), "");
 }
 
-struct FindCase {
-  const char* text;
-  const char* pattern;
-  std::int16_t n;
-  std::int16_t expected;
-  friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.text << " " << c.pattern << " " << c.n; }
-};
-
-class FindFromEndCases : public ::testing::TestWithParam<FindCase> {};
-
-TEST_P(FindFromEndCases, CountsFromTheEnd) {
-  const FindCase& c = GetParam();
-  EXPECT_EQ(find_from_end(c.text, c.pattern, c.n), c.expected) << c.text << " / " << c.pattern << " / " << c.n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FindFromEndCases,
-                         ::testing::Values(FindCase{"aaa", "aa", 1, 2},  // overlapping occurrences count
-                                           FindCase{"aaa", "aa", 2, 1},
-                                           FindCase{"aaa", "aa", 3, 0},  // fewer than n
-                                           FindCase{"abc", "x", 1, 0},
-                                           FindCase{"a.b.c", ".", 1, 4},
-                                           FindCase{"a.b.c", ".", 2, 2},
-                                           FindCase{"abc", "abc", 1, 1},
-                                           FindCase{"ab", "abc", 1, 0},  // pattern longer than text
-                                           FindCase{"", "a", 1, 0}));
-
 TEST(AddBackslash, AppendsOnlyWhenMissing) {
   EXPECT_EQ(add_backslash(R"(C:\temp)"), R"(C:\temp\)");
   EXPECT_EQ(add_backslash(R"(C:\temp\)"), R"(C:\temp\)");
   EXPECT_EQ(add_backslash("/tmp"), "/tmp/");
   EXPECT_EQ(add_backslash("/tmp/"), "/tmp/");
-}
-
-TEST(MinOf, EqualValuesGiveTheFirst) {
-  EXPECT_EQ(min_of(3, 2), 2);
-  EXPECT_EQ(min_of(2, 3), 2);
-  EXPECT_EQ(min_of(std::string("b"), std::string("a")), "a");
-  const double zero = 0.0, negative_zero = -0.0;
-  EXPECT_FALSE(std::signbit(min_of(zero, negative_zero)));  // equal: a
 }
 
 TEST(SameExistingFile, OtherSpellingsAndLinks) {
@@ -157,6 +121,24 @@ TEST(FindSibling, ExtensionInAnyLetterCase) {
   dir.write("MAP.shx", "");
   EXPECT_EQ(find_sibling(shp, ".shx"), dir.file("MAP.shx"));
   EXPECT_EQ(find_sibling(shp, ".dbf"), "");
+}
+
+TEST(TrimSpaces, OnlySpacesGoAndOnlyAtTheEnds) {
+  EXPECT_EQ(trim_spaces("  8 "), "8");
+  EXPECT_EQ(trim_spaces(" a b "), "a b");
+  EXPECT_EQ(trim_spaces("\ta\t"), "\ta\t");  // tabs are part of the text
+  EXPECT_EQ(trim_spaces("   "), "");
+  EXPECT_EQ(trim_spaces(""), "");
+  EXPECT_EQ(trim_trailing_spaces("  x  "), "  x");
+  EXPECT_EQ(trim_trailing_spaces("  "), "");
+}
+
+TEST(CutAtNul, KeepsTheTextBeforeTheFirstNul) {
+  using namespace std::string_literals;
+  EXPECT_EQ(cut_at_nul("NAME\0\0\0"s), "NAME");
+  EXPECT_EQ(cut_at_nul("A\0B"s), "A");
+  EXPECT_EQ(cut_at_nul("\0A"s), "");
+  EXPECT_EQ(cut_at_nul("whole "), "whole ");  // nothing else is trimmed
 }
 
 }  // namespace

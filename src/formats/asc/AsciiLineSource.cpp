@@ -18,6 +18,7 @@ void AsciiLineSource::close() {
 }
 
 bool AsciiLineSource::next_record(std::string_view& line) {
+  ++m_reads;
   if (m_has_pending) {
     m_handed.swap(m_pending);
     m_has_pending = false;

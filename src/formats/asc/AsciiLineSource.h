@@ -20,6 +20,8 @@ class AsciiLineSource {
   // The next record line: the line put back if there is one, else the next line of the file that
   // is not blank. The view lasts until the next call. False when the file is exhausted.
   bool next_record(std::string_view& line);
+  // How many times next_record was called: a view it gave lasts until the count moves on.
+  std::uint64_t reads() const { return m_reads; }
   // Keeps line to be handed out again by the next next_record, with the number of the line last
   // handed out (the line that ended a block belongs to the next entity).
   void put_back(std::string_view line);
@@ -45,6 +47,7 @@ class AsciiLineSource {
   std::string m_handed;  // the put-back line while it is handed out again
   std::int64_t m_pending_line = 0;
   std::int64_t m_current_line = 0;
+  std::uint64_t m_reads = 0;
   bool m_has_pending = false;
 };
 

@@ -1,9 +1,9 @@
 #include "formats/asc/AsciiReader.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/Collection.h"
+#include "core/LayerScan.h"
 #include "formats/asc/AsciiVocabulary.h"
 #include "tables/Colours.h"
 #include "util/NumberText.h"
@@ -46,44 +46,34 @@ Collection AsciiReader::scan_layers() {
   Collection layers;
   AsciiLineSource scan;
   if (!scan.open(m_filename)) raise_error(err::FileAccess, "AsciiReader", {m_filename}, "cannot open the file");
-  std::unique_ptr<ScanWindow> window = m_services.show_scan_window(ScanKind::Layers);
-  double maximum = static_cast<double>(scan.file_length());
-  if (window) window->set_maximum(maximum);
-
-  std::string_view line;
-  while (scan.next_record(line)) {
+  scan_layer_lines<&AsciiLineSource::next_record>(m_services, scan, [&](std::string_view line) {
     // The field after the last comma, found by a plain loop (most lines are short).
     std::size_t from = line.size();
     while (from > 0 && line[from - 1] != ',') --from;
-    const std::string_view last = line.substr(from);
-    if (window) {
-      const double position = scan.block_position() * 128;
-      if (maximum < position) {
-        maximum = position;
-        window->set_maximum(maximum);
-      }
-      window->set_value(position);
-    }
-    add_layer(layers, last);
-    m_services.process_events();
-  }
+    add_layer(layers, line.substr(from));
+  });
   if (scan.nothing_read()) raise_error(err::InputPastEndOfFile, "AsciiReader", scan.where_past_end(), "the file is empty");
   return layers;
 }
 
+void AsciiReader::split_record(std::string_view line) {
+  asc::split_fields(line, ',', m_fields);
+  m_fields_read = m_source.reads();
+}
+
 void AsciiReader::need_fields(std::size_t count, std::string_view record) const {
-  if (m_fields.size() < count)
+  if (fields().size() < count)
     raise_error(err::SubscriptOutOfRange, "AsciiReader", m_source.where(),
                std::string(record) + " record needs " + std::to_string(count) + " fields, has " +
-                   std::to_string(m_fields.size()));
+                   std::to_string(fields().size()));
 }
 
 void AsciiReader::next_entity(Entity& entity) {
   if (!m_source.is_open()) return;
   std::string_view line;
   while (m_source.next_record(line)) {
-    asc::split_fields(line, ',', m_fields);
-    const std::string keyword = upper(trim_spaces(m_fields.front()));
+    split_record(line);
+    const std::string keyword = upper(trim_spaces(fields().front()));
     if (keyword == asc::kText) {
       m_any_record = true;
       read_text(entity);
@@ -96,7 +86,7 @@ void AsciiReader::next_entity(Entity& entity) {
     }
     if (keyword == asc::kLine || keyword == asc::kPolygon) {
       m_any_record = true;
-      const std::string_view colour = trim_spaces(m_fields.back());
+      const std::string_view colour = trim_spaces(fields().back());
       entity.layer = std::string(colour);
       entity.rgb = rgb_of(colour);
       entity.kind = kind::Polyline;
@@ -119,19 +109,20 @@ void AsciiReader::next_entity(Entity& entity) {
 void AsciiReader::read_text(Entity& entity) {
   join_quoted_text();
   need_fields(asc::kTextFields, asc::kText);
+  const std::vector<std::string_view>& field = fields();
   const ErrorLocation where = m_source.where();
-  std::string_view text = trim_spaces(m_fields[1]);
+  std::string_view text = trim_spaces(field[1]);
   if (!text.empty() && text.front() == '\'') text.remove_prefix(1);
   if (!text.empty() && text.back() == '\'') text.remove_suffix(1);
   entity.text = std::string(text);
-  entity.set_x(0, parse_strict(m_fields[2], where));
-  entity.set_y(0, parse_strict(m_fields[3], where));
-  entity.text_size = round_to_int32(parse_strict(m_fields[4], where), where);
+  entity.set_x(0, parse_strict(field[2], where));
+  entity.set_y(0, parse_strict(field[3], where));
+  entity.text_size = round_to_int32(parse_strict(field[4], where), where);
   entity.kind = kind::Text;
   // The angle and the justification are there only in records that carry the fields after them.
-  if (m_fields.size() > 7) entity.text_angle = parse_strict(m_fields[6], where);
-  if (m_fields.size() > 8) entity.justification = parse_just(m_fields[7]);
-  const std::string_view colour = trim_spaces(m_fields.back());
+  if (field.size() > 7) entity.text_angle = parse_strict(field[6], where);
+  if (field.size() > 8) entity.justification = parse_just(field[7]);
+  const std::string_view colour = trim_spaces(field.back());
   entity.layer = std::string(colour);
   entity.rgb = rgb_of(colour);
 }
@@ -141,7 +132,7 @@ void AsciiReader::join_quoted_text() {
     const std::string_view t = trim_spaces(field);
     return t.size() >= 2 && t.back() == '\'';
   };
-  if (m_fields.size() < 3) return;
+  if (fields().size() < 3) return;
   const std::string_view first = trim_spaces(m_fields[1]);
   if (first.empty() || first.front() != '\'' || closed(first)) return;
   for (std::size_t j = 2; j < m_fields.size(); ++j) {
@@ -154,79 +145,87 @@ void AsciiReader::join_quoted_text() {
   }
 }
 
+void AsciiReader::set_vector(Entity& entity) const {
+  const std::vector<std::string_view>& field = fields();
+  entity.set_x(0, lenient(field[1]));
+  entity.set_y(0, lenient(field[2]));
+  entity.set_x(1, lenient(field[3]));
+  entity.set_y(1, lenient(field[4]));
+}
+
+void AsciiReader::add_xy(Entity& entity) const {
+  need_fields(asc::kXYFields, asc::kXY);
+  entity.set_x(entity.last_x() + 1, lenient(fields()[1]));
+  entity.set_y(entity.last_y() + 1, lenient(fields()[2]));
+}
+
 void AsciiReader::read_vector(Entity& entity) {
   need_fields(asc::kVectorFields, asc::kVector);
   // A top-level VECTOR keeps its colour field as written, spaces included.
-  entity.layer = std::string(m_fields.back());
-  entity.rgb = rgb_of(m_fields.back());
-  entity.set_x(0, lenient(m_fields[1]));
-  entity.set_y(0, lenient(m_fields[2]));
-  entity.set_x(1, lenient(m_fields[3]));
-  entity.set_y(1, lenient(m_fields[4]));
+  entity.layer = std::string(fields().back());
+  entity.rgb = rgb_of(fields().back());
+  set_vector(entity);
   entity.kind = kind::Polyline;
 }
 
 void AsciiReader::read_block(Entity& entity) {
   std::string_view line;
   bool any_line = false;
-  for (;;) {
-    if (!m_source.next_record(line)) {
-      // A header with nothing after it has no vertex line to read.
-      if (!any_line) raise_error(err::InputPastEndOfFile, "AsciiReader", m_source.where_past_end(), "block without vertex lines");
-      return;
-    }
+  while (m_source.next_record(line)) {
     any_line = true;
-    asc::split_fields(line, ',', m_fields);
-    if (line.starts_with("XY,")) {
-      // A vertex line as most files hold it: its keyword is XY whatever its words, and nothing
-      // needs rewriting.
-      need_fields(asc::kXYFields, asc::kXY);
-      entity.set_x(entity.last_x() + 1, lenient(m_fields[1]));
-      entity.set_y(entity.last_y() + 1, lenient(m_fields[2]));
-      continue;
-    }
-    asc::split_fields(line, ' ', m_words);
-    if (m_words.size() < 3) m_words = m_fields;
-    // "XY 1.5, 2.5": a space in place of the first comma. The words stay those of the line as read.
-    for (const std::string_view prefix : {asc::kXY, asc::kVector}) {
-      if (line.substr(0, prefix.size()) == prefix && m_fields.front() != prefix) {
-        m_rewritten.assign(prefix);
-        m_rewritten += ',';
-        m_rewritten.append(line.substr(prefix.size()));
-        line = m_rewritten;
-        asc::split_fields(line, ',', m_fields);
-        break;
-      }
-    }
-    // The keyword is the first word up to its comma, so "XY, 1.5, 2.5" (the form the writer
-    // emits, whose first word is "XY,") is a vertex too.
-    const std::string_view word = m_words.front();
-    const std::string keyword = upper(word.substr(0, word.find(',')));
-    if (keyword == asc::kXY) {
-      need_fields(asc::kXYFields, asc::kXY);
-      entity.set_x(entity.last_x() + 1, lenient(m_fields[1]));
-      entity.set_y(entity.last_y() + 1, lenient(m_fields[2]));
-    } else if (keyword == asc::kVector) {
-      // Inside a block a VECTOR sets the first two vertices and the block goes on.
-      need_fields(asc::kVectorFields, asc::kVector);
-      entity.set_x(0, lenient(m_fields[1]));
-      entity.set_y(0, lenient(m_fields[2]));
-      entity.set_x(1, lenient(m_fields[3]));
-      entity.set_y(1, lenient(m_fields[4]));
-    } else {
-      // This line starts the next entity.
+    if (!read_block_line(entity, line)) {
+      // This line (as rewritten, if it was) starts the next entity.
       m_source.put_back(line);
       return;
     }
   }
+  // A header with nothing after it has no vertex line to read.
+  if (!any_line) raise_error(err::InputPastEndOfFile, "AsciiReader", m_source.where_past_end(), "block without vertex lines");
+}
+
+bool AsciiReader::read_block_line(Entity& entity, std::string_view& line) {
+  split_record(line);
+  if (line.starts_with("XY,")) {
+    // A vertex line as most files hold it: its keyword is XY whatever its words, and nothing
+    // needs rewriting.
+    add_xy(entity);
+    return true;
+  }
+  asc::split_fields(line, ' ', m_words);
+  if (m_words.size() < 3) m_words = m_fields;
+  // "XY 1.5, 2.5": a space in place of the first comma. The words stay those of the line as read.
+  for (const std::string_view prefix : {asc::kXY, asc::kVector}) {
+    if (line.substr(0, prefix.size()) == prefix && fields().front() != prefix) {
+      m_rewritten.assign(prefix);
+      m_rewritten += ',';
+      m_rewritten.append(line.substr(prefix.size()));
+      line = m_rewritten;
+      split_record(line);
+      break;
+    }
+  }
+  // The keyword is the first word up to its comma, so "XY, 1.5, 2.5" (the form the writer
+  // emits, whose first word is "XY,") is a vertex too.
+  const std::string_view word = m_words.front();
+  const std::string keyword = upper(word.substr(0, word.find(',')));
+  if (keyword == asc::kXY) {
+    add_xy(entity);
+    return true;
+  }
+  if (keyword == asc::kVector) {
+    // Inside a block a VECTOR sets the first two vertices and the block goes on.
+    need_fields(asc::kVectorFields, asc::kVector);
+    set_vector(entity);
+    return true;
+  }
+  return false;
 }
 
 void AsciiReader::assign_code(Entity& entity) const { entity.code = code_for_layer(m_layers, m_codes, entity.layer); }
 
 double AsciiReader::progress() const {
-  const std::int64_t length = m_source.file_length();
-  if (!m_source.is_open() || length <= 0) return 0;
-  return std::min(100.0, m_source.block_position() * 12800 / static_cast<double>(length));
+  if (!m_source.is_open()) return 0;
+  return file_progress(m_source.block_position() * 128, m_source.file_length());
 }
 
 void AsciiReader::update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,

@@ -11,32 +11,17 @@
 namespace quillon {
 
 namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
 // The header goes out while the file is shorter than this: nothing has been written yet.
 constexpr std::int64_t kHeaderThreshold = 8;
 }  // namespace
 
-AsciiWriter::~AsciiWriter() { close_quietly(); }
-
-void AsciiWriter::close_quietly() {
-  if (!m_file) return;
-  flush();
-  std::fclose(m_file);
-  m_file = nullptr;
-}
-
 void AsciiWriter::set_filename(const std::string& path) {
-  close_quietly();
   m_filename = path;
-  m_buffer.clear();
-  m_written = 0;
-  m_failed = false;
-  m_file = std::fopen(path.c_str(), "wb");
-  if (!m_file) raise_error(err::FileAccess, "AsciiWriter", {path}, "cannot create the file");
+  if (!m_out.open(path)) raise_error(err::FileAccess, "AsciiWriter", {path}, "cannot create the file");
 }
 
 WriteOutcome AsciiWriter::write(Entity& entity) {
-  if (m_file && m_written < kHeaderThreshold) write_header();
+  if (m_out.is_open() && m_out.size() < kHeaderThreshold) write_header();
   WriteOutcome outcome = WriteOutcome::written(1);
   switch (entity.kind) {
     case kind::Circle:
@@ -75,17 +60,17 @@ std::string colour_word(const Entity& entity) {
 void AsciiWriter::write_header() {
   const std::string name = file_name_part(strip_extension(m_filename));
   const std::string title(trim_spaces(std::string_view(name).substr(0, asc::kTitleLength)));
-  put_line(std::string(asc::kMetafile) + "," + title + "," + units + "," + format_number(map_scale) + ",0,0");
+  m_out.write_line(std::string(asc::kMetafile) + "," + title + "," + units + "," + format_number(map_scale) + ",0,0");
 }
 
 void AsciiWriter::write_line_block(const Entity& entity) {
   // A closed figure is a POLYGON block, which the reader reads back closed.
-  put_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + colour_word(entity));
+  m_out.write_line(std::string(entity.closed != 0 ? asc::kPolygon : asc::kLine) + ", , , , ," + colour_word(entity));
   const std::int32_t last = entity.last_x();
-  // A line per vertex, built on the stack with the numbers written in place.
-  char line[asc::kXY.size() + 4 + 2 * kNumberTextCapacity];
+  // A line per vertex, built in place with the numbers written straight into it.
+  constexpr std::size_t kLongestLine = asc::kXY.size() + 4 + 2 * kNumberTextCapacity;
   for (std::int32_t i = 0; i <= last; ++i) {
-    char* p = line;
+    char* p = m_out.begin_line(kLongestLine);
     const auto put = [&p](std::string_view text) {
       std::memcpy(p, text.data(), text.size());
       p += text.size();
@@ -95,39 +80,20 @@ void AsciiWriter::write_line_block(const Entity& entity) {
     p += format_number_to(p, entity.x(i));
     put(", ");
     p += format_number_to(p, entity.y(i));
-    put_line(std::string_view(line, static_cast<std::size_t>(p - line)));
+    m_out.end_line(p);
   }
 }
 
 void AsciiWriter::write_text(const Entity& entity) {
   // The text goes between the quotes unchanged: the format has no escape for commas or quotes.
-  put_line(std::string(asc::kText) + ", '" + entity.text + "'," + format_number(entity.x(0)) + "," +
+  m_out.write_line(std::string(asc::kText) + ", '" + entity.text + "'," + format_number(entity.x(0)) + "," +
            format_number(entity.y(0)) + "," + format_integer(entity.text_size) + ",," + format_number(entity.text_angle) +
            "," + just_letters(entity.justification) + ",," + colour_word(entity));
 }
 
-void AsciiWriter::put_line(std::string_view line) {
-  if (!m_file) return;
-  m_buffer += line;
-  m_buffer += "\r\n";
-  m_written += static_cast<std::int64_t>(line.size() + 2);
-  if (m_buffer.size() >= kFlushSize && !flush()) m_failed = true;
-}
-
-bool AsciiWriter::flush() {
-  if (m_buffer.empty()) return true;
-  const std::size_t put = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
-  const bool complete = put == m_buffer.size();
-  m_buffer.clear();
-  return complete;
-}
-
 void AsciiWriter::finish() {
-  if (!m_file) return;
-  const bool flushed = flush();
-  const bool closed = std::fclose(m_file) == 0;
-  m_file = nullptr;
-  if (m_failed || !flushed || !closed) raise_error(err::FileAccess, "AsciiWriter", {m_filename}, "cannot write the file");
+  if (!m_out.is_open()) return;
+  if (!m_out.close()) raise_error(err::FileAccess, "AsciiWriter", {m_filename}, "cannot write the file");
 }
 
 }  // namespace quillon

@@ -3,13 +3,12 @@
 // when closed), texts TEXT lines, circles and arcs are expanded into LINE blocks first; colours are
 // written as the nearest palette name. The format has no points. Lines end with CR LF.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "core/ArcExpansion.h"
 #include "core/Services.h"
 #include "core/Writer.h"
+#include "util/LineWriter.h"
 
 namespace quillon {
 
@@ -17,9 +16,6 @@ class AsciiWriter : public Writer {
  public:
   // The writer asks nothing of the platform; it takes the services as every writer does.
   explicit AsciiWriter(Services& services) { (void)services; }
-  ~AsciiWriter() override;
-  AsciiWriter(const AsciiWriter&) = delete;
-  AsciiWriter& operator=(const AsciiWriter&) = delete;
 
   // Field 2 of the METAFILE header.
   std::string units;
@@ -39,16 +35,10 @@ class AsciiWriter : public Writer {
   void write_header();
   void write_line_block(const Entity& entity);
   void write_text(const Entity& entity);
-  void put_line(std::string_view line);
-  // Hands the buffer to the file; false when the file took less than all of it.
-  bool flush();
-  void close_quietly();
 
   std::string m_filename;
-  std::FILE* m_file = nullptr;
-  std::string m_buffer;
-  std::int64_t m_written = 0;  // bytes of the file so far, buffered ones included
-  bool m_failed = false;       // a write to the file failed; finish reports it
+  // A block the file did not take is reported by finish.
+  LineWriter m_out;
   ArcExpander m_arcs{ArcStepping::Radians};
 };
 

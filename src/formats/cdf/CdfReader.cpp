@@ -36,10 +36,8 @@ bool CdfReader::next_line() {
 }
 
 double CdfReader::progress() const {
-  const std::int64_t length = m_in.file_length();
-  if (length <= 0) return 100;
-  const double percent = m_in.block_position() * 12800 / static_cast<double>(length);
-  return percent > 100 ? 100 : percent;
+  if (!m_in.is_open()) return 0;
+  return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
 bool CdfReader::at_end() const {

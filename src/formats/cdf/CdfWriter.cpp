@@ -1,5 +1,8 @@
 #include "formats/cdf/CdfWriter.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "formats/cdf/CdfLines.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
@@ -17,18 +20,27 @@ void place(std::string& line, cdf::TextField field, std::string_view text) {
   line.replace(field.column, cut.size(), cut);
 }
 
-std::string trim_right_spaces(std::string text) {
-  const auto end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
+// The file-access error naming the file, with the system's reason.
+[[noreturn]] void raise_file_error(const LineWriter& file, const char* what, int error) {
+  raise_error(err::FileAccess, "CdfWriter", {file.path()}, std::string(what) + ": " + std::strerror(error));
+}
+
+// Raises the file-access error of a block that the file did not take.
+void check_written(const LineWriter& file) {
+  if (file.failed()) raise_file_error(file, "cannot write", file.error());
+}
+
+// Opens the file empty, or raises.
+void create(LineWriter& file, const std::string& path) {
+  if (!file.open(path)) raise_file_error(file, "cannot create the file", errno);
 }
 
 }  // namespace
 
 void CdfWriter::set_filename(const std::string& path) {
-  m_out.close();
+  if (!m_out.close()) raise_file_error(m_out, "cannot complete the file", m_out.error());
   m_filename = path;
-  m_out.create(path);
+  create(m_out, path);
 }
 
 WriteOutcome CdfWriter::write(Entity& entity) {
@@ -54,6 +66,8 @@ WriteOutcome CdfWriter::write(Entity& entity) {
     }
     break;
   }
+  check_written(m_out);
+  check_written(m_points);
   entity.clear();
   return outcome;
 }
@@ -104,7 +118,7 @@ WriteOutcome CdfWriter::write_points(const Entity& entity) {
   if (!m_point_choice) m_point_choice = m_services.ask_point_entities();
   if (*m_point_choice != PointEntities::WriteToPts)
     return WriteOutcome::not_written("CDF holds no points, and they were not to go to the .pts file; choose to write them there");
-  if (!m_points.is_open()) m_points.create(points_path(m_filename));
+  if (!m_points.is_open()) create(m_points, points_path(m_filename));
   // Every vertex of a point entity is a point of its own, so each gets a line.
   const std::int32_t last = entity.last_vertex();
   for (std::int32_t i = 0; i <= last; ++i) {
@@ -121,21 +135,16 @@ std::string CdfWriter::point_line(double x, double y, const std::string& text) c
   line += cdf::left_aligned(format_number(y), 10);
   line += "      ";
   line += text.substr(0, 10);
-  return trim_right_spaces(std::move(line));
+  line.resize(trim_trailing_spaces(line).size());
+  return line;
 }
 
 void CdfWriter::finish() {
   // Both files are closed even when the first fails; the first failure is the one reported.
-  try {
-    m_out.close();
-  } catch (...) {
-    try {
-      m_points.close();
-    } catch (...) {
-    }
-    throw;
-  }
-  m_points.close();
+  const bool out_complete = m_out.close();
+  const bool points_complete = m_points.close();
+  if (!out_complete) raise_file_error(m_out, "cannot complete the file", m_out.error());
+  if (!points_complete) raise_file_error(m_points, "cannot complete the file", m_points.error());
 }
 
 }  // namespace quillon

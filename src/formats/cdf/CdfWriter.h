@@ -8,7 +8,7 @@
 #include "core/ArcExpansion.h"
 #include "core/Services.h"
 #include "core/Writer.h"
-#include "formats/cdf/LineFile.h"
+#include "util/LineWriter.h"
 
 namespace quillon {
 
@@ -41,8 +41,8 @@ class CdfWriter : public Writer {
   Services& m_services;
   ArcExpander m_arcs;
   std::string m_filename;
-  cdf::LineFile m_out;
-  cdf::LineFile m_points;
+  LineWriter m_out;
+  LineWriter m_points;
   std::optional<PointEntities> m_point_choice;  // asked at the first point entity
   std::int64_t m_point_number = 0;
 };

@@ -42,7 +42,7 @@ class DxfLineSource {
   std::int64_t line_number() const { return m_reader.line_number(); }
   // The position in 128-byte units.
   double block_position() const { return m_reader.block_position(); }
-  std::int64_t length() const { return m_reader.file_length(); }
+  std::int64_t file_length() const { return m_reader.file_length(); }
   const std::string& path() const { return m_path; }
   // The file and the last line read.
   ErrorLocation here() const { return ErrorLocation{m_path, line_number()}; }

@@ -11,57 +11,24 @@
 namespace quillon::detail {
 
 namespace {
-constexpr std::size_t kBlock = 1 << 16;
 // A group code line with its padding and CR LF: room for any int.
 constexpr std::size_t kLongestCodeLine = 16;
 }
 
-DxfLineWriter::~DxfLineWriter() {
-  if (!m_file) return;
-  flush();
-  std::fclose(m_file);
-}
-
 void DxfLineWriter::open(const std::string& path, const char* mode) {
-  if (m_file) {
-    flush();
-    std::fclose(m_file);
-  }
-  m_used = 0;
-  m_path = path;
   errno = 0;
-  m_file = std::fopen(path.c_str(), mode);
-  if (!m_file) fail("Cannot open the file for writing");
-  std::setvbuf(m_file, nullptr, _IOFBF, kBlock);
-  if (m_pending.size() < kBlock + 4096) m_pending.resize(kBlock + 4096);
+  if (!m_out.open(path, mode)) fail("Cannot open the file for writing", errno);
 }
 
 void DxfLineWriter::close() {
-  if (!m_file) return;
-  errno = 0;
-  const bool flushed = flush();
-  const bool failed = !flushed || std::ferror(m_file) != 0;
-  const bool close_failed = std::fclose(m_file) != 0;
-  m_file = nullptr;
-  if (failed || close_failed) fail("Cannot write the file");
+  if (!m_out.is_open()) return;
+  if (!m_out.close()) fail("Cannot write the file", m_out.error());
 }
 
-void DxfLineWriter::fail(const char* what) {
+void DxfLineWriter::fail(const char* what, int error) const {
   std::string text = what;
-  if (errno) text += std::string(": ") + std::strerror(errno);
-  throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_path});
-}
-
-void DxfLineWriter::need_open() {
-  if (m_file) return;
-  throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_path});
-}
-
-bool DxfLineWriter::flush() {
-  if (m_used == 0) return true;
-  const bool written = std::fwrite(m_pending.data(), 1, m_used, m_file) == m_used;
-  m_used = 0;
-  return written;
+  if (error) text += std::string(": ") + std::strerror(error);
+  throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_out.path()});
 }
 
 void DxfLineWriter::number(int code, double value) {
@@ -75,15 +42,10 @@ void DxfLineWriter::number(int code, float value) {
 }
 
 void DxfLineWriter::group(int code, std::string_view value) {
-  need_open();
-  // Both lines are written straight into the gathered block; a value longer than a block makes
-  // room for itself.
-  const std::size_t needed = kLongestCodeLine + value.size() + 2;
-  if (m_pending.size() - m_used < needed) {
-    if (!flush()) fail("Cannot write the file");
-    if (m_pending.size() < needed) m_pending.resize(needed);
-  }
-  char* const start = m_pending.data() + m_used;
+  if (!m_out.is_open())
+    throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_out.path()});
+  // Both lines are built in place, the code line inside the room of the value line.
+  char* const start = m_out.begin_line(kLongestCodeLine + value.size());
   char* p = start;
   if (code < 100) *p++ = ' ';
   if (code < 10) *p++ = ' ';
@@ -91,11 +53,8 @@ void DxfLineWriter::group(int code, std::string_view value) {
   *p++ = '\r';
   *p++ = '\n';
   if (!value.empty()) std::memcpy(p, value.data(), value.size());
-  p += value.size();
-  *p++ = '\r';
-  *p++ = '\n';
-  m_used += static_cast<std::size_t>(p - start);
-  if (m_used >= kBlock && !flush()) fail("Cannot write the file");
+  m_out.end_line(p + value.size());
+  if (m_out.failed()) fail("Cannot write the file", m_out.error());
 }
 
 void DxfLineWriter::text(int code, std::string_view value) {

@@ -1,24 +1,20 @@
 #pragma once
-// The writer's tokenizer: DXF group code and value lines, each ended by CR LF.
-#include <cstdio>
+// The writer's tokenizer: DXF group code and value lines, each ended by CR LF, on the shared
+// line writer.
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "util/LineWriter.h"
 
 namespace quillon::detail {
 
 class DxfLineWriter {
  public:
-  DxfLineWriter() = default;
-  ~DxfLineWriter();
-  DxfLineWriter(const DxfLineWriter&) = delete;
-  DxfLineWriter& operator=(const DxfLineWriter&) = delete;
-
   // Opens path with the stdio mode ("wb", "ab"); a failure raises a file error naming path.
   void open(const std::string& path, const char* mode);
   // Flushes and closes; a write that failed on the way raises a file error naming the file.
   void close();
-  bool is_open() const { return m_file != nullptr; }
+  bool is_open() const { return m_out.is_open(); }
 
   // The group code right-aligned in three characters, then the value, as given.
   void group(int code, std::string_view value);
@@ -31,16 +27,10 @@ class DxfLineWriter {
   void text(int code, std::string_view value);
 
  private:
-  void need_open();
-  // Hands the gathered lines to the file; false when the write failed.
-  bool flush();
-  [[noreturn]] void fail(const char* what);
+  // The file error naming the file; error is the system's reason, 0 for none.
+  [[noreturn]] void fail(const char* what, int error) const;
 
-  std::FILE* m_file = nullptr;
-  std::string m_path;
-  // Lines gathered for the file: one write per block instead of one per group.
-  std::vector<char> m_pending;
-  std::size_t m_used = 0;
+  LineWriter m_out;
 };
 
 }  // namespace quillon::detail

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/LayerScan.h"
 #include "core/LineEndCheck.h"
 #include "formats/dxf/DxfHeaderExtents.h"
 #include "util/NumberText.h"
@@ -28,14 +29,6 @@ namespace group = detail::group;
 // the usual upper-case spelling are tested first, so most lines never need the letter-case compare.
 bool is_word(std::string_view trimmed, std::string_view word) {
   return trimmed.size() == word.size() && (trimmed == word || i_equals(trimmed, word));
-}
-
-// The line without its leading and trailing spaces; inline, as every group code line comes here.
-inline std::string_view trim_line(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && text[first] == ' ') ++first;
-  while (last > first && text[last - 1] == ' ') --last;
-  return text.substr(first, last - first);
 }
 
 // A file that ends before any ENTITIES line holds no drawing to read.
@@ -95,9 +88,9 @@ void DxfReader::scan_layers() {
     if (line == "LAYER") {
       for (;;) {
         in.require(line, in_table);
-        const int code = detail::group_number(trim_line(line));
+        const int code = detail::group_number(trim_spaces(line));
         in.require(line, in_table);
-        if (code == group::Start && trim_line(line) == "ENDTAB") break;
+        if (code == group::Start && trim_spaces(line) == "ENDTAB") break;
         if (code == group::Name) add_layer(std::string(line), seen);
       }
       break;
@@ -107,23 +100,11 @@ void DxfReader::scan_layers() {
 
   // Entity pass: the value of every group 8. The pass stands after a value (ENTITIES or ENDTAB),
   // so codes and values alternate from here.
-  const auto window = m_services.show_scan_window(ScanKind::Layers);
-  double maximum = static_cast<double>(in.length());
-  if (window) window->set_maximum(maximum);
-  while (in.next(line)) {
-    const bool layer_code = trim_line(line) == "8";
-    if (!in.next(line)) break;
-    const double position = in.block_position() * 128;
-    if (window) {
-      if (maximum < position) {
-        maximum = position;
-        window->set_maximum(maximum);
-      }
-      window->set_value(position);
-    }
-    if (layer_code) add_layer(std::string(line), seen);
-    m_services.process_events();
-  }
+  scan_layer_lines<&detail::DxfLineSource::next>(m_services, in, [&](std::string_view code) {
+    const bool layer_code = trim_spaces(code) == "8";
+    std::string_view value;
+    if (in.next(value) && layer_code) add_layer(std::string(value), seen);
+  });
 }
 
 std::optional<Extents> DxfReader::stated_extents(const std::string& path) const {
@@ -132,20 +113,13 @@ std::optional<Extents> DxfReader::stated_extents(const std::string& path) const 
 
 double DxfReader::progress() const {
   if (!m_in.is_open()) return 0;
-  const auto length = m_in.length();
-  if (length <= 0) return 100;
-  const double share = m_in.block_position() * 12800 / static_cast<double>(length);
-  return share > 100 ? 100 : share;
-}
-
-std::string_view DxfReader::next_code(const char* kind) {
-  m_in.require(m_line, kind);
-  return trim_line(m_line);
+  return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
 std::string_view DxfReader::next_value(const char* kind) {
-  m_in.require(m_value, kind);
-  return m_value;
+  std::string_view value;
+  m_in.require(value, kind);
+  return value;
 }
 
 double DxfReader::strict_value(const char* kind) {
@@ -159,11 +133,11 @@ std::int32_t DxfReader::strict_integer(const char* kind) {
 }
 
 template <typename OnGroup>
-void DxfReader::read_groups(const char* kind, OnGroup on_group) {
+std::string_view DxfReader::read_groups(const char* kind, OnGroup on_group) {
   for (;;) {
-    const int code = detail::group_number(next_code(kind));
-    if (code == group::Start) return;
-    if (!on_group(code)) next_value(kind);
+    const CodeLine line = next_code(kind);
+    if (line.code == group::Start) return line.text;
+    if (!on_group(line.code)) next_value(kind);
   }
 }
 
@@ -174,7 +148,7 @@ bool DxfReader::common_group(int code, Entity& e, const char* kind) {
   }
   if (code == group::Layer) {
     // Every vertex repeats its polyline's layer: the name is copied only when it differs.
-    const std::string_view layer = trim_line(next_value(kind));
+    const std::string_view layer = trim_spaces(next_value(kind));
     if (e.layer != layer) e.layer.assign(layer);
     return true;
   }
@@ -205,10 +179,10 @@ bool DxfReader::point_group(int code, Entity& e, const char* kind) {
   }
 }
 
-void DxfReader::read_line(Entity& e) {
+std::string_view DxfReader::read_line(Entity& e) {
   constexpr const char* kind = "inside a LINE entity";
   e.kind = kind::Lines;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::X2 || code == group::Y2 || code == group::Z2) {
       append_coordinate(code / 10, e, kind);  // the end point is the second vertex
       return true;
@@ -217,17 +191,17 @@ void DxfReader::read_line(Entity& e) {
   });
 }
 
-void DxfReader::read_point(Entity& e) {
+std::string_view DxfReader::read_point(Entity& e) {
   constexpr const char* kind = "inside a POINT entity";
   e.kind = kind::Points;
   e.text = "NOSTATUS";
-  read_groups(kind, [&](int code) { return point_group(code, e, kind); });
+  return read_groups(kind, [&](int code) { return point_group(code, e, kind); });
 }
 
-void DxfReader::read_insert(Entity& e) {
+std::string_view DxfReader::read_insert(Entity& e) {
   constexpr const char* kind = "inside an INSERT entity";
   e.kind = kind::Points;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Name) {
       e.text.assign(trim_spaces(next_value(kind)));
       return true;
@@ -236,10 +210,10 @@ void DxfReader::read_insert(Entity& e) {
   });
 }
 
-void DxfReader::read_circle(Entity& e, bool arc) {
+std::string_view DxfReader::read_circle(Entity& e, bool arc) {
   const char* kind = arc ? "inside an ARC entity" : "inside a CIRCLE entity";
   e.kind = arc ? kind::Arc : kind::Circle;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Size) {
       e.radius = static_cast<float>(strict_value(kind));
     } else if (arc && code == group::Angle) {
@@ -253,11 +227,11 @@ void DxfReader::read_circle(Entity& e, bool arc) {
   });
 }
 
-void DxfReader::read_text(Entity& e) {
+std::string_view DxfReader::read_text(Entity& e) {
   constexpr const char* kind = "inside a TEXT entity";
   e.kind = kind::Text;
   e.justification = 0x10;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     switch (code) {
       case group::Text:
         e.text.assign(next_value(kind));
@@ -292,10 +266,10 @@ void DxfReader::read_text(Entity& e) {
   });
 }
 
-void DxfReader::read_lwpolyline(Entity& e) {
+std::string_view DxfReader::read_lwpolyline(Entity& e) {
   constexpr const char* kind = "inside an LWPOLYLINE or SPLINE entity";
   e.kind = kind::Polyline;
-  read_groups(kind, [&](int code) {
+  return read_groups(kind, [&](int code) {
     if (code == group::Flags) {
       if (low_bit(parse_lenient(next_value(kind)))) e.closed = 1;
       return true;
@@ -304,47 +278,49 @@ void DxfReader::read_lwpolyline(Entity& e) {
   });
 }
 
-void DxfReader::read_polyline(Entity& e) {
+std::string_view DxfReader::read_polyline(Entity& e) {
   constexpr const char* kind = "inside a POLYLINE entity";
   e.kind = kind::Polyline;
-  bool in_vertex = false;
-  bool remove_faces = false;  // a negative mesh index was seen: face records are not vertices
+  bool remove_faces = false;
   for (;;) {
-    const std::string_view line = next_code(kind);
-    const int code = detail::group_number(line);
-    if (!in_vertex) {
-      if (code == group::Start) {
-        // The record name after it (VERTEX) is read as a code of the vertex state and passes.
-        in_vertex = true;
-        continue;
-      }
-      if (code < 0) {
-        if (is_word(line, "VERTEX")) {
-          in_vertex = true;
-          continue;
-        }
-        if (is_word(line, "SEQEND")) return;
-      }
-      switch (code) {
-        case group::Colour:
-          colour_group(kind);
-          break;
-        case group::Flags:
-          e.closed = low_bit(parse_lenient(next_value(kind))) ? 1 : 0;
-          break;
-        default:
-          if (!common_group(code, e, kind)) next_value(kind);
-      }
-      continue;
+    if (const auto seqend = read_polyline_groups(e, kind)) return *seqend;
+    if (const auto seqend = read_vertex(e, kind, remove_faces)) return *seqend;
+  }
+}
+
+std::optional<std::string_view> DxfReader::read_polyline_groups(Entity& e, const char* kind) {
+  for (;;) {
+    const CodeLine line = next_code(kind);
+    // After a code 0 the record name (VERTEX) is read as a code of the vertex and passes.
+    if (line.code == group::Start) return std::nullopt;
+    if (line.code < 0) {
+      const std::string_view word = trim_spaces(line.text);
+      if (is_word(word, "VERTEX")) return std::nullopt;
+      if (is_word(word, "SEQEND")) return line.text;
     }
-    // Vertex state: unlisted codes do not read a value line; the value is taken as the next code.
-    switch (code) {
+    switch (line.code) {
+      case group::Colour:
+        colour_group(kind);
+        break;
+      case group::Flags:
+        e.closed = low_bit(parse_lenient(next_value(kind))) ? 1 : 0;
+        break;
+      default:
+        if (!common_group(line.code, e, kind)) next_value(kind);
+    }
+  }
+}
+
+std::optional<std::string_view> DxfReader::read_vertex(Entity& e, const char* kind, bool& remove_faces) {
+  // Unlisted codes do not read a value line: the value is taken as the next code.
+  for (;;) {
+    const CodeLine line = next_code(kind);
+    switch (line.code) {
       case group::Start:
         if (remove_faces) e.remove_last_vertex();
-        in_vertex = false;
-        break;
+        return std::nullopt;
       case group::X: case group::Y: case group::Z:
-        append_coordinate(code / 10, e, kind);
+        append_coordinate(line.code / 10, e, kind);
         break;
       case group::Colour:
         colour_group(kind);
@@ -353,60 +329,62 @@ void DxfReader::read_polyline(Entity& e) {
         next_value(kind);
         break;
       case group::LineStyle: case group::Layer:
-        common_group(code, e, kind);
+        common_group(line.code, e, kind);
         break;
       default:
-        if (code >= group::MeshFirst && code <= group::MeshLast) {
+        if (line.code >= group::MeshFirst && line.code <= group::MeshLast) {
           if (parse_lenient(next_value(kind)) < 0) remove_faces = true;
-        } else if (code < 0 && is_word(line, "SEQEND")) {
+        } else if (line.code < 0 && is_word(trim_spaces(line.text), "SEQEND")) {
           // A POLYLINE without vertices: SEQEND follows its header's code 0 directly.
-          return;
+          return line.text;
         }
     }
   }
 }
 
-void DxfReader::read_entity(DxfKind kind, Entity& e) {
+std::string_view DxfReader::read_entity(DxfKind kind, Entity& e) {
   switch (kind) {
-    case DxfKind::Polyline: read_polyline(e); break;
-    case DxfKind::Line: read_line(e); break;
-    case DxfKind::Point: read_point(e); break;
-    case DxfKind::Insert: read_insert(e); break;
-    case DxfKind::Circle: read_circle(e, false); break;
-    case DxfKind::Arc: read_circle(e, true); break;
-    case DxfKind::LwPolyline: case DxfKind::Spline: read_lwpolyline(e); break;
-    case DxfKind::Text: case DxfKind::Attrib: read_text(e); break;
+    case DxfKind::Polyline: return read_polyline(e);
+    case DxfKind::Line: return read_line(e);
+    case DxfKind::Point: return read_point(e);
+    case DxfKind::Insert: return read_insert(e);
+    case DxfKind::Circle: return read_circle(e, false);
+    case DxfKind::Arc: return read_circle(e, true);
+    case DxfKind::LwPolyline: case DxfKind::Spline: return read_lwpolyline(e);
+    case DxfKind::Text: case DxfKind::Attrib: return read_text(e);
   }
+  return {};
 }
 
-void DxfReader::read_up_to_entities() {
+std::string_view DxfReader::read_up_to_entities() {
   m_layer_colours.clear();
   m_colour_layer_known = false;
   bool after_start = false;  // the line before was a group code 0: this one is a record name
+  std::string_view line;
   for (;;) {
-    if (!m_in.next(m_line)) raise_not_dxf(m_in);
-    while (after_start && is_word(trim_line(m_line), "LAYER")) read_layer_entry();
-    if (i_equals(m_line, "ENTITIES")) return;
-    after_start = trim_line(m_line) == "0";
+    if (!m_in.next(line)) raise_not_dxf(m_in);
+    while (after_start && is_word(trim_spaces(line), "LAYER")) line = read_layer_entry();
+    if (i_equals(line, "ENTITIES")) return line;
+    after_start = trim_spaces(line) == "0";
   }
 }
 
-void DxfReader::read_layer_entry() {
+std::string_view DxfReader::read_layer_entry() {
   constexpr const char* kind = "inside a LAYER table entry";
   std::string name;
   int colour = -1;
   for (;;) {
-    const int code = detail::group_number(next_code(kind));
+    const int code = next_code(kind).code;
     const std::string_view value = next_value(kind);
     if (code == group::Start) {
-      m_line = value;
-      break;
+      if (!name.empty())
+        m_layer_colours[ascii_upper(name)] = colour >= 1 && colour <= 255 ? static_cast<std::uint8_t>(colour) : 7;
+      return value;
     }
-    if (code == group::Name) name.assign(trim_line(value));
+    if (code == group::Name) name.assign(trim_spaces(value));
     // A layer switched off has a negative number; its colour is the number's size.
     if (code == group::Colour) colour = detail::dxf_colour_number(parse_lenient(value));
   }
-  if (!name.empty()) m_layer_colours[ascii_upper(name)] = colour >= 1 && colour <= 255 ? static_cast<std::uint8_t>(colour) : 7;
 }
 
 std::uint8_t DxfReader::layer_colour(const std::string& layer) {
@@ -423,27 +401,29 @@ std::uint8_t DxfReader::layer_colour(const std::string& layer) {
 void DxfReader::next_entity(Entity& entity) {
   if (!m_in.is_open()) return;
   m_colour = -1;
+  std::string_view line;
   if (!m_started) {
-    read_up_to_entities();
+    line = read_up_to_entities();
     m_started = true;
   } else {
     if (m_in.at_end()) return;  // nothing is left: no vertex, nothing read
-    m_line = m_pending;
+    line = m_pending;
   }
   for (;;) {
-    const std::string_view word = trim_spaces(m_line);
+    const std::string_view word = trim_spaces(line);
     // Entity names are 3 to 10 letters; longer lines need no upper-casing to be ruled out.
     const auto kind = word.size() >= 3 && word.size() <= 10 ? detail::find_dxf_kind(ascii_upper(std::string(word)))
                                                             : std::nullopt;
     if (kind) {
-      read_entity(*kind, entity);
+      line = read_entity(*kind, entity);
       break;
     }
-    if (!m_in.next(m_line)) break;
+    if (!m_in.next(line)) break;
     m_services.process_events();
-    if ((m_line == "  0" && entity.last_vertex() > 0) || m_in.at_end()) break;
+    if ((line == "  0" && entity.last_vertex() > 0) || m_in.at_end()) break;
   }
-  if (m_line.data() != m_pending.data()) m_pending.assign(m_line);
+  // The line that ended the entity starts the next call; the buffer it shows moves on before then.
+  if (line.data() != m_pending.data()) m_pending.assign(line);
   entity.code = code_for_layer(m_layers, m_codes, entity.layer);
   entity.colour_index = m_colour < 0 || m_colour == detail::kByLayer ? layer_colour(entity.layer)
                                                                      : static_cast<std::uint8_t>(m_colour);

@@ -1,5 +1,6 @@
 #pragma once
 // DxfReader: the entities of an ASCII DXF drawing, one per next_entity, by a line scanner.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "formats/dxf/DxfLineSource.h"
 #include "formats/dxf/DxfVocabulary.h"
 #include "tables/ColourTable.h"
+#include "util/Paths.h"
 
 namespace quillon {
 
@@ -48,13 +50,10 @@ class DxfReader : public Reader {
   // Share of the file read in whole 128-byte units, at most 100.
   double progress() const override;
   bool at_end() const override { return m_in.at_end(); }
-  // The open input's handle; 0 when none is open.
-  std::int16_t file_number() const { return m_in.is_open() ? 1 : 0; }
   // The position of the input in 128-byte units.
   double block_position() const { return m_in.block_position(); }
 
   void set_layered(bool layered) override { m_layered = layered; }
-  bool has_layered() const override { return true; }
   bool layered() const { return m_layered; }
   // The line at which the previous entity ended; empty before the first.
   const std::string& pending_line() const { return m_pending; }
@@ -63,23 +62,43 @@ class DxfReader : public Reader {
   void scan_layers();
   void add_layer(const std::string& name, std::unordered_set<std::string>& seen);
 
-  // One function per entity kind; each leaves the line that ended the entity in m_line.
-  void read_line(Entity& e);
-  void read_point(Entity& e);
-  void read_insert(Entity& e);
-  void read_circle(Entity& e, bool arc);
-  void read_text(Entity& e);
-  void read_lwpolyline(Entity& e);
-  void read_polyline(Entity& e);
-  void read_entity(detail::DxfKind kind, Entity& e);
+  // Every line handed out below is a view into the line source's buffer, which the next read
+  // moves on: a view is used before the next read or copied. None is kept in a member.
 
-  // Reads group code lines until code 0; on_group(code) stores a listed group (reading its value
-  // line) and returns false for any other code, whose value line is then skipped.
+  // One function per entity kind; each returns the line that ended the entity (its code 0, or
+  // SEQEND for a POLYLINE).
+  std::string_view read_line(Entity& e);
+  std::string_view read_point(Entity& e);
+  std::string_view read_insert(Entity& e);
+  std::string_view read_circle(Entity& e, bool arc);
+  std::string_view read_text(Entity& e);
+  std::string_view read_lwpolyline(Entity& e);
+  std::string_view read_polyline(Entity& e);
+  std::string_view read_entity(detail::DxfKind kind, Entity& e);
+  // The steps of a POLYLINE: the groups of its header (and the record names between vertices)
+  // until a vertex begins, then those of one vertex until its code 0. Each returns the SEQEND
+  // line when the polyline ends there, nothing when the other step takes over.
+  std::optional<std::string_view> read_polyline_groups(Entity& e, const char* kind);
+  // remove_faces: a negative mesh index was seen, so face records are not vertices.
+  std::optional<std::string_view> read_vertex(Entity& e, const char* kind, bool& remove_faces);
+
+  // Reads group code lines until code 0 and returns that line; on_group(code) stores a listed
+  // group (reading its value line) and returns false for any other code, whose value line is
+  // then skipped.
   template <typename OnGroup>
-  void read_groups(const char* kind, OnGroup on_group);
-  // The next line as a group code (trimmed), left in m_line.
-  std::string_view next_code(const char* kind);
-  // The next line as a value, in m_value (valid until the next read).
+  std::string_view read_groups(const char* kind, OnGroup on_group);
+  // A group code line as read, with its group number (-1 when the line is no number).
+  struct CodeLine {
+    std::string_view text;
+    int code;
+  };
+  // Inline, as every line of every entity is read here.
+  [[gnu::always_inline]] CodeLine next_code(const char* kind) {
+    std::string_view line;
+    m_in.require(line, kind);
+    return {line, detail::group_number(trim_spaces(line))};
+  }
+  // The next line as a value.
   std::string_view next_value(const char* kind);
   // Stores the groups every kind shares: 6 line style and 8 layer. False for any other code.
   bool common_group(int code, Entity& e, const char* kind);
@@ -87,11 +106,12 @@ class DxfReader : public Reader {
   bool point_group(int code, Entity& e, const char* kind);
   // Takes the value of a group 62 as the entity's colour number.
   void colour_group(const char* kind);
-  // Reads the lines before the ENTITIES section, keeping the colour of each LAYER table entry.
-  void read_up_to_entities();
-  // One LAYER table entry, from the group after its record name up to the next code 0; leaves the
-  // record name after that code in m_line.
-  void read_layer_entry();
+  // Reads the lines before the ENTITIES section, keeping the colour of each LAYER table entry;
+  // returns the ENTITIES line.
+  std::string_view read_up_to_entities();
+  // One LAYER table entry, from the group after its record name up to the next code 0; returns
+  // the record name line after that code.
+  std::string_view read_layer_entry();
   // The colour number of a layer: its LAYER table entry's, else 7.
   std::uint8_t layer_colour(const std::string& layer);
   // Appends a coordinate: axis 1 x, 2 y, 3 z (the tens of groups 10 to 31).
@@ -107,10 +127,8 @@ class DxfReader : public Reader {
   bool m_layered = true;
   bool m_started = false;  // the ENTITIES line has been found
   detail::DxfLineSource m_in;
-  std::string m_pending;     // a copy, as it must outlive the reads that follow
-  std::string_view m_line;   // the current line, a view into the line source's buffer
-  std::string_view m_value;  // the last value line, likewise
-  int m_colour = -1;         // the entity's group 62 as a colour number; -1 when it had none
+  std::string m_pending;  // a copy, as it must outlive the reads that follow
+  int m_colour = -1;      // the entity's group 62 as a colour number; -1 when it had none
   std::unordered_map<std::string, std::uint8_t> m_layer_colours;  // by upper-case layer name
   std::string m_colour_layer;        // the layer last looked up, when known
   bool m_colour_layer_known = false;

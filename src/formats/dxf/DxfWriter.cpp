@@ -1,6 +1,5 @@
 #include "formats/dxf/DxfWriter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "formats/dxf/DxfVocabulary.h"
 #include "tables/ColourTable.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/NumberText.h"
 
 namespace quillon {
@@ -89,8 +89,6 @@ constexpr GroupLine kHeadEnd[] = {
 
 }  // namespace
 
-DxfWriter::DxfWriter(Services& services) { (void)services; }
-
 DxfWriter::~DxfWriter() {
   if (m_open) {
     try {
@@ -110,11 +108,11 @@ void check_target(const std::string& path) {
   // A named pipe is written at the end like any target; opening it now would wait for its reader.
   if (existed && S_ISFIFO(st.st_mode)) return;
   errno = 0;
-  std::FILE* probe = std::fopen(path.c_str(), "ab");
+  File probe = File::open(path, "ab");
   if (!probe)
     throw QuillonError(err::FileAccess, "DxfWriter", std::string("Cannot create the file: ") + std::strerror(errno),
                        ErrorLocation{path});
-  std::fclose(probe);
+  probe.close_quietly();
   if (!existed) ::unlink(path.c_str());
 }
 }  // namespace
@@ -308,21 +306,6 @@ void DxfWriter::write_head() {
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd;
-  explicit Descriptor(int value) : fd(value) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(); }
-  // False when closing reports an error (a write that failed late).
-  bool close() {
-    const int was = fd;
-    fd = -1;
-    return was < 0 || ::close(was) == 0;
-  }
-};
-
 [[noreturn]] void file_error(const char* what, const std::string& path) {
   throw QuillonError(err::FileAccess, "DxfWriter", what, ErrorLocation{path});
 }
@@ -371,12 +354,13 @@ void DxfWriter::merge(const std::string& target, const std::string& first, const
   // An old target file is made anew; a folder or a device of that name is never removed.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
-  Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.fd < 0) file_error("Cannot create the file", target);
+  // The copy goes through the descriptors: nothing passes the streams' buffers.
+  File out = File::open(target, "wbe");
+  if (!out) file_error("Cannot create the file", target);
   for (const std::string* part : {&first, &second}) {
-    const Descriptor in(::open(part->c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) file_error("Cannot open the file", *part);
-    switch (append_file(in.fd, out.fd)) {
+    const File in = File::open(*part, "rbe");
+    if (!in) file_error("Cannot open the file", *part);
+    switch (append_file(::fileno(in.get()), ::fileno(out.get()))) {
       case CopyResult::Done: break;
       case CopyResult::ReadFailed: file_error("Cannot read the file", *part);
       case CopyResult::WriteFailed: file_error("Cannot write the file", target);

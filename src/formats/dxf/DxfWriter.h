@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/Services.h"
 #include "core/Writer.h"
 #include "formats/dxf/DxfLineWriter.h"
 #include "util/TempFile.h"
@@ -16,7 +15,7 @@ namespace quillon {
 
 class DxfWriter : public Writer {
  public:
-  explicit DxfWriter(Services& services);
+  DxfWriter() = default;
   // Without finish() the target is completed here, quietly; the temporary files always go.
   ~DxfWriter() override;
 

@@ -17,7 +17,7 @@ void register_dxf_formats(FormatRegistry& registry) {
   dxf.window_input = dxf.window_output = true;
   dxf.options = {"--colour-table", "--fix-line-ends"};
   dxf.make_reader = [](Services& services) { return std::make_unique<DxfReader>(services); };
-  dxf.make_writer = [](Services& services) { return std::make_unique<DxfWriter>(services); };
+  dxf.make_writer = [](Services&) { return std::make_unique<DxfWriter>(); };
   registry.add(std::move(dxf));
 }
 

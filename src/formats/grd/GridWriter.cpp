@@ -1,6 +1,7 @@
 #include "formats/grd/GridWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,20 +11,16 @@
 
 namespace quillon {
 
-GridWriter::~GridWriter() {
-  if (m_file) std::fclose(m_file);
-}
-
 void GridWriter::write(const std::string& bytes) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size())
     throw QuillonError(err::FileAccess, "GridWriter", std::string("Cannot write the file: ") + std::strerror(errno),
                        ErrorLocation{m_filename});
 }
 
 void GridWriter::set_filename(const std::string& path) {
   m_filename = path;
-  if (m_file) std::fclose(m_file);
-  m_file = std::fopen(path.c_str(), "wb");
+  m_file.close_quietly();
+  m_file = File::open(path, "wb");
   if (!m_file)
     throw QuillonError(err::FileAccess, "GridWriter", std::string("Cannot create the file: ") + std::strerror(errno),
                        ErrorLocation{path});
@@ -32,8 +29,7 @@ void GridWriter::set_filename(const std::string& path) {
     open_table();
   } catch (...) {
     // Without its table the grid cannot be written: the empty file just made goes.
-    std::fclose(m_file);
-    m_file = nullptr;
+    m_file.close_quietly();
     std::remove(path.c_str());
     throw;
   }
@@ -92,10 +88,7 @@ void GridWriter::write(const Entity& Entity, std::int32_t ent_num) {
 
 void GridWriter::finish() {
   if (!m_file) return;
-  std::FILE* f = m_file;
-  m_file = nullptr;
-  const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed)
+  if (!m_file.close())
     throw QuillonError(err::FileAccess, "GridWriter", "Cannot write the file", ErrorLocation{m_filename});
 }
 

@@ -3,13 +3,13 @@
 // line naming its township, range and section (from a dBASE table the user chooses), then one
 // line per vertex after the first.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "core/Services.h"
 #include "core/Writer.h"
 #include "formats/shp/DbfReader.h"
+#include "util/File.h"
 
 namespace quillon {
 
@@ -20,9 +20,6 @@ inline constexpr const char* kTableRequestMessage =
 class GridWriter : public Writer {
  public:
   explicit GridWriter(Services& services) : m_services(services) {}
-  ~GridWriter() override;
-  GridWriter(const GridWriter&) = delete;
-  GridWriter& operator=(const GridWriter&) = delete;
 
   // Creates the output file, then asks for the table and its three fields. No table chosen, or a
   // field name the table does not have, raises an error.
@@ -45,7 +42,7 @@ class GridWriter : public Writer {
 
   Services& m_services;
   std::string m_filename;
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::unique_ptr<DbfReader> m_table;
   std::int16_t m_township = -1, m_range = -1, m_section = -1;
   std::int32_t m_input_record = 0;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/Collection.h"
-#include "formats/asc/AsciiReader.h"
 #include "formats/mol/OverlayRecordWalk.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -51,13 +50,8 @@ void OverlayReader::next_entity(Entity& entity) {
 }
 
 double OverlayReader::progress() const {
-  if (!m_open || m_length <= 0) return 0;
-  return std::min(100.0, block_position() * 12800 / static_cast<double>(m_length));
-}
-
-void OverlayReader::update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,
-                                double& max_y, double& max_z) {
-  AsciiReader::update_extents(entity, min_x, min_y, min_z, max_x, max_y, max_z);
+  if (!m_open) return 0;
+  return file_progress(block_position() * 128, m_length);
 }
 
 }  // namespace quillon

@@ -13,9 +13,6 @@ class OverlayReader : public Reader {
  public:
   explicit OverlayReader(Services& services) : m_services(services) {}
 
-  // Not read by this reader; kept for the reader's public shape.
-  bool force_scan = false;
-
   // Opens the file and collects the layer numbers of its marked records into Layers (the layer
   // scan, with LayerScanDialog shown). A file that cannot be opened raises a file access error.
   void set_filename(const std::string& path) override;
@@ -24,17 +21,12 @@ class OverlayReader : public Reader {
   // Gives the entity the code of its layer and nothing else; the input is exhausted afterwards. A
   // file without a single marked record gives a warning.
   void next_entity(Entity& entity) override;
-  // Stays 0: nothing of the input is consumed.
+  // Stays 0, as nothing of the input is consumed; an empty file stands at 100 as in every reader.
   double progress() const override;
   bool at_end() const override { return m_eof; }
 
-  std::int16_t file_number() const { return m_open ? 1 : 0; }
   // The input's read position in 128-byte units: nothing is read from it.
   double block_position() const { return 0; }
-
-  // As the Landmark ASCII reader's: widens the bounds by every vertex of the entity.
-  static void update_extents(const Entity& entity, double& min_x, double& min_y, double& min_z, double& max_x,
-                            double& max_y, double& max_z);
 
  private:
   Collection scan_layers();

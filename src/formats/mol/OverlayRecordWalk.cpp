@@ -1,23 +1,18 @@
 #include "formats/mol/OverlayRecordWalk.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
 }
 
-OverlayRecordWalk::~OverlayRecordWalk() { close(); }
-
 bool OverlayRecordWalk::open(const std::string& path) {
   close();
-  m_file = std::fopen(path.c_str(), "rb");
+  m_file = File::open(path, "rb");
   if (!m_file) return false;
-  m_length = 0;
-  if (std::fseek(m_file, 0, SEEK_END) == 0) {
-    m_length = std::ftell(m_file);
-    std::fseek(m_file, 0, SEEK_SET);
-  }
-  if (m_length < 0) m_length = 0;
+  m_length = std::max<std::int64_t>(0, m_file.length());
   m_block.clear();
   m_block_start = 0;
   m_position = 0;
@@ -25,10 +20,7 @@ bool OverlayRecordWalk::open(const std::string& path) {
   return true;
 }
 
-void OverlayRecordWalk::close() {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
-}
+void OverlayRecordWalk::close() { m_file.close_quietly(); }
 
 std::uint8_t OverlayRecordWalk::byte_at(std::int64_t offset) {
   if (offset < 0 || offset >= m_length || !m_file) return 0;
@@ -37,8 +29,8 @@ std::uint8_t OverlayRecordWalk::byte_at(std::int64_t offset) {
     // The walk only moves forward: load the block that starts at this offset.
     m_block.resize(kBlock);
     std::size_t got = 0;
-    if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0)
-      got = std::fread(m_block.data(), 1, m_block.size(), m_file);
+    if (std::fseek(m_file.get(), static_cast<long>(offset), SEEK_SET) == 0)
+      got = std::fread(m_block.data(), 1, m_block.size(), m_file.get());
     m_block.resize(got);
     m_block_start = offset;
     if (got == 0) return 0;

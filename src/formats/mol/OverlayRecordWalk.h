@@ -2,9 +2,10 @@
 // The WinPICS map overlay tokenizer: walks the record positions of a .mol file and yields the
 // layer byte of every marked record. The file is read in large blocks, never trusted for sizes.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "util/File.h"
 
 namespace quillon {
 
@@ -17,11 +18,6 @@ class OverlayRecordWalk {
   // Steps from a marked and from an unmarked position.
   static constexpr std::int64_t kMarkedStep = 30;
   static constexpr std::int64_t kUnmarkedStep = 12;
-
-  OverlayRecordWalk() = default;
-  ~OverlayRecordWalk();
-  OverlayRecordWalk(const OverlayRecordWalk&) = delete;
-  OverlayRecordWalk& operator=(const OverlayRecordWalk&) = delete;
 
   // Opens path for the walk from offset 0; false when it cannot be opened.
   bool open(const std::string& path);
@@ -41,7 +37,7 @@ class OverlayRecordWalk {
   // The byte at offset, 0 past the end of the file.
   std::uint8_t byte_at(std::int64_t offset);
 
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::vector<std::uint8_t> m_block;
   std::int64_t m_block_start = 0;
   std::int64_t m_position = 0;

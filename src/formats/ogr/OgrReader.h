@@ -43,7 +43,6 @@ class OgrReader : public Reader {
   bool at_end() const override { return m_at_end; }
 
   void set_layered(bool layered) override { m_layered = layered; }
-  bool has_layered() const override { return true; }
 
   // The names of the layers being read, in their order.
   const std::vector<std::string>& layer_names() const { return m_layer_names; }

@@ -9,8 +9,6 @@
 
 namespace quillon::detail {
 
-BinaryFile::~BinaryFile() { close_quietly(); }
-
 void BinaryFile::fail(const std::string& what) const {
   throw QuillonError(err::FileAccess, "BinaryFile", what + ": " + std::strerror(errno), ErrorLocation{m_path});
 }
@@ -18,7 +16,7 @@ void BinaryFile::fail(const std::string& what) const {
 void BinaryFile::open_read(const std::string& path) {
   close_quietly();
   m_path = path;
-  m_file = std::fopen(path.c_str(), "rb");
+  m_file = File::open(path, "rb");
   if (!m_file) fail("Cannot open the file");
   std::error_code ec;
   const auto length = std::filesystem::file_size(path, ec);
@@ -30,7 +28,7 @@ void BinaryFile::open_read(const std::string& path) {
 void BinaryFile::create(const std::string& path) {
   close_quietly();
   m_path = path;
-  m_file = std::fopen(path.c_str(), "w+b");
+  m_file = File::open(path, "w+b");
   if (!m_file) fail("Cannot create the file");
   m_size = 0;
   m_pos = 0;
@@ -38,17 +36,10 @@ void BinaryFile::create(const std::string& path) {
 }
 
 void BinaryFile::close() {
-  if (!m_file) return;
-  std::FILE* f = m_file;
-  m_file = nullptr;
-  const bool failed = std::ferror(f) != 0;
-  if (std::fclose(f) != 0 || failed) fail("Cannot write the file");
+  if (!m_file.close()) fail("Cannot write the file");
 }
 
-void BinaryFile::close_quietly() noexcept {
-  if (m_file) std::fclose(m_file);
-  m_file = nullptr;
-}
+void BinaryFile::close_quietly() noexcept { m_file.close_quietly(); }
 
 std::string BinaryFile::read_at(std::int64_t offset, std::size_t count) {
   std::string bytes;
@@ -61,9 +52,9 @@ void BinaryFile::read_into(std::int64_t offset, std::size_t count, std::string& 
   if (!m_file || offset < 0 || offset >= m_size) return;
   const auto available = static_cast<std::size_t>(m_size - offset);
   if (count > available) count = available;
-  if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot read the file");
+  if (m_pos != offset && fseeko(m_file.get(), offset, SEEK_SET) != 0) fail("Cannot read the file");
   bytes.resize(count);
-  const std::size_t got = std::fread(bytes.data(), 1, count, m_file);
+  const std::size_t got = std::fread(bytes.data(), 1, count, m_file.get());
   bytes.resize(got);
   m_pos = offset + static_cast<std::int64_t>(got);
   m_last = m_pos;
@@ -71,8 +62,8 @@ void BinaryFile::read_into(std::int64_t offset, std::size_t count, std::string& 
 
 void BinaryFile::write_at(std::int64_t offset, std::string_view bytes) {
   if (!m_file) throw QuillonError(err::FileNameNotEntered, "BinaryFile", "The file is not open", ErrorLocation{m_path});
-  if (m_pos != offset && fseeko(m_file, offset, SEEK_SET) != 0) fail("Cannot write the file");
-  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+  if (m_pos != offset && fseeko(m_file.get(), offset, SEEK_SET) != 0) fail("Cannot write the file");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size()) {
     m_pos = -1;
     fail("Cannot write the file");
   }

@@ -2,19 +2,15 @@
 // A file read and written at byte positions, as the dBASE and Shapefile formats are laid out.
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "util/File.h"
 
 namespace quillon::detail {
 
 class BinaryFile {
  public:
-  BinaryFile() = default;
-  ~BinaryFile();
-  BinaryFile(const BinaryFile&) = delete;
-  BinaryFile& operator=(const BinaryFile&) = delete;
-
   // Opens an existing file for reading; a failure raises a file-access error naming the path.
   void open_read(const std::string& path);
   // Creates the file empty (replacing one of that name) for reading and writing.
@@ -24,7 +20,7 @@ class BinaryFile {
   // Closes without raising (for destructors and error paths).
   void close_quietly() noexcept;
 
-  bool is_open() const { return m_file != nullptr; }
+  bool is_open() const { return m_file.is_open(); }
   const std::string& path() const { return m_path; }
   std::int64_t size() const { return m_size; }
   // One past the last byte read or written.
@@ -39,7 +35,7 @@ class BinaryFile {
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
-  std::FILE* m_file = nullptr;
+  File m_file;
   std::string m_path;
   std::int64_t m_size = 0;
   std::int64_t m_pos = 0;  // where the stream stands, -1 when unknown

@@ -12,11 +12,6 @@ constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kLengthAt = 16;
 }  // namespace
 
-std::string strip_nul(const std::string& text) {
-  const auto nul = text.find('\0');
-  return nul == std::string::npos ? text : text.substr(0, nul);
-}
-
 void DbfReader::set_filename(const std::string& path) {
   if (!file_exists(path)) return;
   m_filename = path;
@@ -87,14 +82,14 @@ void DbfReader::require_open(const char* operation) const {
 std::string DbfReader::get_field_name(std::int16_t field) const {
   if (field < 0 || field > last_field())
     raise_error(err::SubscriptOutOfRange, "DbfReader", ErrorLocation{m_filename}, field_text(field));
-  return strip_nul(m_fields[static_cast<std::size_t>(field)].name);
+  return std::string(cut_at_nul(m_fields[static_cast<std::size_t>(field)].name));
 }
 
 std::int16_t DbfReader::get_field_num(const std::string& name) const {
   if (name.empty()) return -1;
   const std::string wanted = ascii_upper(std::string(trim_spaces(name)));
   for (std::size_t i = 0; i < m_fields.size(); ++i)
-    if (ascii_upper(std::string(trim_spaces(strip_nul(m_fields[i].name)))) == wanted) return static_cast<std::int16_t>(i);
+    if (ascii_upper(std::string(trim_spaces(cut_at_nul(m_fields[i].name)))) == wanted) return static_cast<std::int16_t>(i);
   return 0;
 }
 
@@ -117,7 +112,7 @@ std::string DbfReader::get_field_data(std::int32_t field, std::int32_t record) {
   const std::string bytes = m_record_bytes.substr(at, m_fields[static_cast<std::size_t>(field)].length);
   m_last_read = static_cast<std::int64_t>(m_header.header_length) +
                 static_cast<std::int64_t>(record) * m_header.record_length + static_cast<std::int64_t>(at + bytes.size());
-  return std::string(trim_spaces(strip_nul(bytes)));
+  return std::string(trim_spaces(cut_at_nul(bytes)));
 }
 
 std::int32_t DbfReader::record_count() const {

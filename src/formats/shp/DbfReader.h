@@ -70,7 +70,4 @@ class DbfReader {
 // its header gives 50"); empty when the table holds them all.
 std::string short_table_warning(const DbfReader& table);
 
-// The text up to its first NUL; a text without one whole.
-std::string strip_nul(const std::string& text);
-
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/Reader.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 
@@ -28,6 +29,8 @@ void ShapeRecordReader::close() {
 }
 
 std::int32_t ShapeRecordReader::num_points() const {
+  // An index cut inside its header lists no record.
+  if (m_index.size() < kFileHeader) return 0;
   return static_cast<std::int32_t>(round_half_even(static_cast<double>(m_index.size() - kFileHeader) / kIndexRecord));
 }
 
@@ -158,9 +161,8 @@ MultiPartLayout ShapeRecordReader::multi_part(const ShapeRecord& record) const {
 }
 
 double ShapeRecordReader::progress() const {
-  if (!m_main.is_open() || m_main.size() <= 0) return 0;
-  const double percent = static_cast<double>(m_main.last_position()) / m_main.size() * 100;
-  return percent >= 100 ? 100 : percent;
+  if (!m_main.is_open()) return 0;
+  return file_progress(static_cast<double>(m_main.last_position()), m_main.size());
 }
 
 }  // namespace quillon::detail

@@ -44,7 +44,6 @@ class ShapefileReader : public Reader {
   bool at_end() const override { return m_eof; }
 
   void set_layered(bool layered) override { m_layered = layered; }
-  bool has_layered() const override { return true; }
   bool layered() const { return m_layered; }
 
   // The 1-based number of the current shape record; 0 after a file is set.

@@ -323,7 +323,6 @@ TEST(AsciiReader, WithoutAFileTheEntityIsLeftAlone) {
   EXPECT_EQ(e.layer, "KEEP");
   EXPECT_TRUE(e.code.empty());
   EXPECT_TRUE(reader.at_end());
-  EXPECT_EQ(reader.file_number(), 0);
 }
 
 TEST(AsciiReader, SettingTheNameAgainStartsOver) {

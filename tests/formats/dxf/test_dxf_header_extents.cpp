@@ -69,7 +69,7 @@ TEST(DxfHeaderExtents, OurWriterStatesWhatItWrote) {
   services.program_folder_path = QUILLON_BIN_DIR;
   const std::string path = dir.file("out.dxf");
   {
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(path);
     Entity line;
     line.kind = kind::Polyline;

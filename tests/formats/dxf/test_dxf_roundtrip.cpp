@@ -95,7 +95,7 @@ TEST(DxfRoundTrip, WriterThenReaderKeepsKindsVerticesLayersAndColours) {
   const std::string path = dir.file("round.dxf");
   std::vector<EntitySnapshot> want;
   {
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(path);
     for (auto& e : drawing()) {
       for (auto& s : expected_back(e)) want.push_back(s);
@@ -120,7 +120,7 @@ TEST(DxfRoundTrip, ConversionRunFromDxfToDxfGivesTheSameEntities) {
   test::DxfServices services;
   const std::string first = dir.file("first.dxf"), second = dir.file("second.dxf");
   {
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(first);
     for (auto& e : drawing()) writer.write(e);
     writer.finish();

@@ -66,14 +66,13 @@ class DxfWriterTest : public ::testing::Test {
  protected:
   // Writes the entities through one writer and returns the target's bytes.
   std::string write(std::vector<Entity> entities) {
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(target);
     for (auto& e : entities) writer.write(e);
     writer.finish();
     return test::read_file_bytes(target);
   }
   test::TempDir dir;
-  test::DxfServices services;
   std::string target = dir.file("out.dxf");
 };
 
@@ -227,7 +226,7 @@ TEST_F(DxfWriterTest, UnknownKindStillCountsForLayersAndExtents) {
 }
 
 TEST_F(DxfWriterTest, EmptyLineStyleBecomesContinuousOnTheEntity) {
-  DxfWriter writer(services);
+  DxfWriter writer;
   writer.set_filename(target);
   Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
   writer.write(e);
@@ -237,7 +236,7 @@ TEST_F(DxfWriterTest, EmptyLineStyleBecomesContinuousOnTheEntity) {
 
 TEST_F(DxfWriterTest, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
   test::write_file_bytes(target, "old contents");
-  DxfWriter writer(services);
+  DxfWriter writer;
   writer.set_filename(target);
   const std::string head_file = writer.head_file(), body_file = writer.body_file();
   EXPECT_TRUE(std::filesystem::exists(head_file));
@@ -255,7 +254,7 @@ TEST_F(DxfWriterTest, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
 TEST_F(DxfWriterTest, ReleasedWithoutFinishCompletesQuietly) {
   std::string head_file, body_file;
   {
-    DxfWriter writer(services);
+    DxfWriter writer;
     writer.set_filename(target);
     head_file = writer.head_file();
     body_file = writer.body_file();
@@ -271,7 +270,7 @@ TEST_F(DxfWriterTest, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFi
   // The folder is there when the name is set and gone when the files are merged.
   std::filesystem::create_directory(dir.file("gone"));
   const std::string bad_target = dir.file("gone/out.dxf");
-  DxfWriter writer(services);
+  DxfWriter writer;
   writer.set_filename(bad_target);
   std::filesystem::remove(dir.file("gone"));
   const std::string head_file = writer.head_file(), body_file = writer.body_file();
@@ -287,7 +286,7 @@ TEST_F(DxfWriterTest, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFi
 }
 
 TEST_F(DxfWriterTest, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
-  DxfWriter writer(services);
+  DxfWriter writer;
   writer.set_filename(dir.file("first.dxf"));
   const std::string first_head = writer.head_file();
   Entity e = make_entity(kind::Points, "FIRST", {{9, 9, 0}});
@@ -302,7 +301,7 @@ TEST_F(DxfWriterTest, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
 }
 
 TEST_F(DxfWriterTest, WriteEntityWithoutFileNameRaises50001) {
-  DxfWriter writer(services);
+  DxfWriter writer;
   Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
   try {
     writer.write(e);
