@@ -4,6 +4,7 @@
 
 #include "formats/shp/FieldSelectionFill.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -24,11 +25,10 @@ std::string read_projection(const std::string& path) {
   constexpr std::size_t kLimit = 64 * 1024;
   const std::string prj = find_sibling(path, ".prj");
   if (prj.empty()) return {};
-  std::FILE* file = std::fopen(prj.c_str(), "rb");
+  File file = File::open(prj, "rbe");
   if (!file) return {};
   std::string text(kLimit + 1, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), file));
-  std::fclose(file);
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
   return text.size() > kLimit ? std::string() : text;
 }
 

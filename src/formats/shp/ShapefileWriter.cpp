@@ -4,6 +4,7 @@
 
 #include "tables/Colours.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
 
@@ -137,9 +138,8 @@ void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
   if (m_prj.empty()) raise_error(err::FileNameNotEntered, "ShapefileWriter", ErrorLocation{m_base});
   const std::string wkt = system.esri_wkt();
   if (wkt.empty()) return;
-  std::FILE* file = std::fopen(m_prj.c_str(), "wb");
-  bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file) == wkt.size();
-  if (file && std::fclose(file) != 0) written = false;
+  File file = File::open(m_prj, "wbe");
+  const bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file.get()) == wkt.size() && file.close();
   if (!written) raise_error(err::FileAccess, "ShapefileWriter", ErrorLocation{m_prj}, "cannot write the projection file");
   if (m_points) m_points->set_coordinate_system(system);
 }
