@@ -15,7 +15,7 @@ class HeadlessProgressWindow : public LabelProgressWindow {
   void show_non_modal() override { m_shown = true; }
   void set_gauge(float value) override;
   bool cancel() const override { return m_cancel.load(std::memory_order_relaxed); }
-  void end_state() override;
+  void end_state(const RunOutcome& outcome) override;
 
  private:
   std::string extents_text() const;

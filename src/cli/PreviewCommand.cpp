@@ -98,7 +98,7 @@ class PreviewProgressWindow : public LabelProgressWindow {
   void show_non_modal() override { m_shown = true; }
   void set_gauge(float value) override { m_bar.draw(m_caption, value, {}); }
   bool cancel() const override { return m_cancel.load(std::memory_order_relaxed); }
-  void end_state() override {
+  void end_state(const RunOutcome&) override {
     if (m_shown) m_bar.clear();
   }
 

@@ -121,15 +121,18 @@ class OneRun {
       if (make_reader_and_writer()) {
         m_summary.cancelled = convert_files();
         report_unread_records();
-        m_window->set_summary(not_written_lines(m_summary));
         for (int i = 0; i < 3; ++i) m_services.beep();
       } else {
         m_summary.checks_passed = false;
         m_services.message_box("Error", kSameFileMessage, MsgIcon::Stop, MsgButtons::OK);
       }
+    } catch (const RunCancelled&) {
+      // A question answered with Cancel: the run ends without an error.
+      m_summary.cancelled = true;
     } catch (...) {
       failure = std::current_exception();
     }
+    if (!failure && m_summary.checks_passed) m_window->set_summary(not_written_lines(m_summary));
     finish(failure);
     return m_summary;
   }
@@ -163,6 +166,8 @@ class OneRun {
     m_reader = in_format->make_reader(m_services);
     m_heading = in_format->layer_heading;
     m_multiple = in_format->multiple_input;
+    // A writer given by the caller: its hooks decide whether layers are matched.
+    m_asks_codes = true;
     if (m_multiple) {
       m_reader->set_layered(false);
       m_hooks.multiple_prepare(*m_reader);
@@ -190,7 +195,7 @@ class OneRun {
     m_systems = systems.get();
     m_owned_writer = std::move(systems);
     m_writer = m_systems;
-    m_writer->set_filename(m_inputs.output_path);
+    m_asks_codes = out_format->writes_codes;
     return true;
   }
 
@@ -207,17 +212,25 @@ class OneRun {
   }
 
   // Opens one input file and offers its layers for matching (the first file's only in
-  // multiple-input mode).
+  // multiple-input mode) when the output writes codes: DXF, Landmark ASCII and the grid keep no
+  // code, so their runs ask nothing about the code table.
   void open_input(const std::string& path, int file_index) {
     m_reader->set_filename(path);
     ++m_summary.files;
     if (m_multiple) m_hooks.multiple_start_file(*m_reader);
-    if (m_reader->layers().count() > 0 && (!m_multiple || file_index == 1))
+    if (m_asks_codes && m_reader->layers().count() > 0 && (!m_multiple || file_index == 1))
       m_hooks.match_layers(m_reader->layers(), m_reader->codes(), m_heading, "Quillon");
     if (file_index == 1) {
       m_systems->set_input_system(m_reader->coordinate_system());
       m_summary.layers = m_reader->layers().items();
       m_summary.codes = m_reader->codes().items();
+      // The output is made once the input opened and its questions were answered: a question
+      // cancelled up to here leaves no output behind, and the input is checked before any
+      // question about the output.
+      if (!m_given_writer) {
+        m_output_named = true;
+        m_writer->set_filename(m_inputs.output_path);
+      }
     }
   }
 
@@ -237,11 +250,15 @@ class OneRun {
       if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
       if (entity.last_vertex() != -1) {
         ++m_summary.read;
-        const std::size_t slot = kind_slot(entity.kind);  // the writer may change the kind
-        m_summary.vertices += entity.last_vertex() + 1;
+        // Taken before the writer may change the entity, counted once it wrote: the writer may ask
+        // a question the user cancels.
+        const std::size_t slot = kind_slot(entity.kind);
+        const std::int64_t vertices = entity.last_vertex() + 1;
         m_hooks.entity_written(entity);
         m_writer->set_input_record(m_reader->current_record());
-        count_outcome(m_summary, slot, m_writer->write(entity));
+        const WriteOutcome outcome = m_writer->write(entity);
+        m_summary.vertices += vertices;
+        count_outcome(m_summary, slot, outcome);
       } else if (!m_reader->at_end()) {
         // The call that meets the end of the file gives no entity; any other without a vertex is one.
         ++m_summary.read;
@@ -267,7 +284,6 @@ class OneRun {
   // is taken even when an earlier one fails; the first error is the one the caller gets, so a
   // failing end step never hides the error that stopped the run.
   void finish(std::exception_ptr failure) {
-    const bool after_error = failure != nullptr;
     auto step = [&failure](auto&& action) {
       try {
         action();
@@ -276,26 +292,26 @@ class OneRun {
       }
     };
     ProgressWindow& window = *m_window;
-    step([&] { window.end_state(); });
+    step([&] { window.end_state(run_outcome(m_summary)); });
     step([&] { window.set_hourglass(false); });
     step([&] { m_hooks.close_field_dialog(); });
-    if (!after_error) {
-      step([&] {
-        if (window.visible()) {
-          window.hide_window();
-          window.show_modal();
-        }
-      });
-    }
+    m_reader.reset();
+    m_writer = m_given_writer;
+    // The output is complete before the summary reports it. Released before finishing, so a
+    // failing finish is never tried a second time; a writer never given its file made nothing to
+    // finish (the run ended before the first input was open, or a question there was cancelled).
+    if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer))
+      if (m_output_named) step([&] { finishing->finish(); });
+    // The summary is the window as it stands: hidden and shown again, it could stay unmapped
+    // under a window manager while the run waited for it to be closed.
+    if (!failure) step([&] {
+      if (window.visible()) window.show_modal();
+    });
     m_summary.min_x = window.min_x();
     m_summary.min_y = window.min_y();
     m_summary.max_x = window.max_x();
     m_summary.max_y = window.max_y();
     step([&] { m_hooks.main_window_idle(); });
-    m_reader.reset();
-    m_writer = m_given_writer;
-    // Released before finishing, so a failing finish is never tried a second time.
-    if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer)) step([&] { finishing->finish(); });
     if (failure) std::rethrow_exception(failure);
   }
 
@@ -313,6 +329,8 @@ class OneRun {
   std::unique_ptr<Reader> m_reader;
   std::string m_heading;  // the input format's layer heading
   bool m_multiple = false;
+  bool m_asks_codes = false;    // layers are offered for matching
+  bool m_output_named = false;  // the owned writer was given the output path
   std::unique_ptr<Writer> m_owned_writer;
   std::unique_ptr<ReprojectingWriter> m_given_systems;  // in front of a given writer, never finished
   ReprojectingWriter* m_systems = nullptr;              // in front of whichever writer

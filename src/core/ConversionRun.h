@@ -17,7 +17,8 @@ struct RunInputs {
   std::string input_path;
   std::string output_path;
   const FormatInfo* input_format = nullptr;   // none chosen: the run stops with an error
-  const FormatInfo* output_format = nullptr;  // not read by run_into
+  // Not read by run_into. Its writes_codes decides whether the layers are offered for matching.
+  const FormatInfo* output_format = nullptr;
   // A multiple-input format's selection: item 0 the folder, items 1..n the file names.
   std::vector<std::string> selected_files;
   // The coordinate systems of the input and output; none given: the input's own passes on.
@@ -61,8 +62,10 @@ class ConversionRun {
  public:
   ConversionRun(Services& services, RunHooks& hooks) : m_services(services), m_hooks(hooks) {}
 
-  // The whole run. Errors of readers and writers propagate to the caller after the run's end
-  // steps (main window idle, writer finished, files released).
+  // The whole run. Its end: the progress window's end state, the reader released, the writer
+  // finished, then the summary (not after an error), then the main window idle. Errors of readers
+  // and writers propagate to the caller after those steps; a question the user cancelled
+  // (RunCancelled) ends the run as cancelled, without an error.
   RunSummary run(const RunInputs& inputs);
 
   // The run into a writer the caller owns (quillon-cli info): the output path is not checked and

@@ -181,7 +181,13 @@ void LayerMatching::close() {
   }
   if (m_app.empty() || !m_remember) return;
   const int n = m_layers->count() < m_codes->count() ? m_layers->count() : m_codes->count();
-  for (int i = 1; i <= n; ++i) m_services->save_setting(m_app, kXRefSection, m_layers->item(i), m_codes->item(i));
+  for (int i = 1; i <= n; ++i) {
+    const std::string& layer = m_layers->item(i);
+    const std::string& code = m_codes->item(i);
+    // A row left without a choice never wipes out a match remembered from before.
+    if (code.empty() && !m_services->get_setting(m_app, kXRefSection, layer).empty()) continue;
+    m_services->save_setting(m_app, kXRefSection, layer, code);
+  }
 }
 
 bool LayerMatching::set_row_by_code_or_description(const std::string& layer, const std::string& code_or_description) {

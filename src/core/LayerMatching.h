@@ -43,7 +43,8 @@ class LayerMatching {
   // Every row without a choice takes the description of its own position in the list.
   void assign_types();
   // Writes one code per row into the codes collection and, when an application is known and
-  // remembering is on, stores each layer's code in section "XRef".
+  // remembering is on, stores each layer's code in section "XRef"; an empty code is stored only
+  // where nothing is stored for the layer yet.
   void close();
 
   // Sets the row of layer from a code or a description of the table (a mapping file); true when

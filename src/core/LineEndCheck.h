@@ -10,8 +10,9 @@ namespace quillon {
 std::string unix_line_ends_message();
 
 // Returns the path to read from: the path itself (it has CR LF, was repaired in place on Yes, or
-// the services read such files as they are), the repaired copy chosen by the user on No, or empty
-// text on Cancel.
+// the services read such files as they are) or the repaired copy chosen by the user on No, which is
+// the question's default. A cancelled name dialog asks the question again; Cancel there raises
+// RunCancelled.
 std::string check_unix_line_ends(const std::string& path, Services& services);
 
 }  // namespace quillon

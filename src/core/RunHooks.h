@@ -1,6 +1,7 @@
 #pragma once
 // What the conversion run asks of the windows around it. Every hook has a do-nothing default:
 // a hook left unset is skipped.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 namespace quillon {
 
 class Reader;
+
+// How a run ended, for the summary the progress window turns into.
+struct RunOutcome {
+  bool cancelled = false;
+  std::int64_t written = 0;      // entities the writer wrote
+  std::int64_t not_written = 0;  // entities it left out (the summary's lines say why)
+};
 
 // The progress window (ProgressDialog) as the run uses it.
 class ProgressWindow {
@@ -28,11 +36,12 @@ class ProgressWindow {
   virtual void set_gauge(float value) { (void)value; }
   // True only after the user confirmed a cancel.
   virtual bool cancel() const { return false; }
-  virtual void end_state() {}
+  // The summary: Cancel gives way to Ok, the gauge is full and the outcome is shown.
+  virtual void end_state(const RunOutcome& outcome) { (void)outcome; }
   // The lines that close the run's summary: what was not written, and why. Empty when all was.
   virtual void set_summary(const std::vector<std::string>& lines) { (void)lines; }
   virtual bool visible() const { return false; }
-  virtual void hide_window() {}
+  // Waits, where it stands, until the user closes the summary; the main window stays busy meanwhile.
   virtual void show_modal() {}
 };
 
@@ -81,7 +90,8 @@ class RunHooks {
   // Progress window: a new one for each run, or nullptr for none.
   virtual std::unique_ptr<ProgressWindow> create_progress_window() { return nullptr; }
 
-  // Layer matching: fills codes, one per row (at most 50), in the order of layers.
+  // Layer matching: fills codes, one per row (at most 50), in the order of layers. Asked only when
+  // the output writes codes (or the caller gave the writer). Cancelled: raises RunCancelled.
   virtual void match_layers(Collection& layers, Collection& codes, const std::string& heading,
                            const std::string& app) {
     (void)layers, (void)codes, (void)heading, (void)app;

@@ -38,4 +38,19 @@ std::vector<std::string> not_written_lines(const RunSummary& summary) {
   return lines;
 }
 
+RunOutcome run_outcome(const RunSummary& summary) {
+  RunOutcome outcome;
+  outcome.cancelled = summary.cancelled;
+  for (const std::int64_t n : summary.written) outcome.written += n;
+  outcome.not_written = not_written_total(summary);
+  return outcome;
+}
+
+std::string outcome_text(const RunOutcome& outcome) {
+  std::string text = outcome.cancelled ? "Cancelled: " : "Finished: ";
+  text += format_integer(outcome.written) + (outcome.written == 1 ? " entity" : " entities") + " written";
+  if (!outcome.cancelled || outcome.not_written > 0) text += ", " + format_integer(outcome.not_written) + " not written";
+  return text;
+}
+
 }  // namespace quillon

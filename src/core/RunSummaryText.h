@@ -32,4 +32,11 @@ std::int64_t not_written_total(const RunSummary& summary);
 // Points, or Both". Empty when every entity was written.
 std::vector<std::string> not_written_lines(const RunSummary& summary);
 
+// How the run ended, in the counts the summary's heading gives.
+RunOutcome run_outcome(const RunSummary& summary);
+
+// The summary's heading: "Finished: 14 entities written, 2 not written", "Cancelled: 1 entity
+// written" (a cancelled run names what was left out only when something was).
+std::string outcome_text(const RunOutcome& outcome);
+
 }  // namespace quillon

@@ -3,6 +3,7 @@
 // events, scan windows, the settings store and the format-specific questions. The desktop program
 // implements it with Qt windows, quillon-cli from its options; the engine never shows anything itself.
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,13 @@
 namespace quillon {
 
 class FieldSelection;  // the attribute field choice of a Shapefile input (core/FieldSelection.h)
+
+// Raised where the user cancels a question of the run (Cancel or Esc in one of its dialogs): the
+// run ends as cancelled, not as failed, and shows no error.
+class RunCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "cancelled"; }
+};
 
 enum class MsgIcon { None, Stop, Question, Exclamation, Information };
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
@@ -94,6 +102,13 @@ class Services {
   // Cancel where there is one, else No, else OK.
   virtual MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                MsgButtons buttons);
+  // A message box whose Enter gives default_answer. Without a keyboard there is no default: the
+  // default implementation is message_box.
+  virtual MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                             MsgResult default_answer) {
+    (void)default_answer;
+    return message_box(title, text, icon, buttons);
+  }
   // Something the user should know that does not stop the run: a message box titled "Warning".
   void warn(const std::string& text) { message_box(kWarningTitle, text, MsgIcon::Exclamation, MsgButtons::OK); }
   // A modal text prompt; nullopt when cancelled.
@@ -121,7 +136,7 @@ class Services {
   virtual std::vector<std::pair<std::string, std::string>> get_all_settings(const std::string& app,
                                                                           const std::string& section);
 
-  // Format questions.
+  // Format questions. A front end whose user cancels one raises RunCancelled.
   virtual PointEntities ask_point_entities() { return PointEntities::WriteToPts; }      // PointOutputDialog
   virtual int ask_shape_type() { return shape_choice::Polyline; }  // ShapeTypeDialog: a shape_choice
   // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.

@@ -25,7 +25,8 @@ std::string with_table_name(const std::string& path, const std::string& file_nam
 std::string table_prompt_title(const std::string& file_name) { return "Error Finding " + file_name; }
 
 std::string table_prompt_text(const std::string& file_name) {
-  return "Could Not locate " + file_name + "\r\n\r\nPlease type it's location in the box below";
+  return "Could not locate " + file_name + ".\r\n\r\nPlease type the location of the file " + file_name +
+         " (or of the folder that holds it) in the box below.";
 }
 
 std::string locate_table(const std::string& file_name, const std::string& app, Services& services,

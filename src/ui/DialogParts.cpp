@@ -1,5 +1,6 @@
 #include "ui/DialogParts.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,11 +45,21 @@ QPushButton* default_button(const QString& text, const char* name, QWidget* pare
   return button;
 }
 
-QHBoxLayout* right_aligned(QPushButton* button) {
+QHBoxLayout* right_aligned(QPushButton* button) { return right_aligned({button}); }
+
+QHBoxLayout* right_aligned(std::initializer_list<QPushButton*> buttons) {
   auto* row = new QHBoxLayout;
   row->addStretch();
-  row->addWidget(button);
+  for (QPushButton* button : buttons) row->addWidget(button);
   return row;
+}
+
+QPushButton* cancel_button(QDialog* dialog) {
+  auto* button = new QPushButton("Ca&ncel", dialog);
+  button->setObjectName("cancel_button");
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
+  return button;
 }
 
 }  // namespace quillon::detail

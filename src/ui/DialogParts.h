@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QDialog;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -24,5 +25,9 @@ QRadioButton* named_option(const QString& text, const char* name, QWidget* paren
 QPushButton* default_button(const QString& text, const char* name, QWidget* parent);
 /// A row that holds one button at its right end.
 QHBoxLayout* right_aligned(QPushButton* button);
+/// A row of buttons at its right end, in order.
+QHBoxLayout* right_aligned(std::initializer_list<QPushButton*> buttons);
+/// The Cancel button of one of the run's questions: it (and Esc) rejects the dialog.
+QPushButton* cancel_button(QDialog* dialog);
 
 }  // namespace quillon::detail

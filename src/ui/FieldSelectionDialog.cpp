@@ -34,7 +34,8 @@ FieldSelectionDialog::FieldSelectionDialog(FieldSelection& selection, QWidget* o
   entries_list->setObjectName("entries_list");
   entries_list->setSelectionMode(QAbstractItemView::NoSelection);
   entries_list->hide();
-  continue_button = detail::default_button("Continue", "continue_button", this);
+  continue_button = detail::default_button("&Continue", "continue_button", this);
+  cancel_button = detail::cancel_button(this);
 
   // The text field's drop-down takes the place of the layer field's.
   auto* fields = new QGridLayout;
@@ -50,7 +51,7 @@ FieldSelectionDialog::FieldSelectionDialog(FieldSelection& selection, QWidget* o
   layout->addWidget(status_labels[1]);
   layout->addLayout(fields);
   layout->addWidget(entries_list, 1);
-  layout->addLayout(detail::right_aligned(continue_button));
+  layout->addLayout(detail::right_aligned({continue_button, cancel_button}));
 
   for (const auto& name : m_selection.field_names()) layer_field_combo->addItem(display_text(name));
   const int chosen = m_selection.layer_index();
@@ -96,6 +97,8 @@ void FieldSelectionDialog::continue_clicked() {
     text_field_combo->clearEditText();
   }
   m_selection.set_text_index(-1);
+  // Nothing is chosen yet: the layer field's values do not belong under the text field.
+  show_values(m_selection.visible_list());
   layer_field_combo->hide();
   text_field_combo->show();
   status_labels[1]->setText("If there is a text field in the DBF file, select it now, otherwise select continue.");

@@ -24,6 +24,7 @@ class FieldSelectionDialog : public QDialog {
   /// The value list of the field chosen; one list shows the values of each field in turn.
   QListWidget* entries_list;
   QPushButton* continue_button;
+  QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
  private:
   void continue_clicked();

@@ -66,6 +66,14 @@ std::vector<std::string> selected_files_from_paths(const std::vector<std::string
   return selected;
 }
 
+std::string selected_files_caption(const std::vector<std::string>& folder_then_names) {
+  if (folder_then_names.size() < 2) return {};
+  const std::size_t n = folder_then_names.size() - 1;
+  std::string caption = std::to_string(n) + (n == 1 ? " file: " : " files: ");
+  for (std::size_t i = 1; i < folder_then_names.size(); ++i) caption += (i > 1 ? ", " : "") + folder_then_names[i];
+  return caption;
+}
+
 QStringList qt_name_filters(const std::string& filter) {
   const std::vector<std::string> parts = split_bars(filter);
   QStringList filters;

@@ -23,6 +23,9 @@ std::string suggested_name(const std::string& own_path, const std::string& other
 /// separator) followed by the file names.
 std::vector<std::string> selected_files_from_paths(const std::vector<std::string>& paths);
 
+/// The caption of a multiple selection (folder, then names): "2 files: north.shp, south.shp".
+std::string selected_files_caption(const std::vector<std::string>& folder_then_names);
+
 /// "Description|pattern|..." as Qt name filters, one per pair, in order. On this platform "*.*"
 /// would hide names without a point, so it becomes "*".
 QStringList qt_name_filters(const std::string& filter);

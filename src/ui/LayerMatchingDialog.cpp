@@ -41,13 +41,17 @@ LayerMatchingDialog::LayerMatchingDialog(QtServices& services, QWidget* owner) :
   rows_area->setWidget(rows);
   m_descriptions = new QStringListModel(this);
 
-  smart_assign_button = new QPushButton("Smart Assign", this);
+  // The frame only holds the rows: Tab goes from the last row straight to the buttons.
+  rows_area->setFocusPolicy(Qt::NoFocus);
+
+  smart_assign_button = new QPushButton("Smart &Assign", this);
   smart_assign_button->setObjectName("smart_assign_button");
   smart_assign_button->setAutoDefault(false);
-  assign_types_button = new QPushButton("Assign Types", this);
+  assign_types_button = new QPushButton("Assign &Types", this);
   assign_types_button->setObjectName("assign_types_button");
   assign_types_button->setAutoDefault(false);
-  done_button = detail::default_button("C&ontinue", "done_button", this);
+  done_button = detail::default_button("&Continue", "done_button", this);
+  cancel_button = detail::cancel_button(this);
 
   auto* headings = new QHBoxLayout;
   headings->setSpacing(m_rows->horizontalSpacing());
@@ -58,6 +62,7 @@ LayerMatchingDialog::LayerMatchingDialog(QtServices& services, QWidget* owner) :
   buttons->addWidget(assign_types_button);
   buttons->addStretch();
   buttons->addWidget(done_button);
+  buttons->addWidget(cancel_button);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(intro_label);
   layout->addLayout(headings);
@@ -98,6 +103,7 @@ bool LayerMatchingDialog::create(Collection& layers, Collection& codes, const st
   for (const auto& d : m_matching.descriptions()) descriptions << display_text(d);
   m_descriptions->setStringList(descriptions);
   for (int row = 0; row < m_matching.row_count(); ++row) add_row(row);
+  set_tab_order();
   show_choices();
   fit_to_screen();
   return true;
@@ -123,6 +129,16 @@ void LayerMatchingDialog::add_row(int row) {
                                           ? all[static_cast<std::size_t>(index)]
                                           : std::string());
   });
+}
+
+void LayerMatchingDialog::set_tab_order() {
+  // The rows top to bottom, then the buttons left to right.
+  std::vector<QWidget*> order(code_combos.begin(), code_combos.end());
+  for (QWidget* button : {static_cast<QWidget*>(smart_assign_button), static_cast<QWidget*>(assign_types_button),
+                          static_cast<QWidget*>(done_button), static_cast<QWidget*>(cancel_button)})
+    order.push_back(button);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  if (!code_combos.empty()) code_combos.front()->setFocus();
 }
 
 void LayerMatchingDialog::show_choices() {
@@ -166,13 +182,13 @@ void LayerMatchingDialog::fit_to_screen() {
 }
 
 void LayerMatchingDialog::closeEvent(QCloseEvent* event) {
-  // The close box is Continue: there is no cancel.
+  // The close box is Cancel, as Esc is: the run ends and no match is stored.
   done(QDialog::Rejected);
   event->accept();
 }
 
 void LayerMatchingDialog::done(int result) {
-  if (!m_closed) {
+  if (!m_closed && result == QDialog::Accepted) {
     m_closed = true;
     guarded([this] { m_matching.close(); });
   }

@@ -38,8 +38,9 @@ class LayerMatchingDialog : public QDialog {
   QPushButton* smart_assign_button;
   QPushButton* assign_types_button;
   QPushButton* done_button;
+  QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
-  /// Closing, by Continue or the close box, writes the codes back and stores the matches.
+  /// Continue writes the codes back and stores the matches; Cancel leaves both alone.
   void done(int result) override;
   /// Raises, after the modal display, an error that arose while the dialog was open.
   void rethrow_error();
@@ -49,6 +50,7 @@ class LayerMatchingDialog : public QDialog {
 
  private:
   void add_row(int row);
+  void set_tab_order();
   void show_choices();
   void fit_to_screen();
   // Errors may not leave through the window system's event loop: kept until the display returns.

@@ -19,6 +19,7 @@ class PointOutputDialog : public QDialog {
   QRadioButton* pts_file_option;
   QRadioButton* ignore_option;
   QPushButton* continue_button;
+  QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
   /// False until the user pressed Continue.
   bool created() const { return m_created; }

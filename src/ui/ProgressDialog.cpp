@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RunSummaryText.h"
 #include "ui/DialogParts.h"
 #include "ui/QtServices.h"
 #include "ui/TextDisplay.h"
@@ -37,7 +38,12 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   setWindowTitle("Progress...");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
+  make_widgets();
+  make_layout();
+  connect_signals();
+}
 
+void ProgressDialog::make_widgets() {
   static_labels[0] = detail::bold_label("Progress", this);
   gauge = new QProgressBar(this);
   gauge->setObjectName("gauge");
@@ -69,6 +75,9 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   summary_label->setObjectName("summary_label");
   summary_label->setWordWrap(true);
   summary_label->hide();
+}
+
+void ProgressDialog::make_layout() {
   auto* line1 = new QFrame(this);
   line1->setObjectName("separator_line");
   line1->setFrameShape(QFrame::HLine);
@@ -102,7 +111,9 @@ ProgressDialog::ProgressDialog(QtServices& services, QWidget* owner) : QDialog(o
   layout->addWidget(line1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void ProgressDialog::connect_signals() {
   connect(cancel_button, &QPushButton::clicked, this, &ProgressDialog::cancel_clicked);
   connect(done_button, &QPushButton::clicked, this, &ProgressDialog::done_clicked);
   connect(show_result_button, &QPushButton::clicked, this, [this] {
@@ -141,13 +152,14 @@ void ProgressDialog::set_gauge(float value) {
 
 void ProgressDialog::offer_result(std::function<void()> show) { m_show_result = std::move(show); }
 
-void ProgressDialog::end_state() {
+void ProgressDialog::end_state(const RunOutcome& outcome) {
   m_ended = true;
   cancel_button->hide();
-  if (m_show_result && !m_cancel) show_result_button->show();
+  if (m_show_result && !outcome.cancelled) show_result_button->show();
   done_button->show();
   done_button->setDefault(true);
-  m_gauge = gauge->maximum();
+  static_labels[0]->setText(QString::fromStdString(outcome_text(outcome)));
+  m_gauge = outcome.cancelled ? m_gauge : gauge->maximum();
   show_figures(true);
 }
 
@@ -158,16 +170,25 @@ void ProgressDialog::set_summary(const std::vector<std::string>& lines) {
   summary_label->setVisible(!texts.isEmpty());
 }
 
-void ProgressDialog::hide_window() {
+void ProgressDialog::show_modal() {
+  if (m_stopped) {
+    // Nobody waits for a summary of a run the closing program stopped.
+    m_closing_itself = true;
+    hide();
+    m_closing_itself = false;
+    return;
+  }
   show_figures(true);
-  m_closing_itself = true;
-  hide();
-  m_closing_itself = false;
+  // The window stays mapped and where it is; Enter and Esc reach its Ok.
+  raise();
+  activateWindow();
+  done_button->setFocus();
+  m_services.exec_dialog(*this);
 }
 
-void ProgressDialog::show_modal() {
-  show_figures(true);
-  m_services.exec_dialog(*this);
+void ProgressDialog::stop() {
+  m_stopped = true;
+  m_cancel = true;
 }
 
 void ProgressDialog::show_figures(bool force) {

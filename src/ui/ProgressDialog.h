@@ -24,6 +24,12 @@ class ProgressDialog : public QDialog, public ProgressWindow {
  public:
   ProgressDialog(QtServices& services, QWidget* owner);
 
+  /// True once the run has ended and the window shows its summary.
+  bool ended() const { return m_ended; }
+  /// Stops the run after the entity in hand, without a question and without a summary (the
+  /// program is closing).
+  void stop();
+
   std::array<QLabel*, 5> static_labels{};
   QProgressBar* gauge;
   QLabel* min_x_label;
@@ -50,10 +56,9 @@ class ProgressDialog : public QDialog, public ProgressWindow {
                   const std::string& maxY) override;
   void set_gauge(float value) override;
   bool cancel() const override { return m_cancel; }
-  void end_state() override;
+  void end_state(const RunOutcome& outcome) override;
   void set_summary(const std::vector<std::string>& lines) override;
   bool visible() const override { return isVisible(); }
-  void hide_window() override;
   void show_modal() override;
 
  protected:
@@ -61,6 +66,9 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void make_widgets();
+  void make_layout();
+  void connect_signals();
   void cancel_clicked();
   void done_clicked();
   bool running() const { return !m_ended; }
@@ -71,6 +79,7 @@ class ProgressDialog : public QDialog, public ProgressWindow {
   bool m_cancel = false;
   bool m_ended = false;
   bool m_closing_itself = false;
+  bool m_stopped = false;
   std::array<std::string, 4> m_extents{kStartMinX, kStartMinY, kStartMaxX, kStartMaxY};
   int m_gauge = 0;
   QElapsedTimer m_since_paint;

@@ -4,18 +4,19 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/FileChoice.h"
 #include "ui/LayerScanDialog.h"
+#include "ui/LocationPromptDialog.h"
 #include "ui/TextDisplay.h"
 #include "ui/FieldSelectionDialog.h"
 #include "ui/GridFieldsDialog.h"
 #include "ui/TableScanDialog.h"
 #include "ui/ShapeTypeDialog.h"
 #include "ui/PointOutputDialog.h"
+#include "ui/ProgressDialog.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -39,6 +40,16 @@ int QtServices::exec_dialog(QDialog& dialog) { return dialog.exec(); }
 
 MsgResult QtServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons) {
+  return show_box(title, text, icon, buttons, std::nullopt);
+}
+
+MsgResult QtServices::question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               MsgResult default_answer) {
+  return show_box(title, text, icon, buttons, default_answer);
+}
+
+MsgResult QtServices::show_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                               std::optional<MsgResult> default_answer) {
   QMessageBox box(qt_icon(icon), display_text(title), display_text(text), QMessageBox::NoButton, m_owner);
   box.setTextFormat(Qt::PlainText);
   // The escape button is the answer of a closed box, as the engine expects it.
@@ -60,6 +71,13 @@ MsgResult QtServices::message_box(const std::string& title, const std::string& t
       box.setEscapeButton(box.addButton(QMessageBox::Cancel));
       break;
   }
+  if (default_answer) {
+    const QMessageBox::StandardButton which = *default_answer == MsgResult::OK    ? QMessageBox::Ok
+                                              : *default_answer == MsgResult::Yes ? QMessageBox::Yes
+                                              : *default_answer == MsgResult::No  ? QMessageBox::No
+                                                                                  : QMessageBox::Cancel;
+    if (auto* button = qobject_cast<QPushButton*>(box.button(which))) box.setDefaultButton(button);
+  }
   box.exec();
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgResult::OK;
@@ -73,11 +91,9 @@ MsgResult QtServices::message_box(const std::string& title, const std::string& t
 
 std::optional<std::string> QtServices::prompt(const std::string& title, const std::string& text,
                                               const std::string& initial) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(m_owner, display_text(title), display_text(text), QLineEdit::Normal,
-                                               path_text(initial), &ok);
-  if (!ok) return std::nullopt;
-  return path_bytes(answer);
+  LocationPromptDialog dialog(*this, display_text(title), display_text(text), path_text(initial), m_owner);
+  if (exec_dialog(dialog) != QDialog::Accepted) return std::nullopt;
+  return dialog.path();
 }
 
 FileDialogResult QtServices::file_dialog(const FileDialogRequest& request) {
@@ -138,21 +154,36 @@ std::string QtServices::program_folder() const {
   return Services::program_folder();
 }
 
+void QtServices::ask(QDialog& dialog) {
+  const QPointer<QWidget> before = QApplication::activeWindow();
+  const int result = exec_dialog(dialog);
+  // A question during the run gives the keyboard back to the progress window, so Esc reaches its
+  // Cancel; before the run, to the window that had it.
+  QWidget* back = before;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<ProgressDialog*>(window) && window->isVisible()) back = window;
+  if (back && back->isVisible()) {
+    back->raise();
+    back->activateWindow();
+  }
+  if (result != QDialog::Accepted) throw RunCancelled();
+}
+
 PointEntities QtServices::ask_point_entities() {
   PointOutputDialog dialog(m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
   return dialog.choice();
 }
 
 int QtServices::ask_shape_type() {
   ShapeTypeDialog dialog(m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
   return dialog.shape_type();
 }
 
 void QtServices::choose_attribute_fields(FieldSelection& selection) {
   FieldSelectionDialog dialog(selection, m_owner);
-  exec_dialog(dialog);
+  ask(dialog);
 }
 
 TownshipRangeFields QtServices::choose_township_range_fields(const std::vector<std::string>& field_names) {

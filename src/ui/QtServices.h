@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "core/Services.h"
 #include "settings/StoredSettingsServices.h"
@@ -23,6 +24,9 @@ class QtServices : public StoredSettingsServices {
 
   MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon,
                        MsgButtons buttons) override;
+  MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     MsgResult default_answer) override;
+  /// A path, typed or chosen with Browse: the one prompt the engine has asks where a file is.
   std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial = {}) override;
   FileDialogResult file_dialog(const FileDialogRequest& request) override;
@@ -39,6 +43,12 @@ class QtServices : public StoredSettingsServices {
   TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names) override;
 
  private:
+  MsgResult show_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     std::optional<MsgResult> default_answer);
+  // One of the run's questions, shown modally; afterwards the progress window (or else the window
+  // active before) is active again. A dialog closed without Continue raises RunCancelled.
+  void ask(QDialog& dialog);
+
   QPointer<QWidget> m_owner;
   QElapsedTimer m_since_input;  // since the window system was last asked for input
 };

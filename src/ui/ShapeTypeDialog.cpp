@@ -24,13 +24,14 @@ ShapeTypeDialog::ShapeTypeDialog(QWidget* owner) : QDialog(owner) {
   both_option = detail::named_option("Both", "optBoth", this);
   both_option->setToolTip("Polylines to this file, points and text to a second one beside it: NAME_points.shp");
   polyline_option->setChecked(true);
-  continue_button = detail::default_button("Continue", "continue_button", this);
+  continue_button = detail::default_button("&Continue", "continue_button", this);
+  cancel_button = detail::cancel_button(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(title_label);
   layout->addWidget(text_label);
   layout->addWidget(detail::option_frame(this, {point_option, polyline_option, both_option}));
-  layout->addLayout(detail::right_aligned(continue_button));
+  layout->addLayout(detail::right_aligned({continue_button, cancel_button}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(continue_button, &QPushButton::clicked, this, &QDialog::accept);

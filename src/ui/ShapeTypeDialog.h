@@ -20,8 +20,10 @@ class ShapeTypeDialog : public QDialog {
   QRadioButton* polyline_option;
   QRadioButton* both_option;
   QPushButton* continue_button;
+  QPushButton* cancel_button;  // and Esc and the close box: the run ends
 
-  /// The shape_choice of the option selected when Continue was pressed; the close box keeps Polyline.
+  /// The shape_choice of the option selected when Continue was pressed; Polyline when the dialog
+  /// was not accepted (the run ends then).
   int shape_type() const;
 };
 

@@ -114,14 +114,16 @@ class ScriptWriter : public Writer {
   std::ofstream m_out;
 };
 
-// Every format declared, where asc and multishp read the script format and asc and grd write it;
-// the others have no reader or writer.
+// Every format declared, where asc and multishp read the script format and asc, cdf and grd write
+// it (cdf for a run whose output writes codes, so the layers are matched); the others have no
+// reader or writer.
 inline FormatRegistry script_formats() {
   FormatRegistry registry = declared_formats();
   auto reader = [](Services& s) { return std::make_unique<ScriptReader>(s); };
   registry.set_reader("asc", reader);
   registry.set_reader("multishp", reader);
   registry.set_writer("asc", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
+  registry.set_writer("cdf", [](Services& s) { return std::make_unique<ScriptWriter>(s, false); });
   registry.set_writer("grd", [](Services& s) { return std::make_unique<ScriptWriter>(s, true); });
   return registry;
 }

@@ -155,10 +155,11 @@ TEST(CliHelp, NamesTheFormatsOfTheRegistry) {
                              "any case; several inputs: multishp)"),
             std::string::npos)
       << convert.out;
-  EXPECT_NE(convert.out.find("output format: asc, grd, or the window's list text"), std::string::npos) << convert.out;
+  EXPECT_NE(convert.out.find("output format: asc, cdf, grd, or the window's list text"), std::string::npos) << convert.out;
   const CliResult formats = run_cli(dir, {"formats", "--help"});
   ASSERT_EQ(formats.code, 0) << formats.err;
-  EXPECT_NE(formats.out.find("The options each format takes:\n  multishp  --layer-field, --text-field\n"
+  EXPECT_NE(formats.out.find("The options each format takes:\n  cdf       --cdf-map, --lngsl, --points\n"
+                             "  multishp  --layer-field, --text-field\n"
                              "  grd       --tr-table, --township, --range, --section\n"),
             std::string::npos)
       << formats.out;
@@ -270,7 +271,7 @@ TEST(CliFormats, ListsEveryFormatWithItsAbilities) {
             "dxf  no  no  AutoCAD DXF File (*.dxf)\n"
             "mol  no  no  WinPICS Map Overlay (*.mol)\n"
             "asc  yes  yes  Landmark ASCII File (*.asc)\n"
-            "cdf  no  no  Geographix CDF File (*.cdf)\n"
+            "cdf  no  yes  Geographix CDF File (*.cdf)\n"
             "multishp  yes  no  Multiple Shapefile Input (*.shp)\n"
             "grd  no  yes  T/R Digitizer Format (*.grd)\n"
             "gpkg  no  no  GeoPackage (*.gpkg)\n"
@@ -321,13 +322,13 @@ TEST(CliLayerMatching, StepsApplyInOrderAndAreRemembered) {
   for (const auto& c : cases) {
     TempDir dir;
     const std::string in = dir.write("map.asc", kLayered);
-    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")};
+    std::vector<std::string> args{"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")};
     args.insert(args.end(), c.match.begin(), c.match.end());
     const CliResult first = run_cli(dir, args);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(codes_of(first.out), c.codes) << c.match[1];
     // The default is the remembered matches, as the window preselects them.
-    const CliResult again = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.asc")});
+    const CliResult again = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")});
     ASSERT_EQ(again.code, 0) << again.err;
     const bool stored = c.match[1] != "none";
     EXPECT_EQ(codes_of(again.out), stored ? c.codes : "[\"\", \"\", \"\"]") << c.match[1];
@@ -339,12 +340,12 @@ TEST(CliLayerMatching, RememberedAndSmartInEitherOrder) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("map.csv", "Faults,Pipelines\r\n");
-  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.asc")}).code, 0);
+  ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.cdf")}).code, 0);
   const CliResult smart_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
-                                             "remembered,smart", in, dir.file("o.asc")});
+                                             "remembered,smart", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(smart_last.out), "[\"0100000\", \"0400000\", \"0800000\"]");
   const CliResult remembered_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
-                                                  "smart,remembered", in, dir.file("o.asc")});
+                                                  "smart,remembered", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(remembered_last.out), "[\"0700000\", \"0400000\", \"0800000\"]");
 }
 
@@ -355,9 +356,9 @@ TEST(CliLayerMatching, NothingStoredByInfoOrWithNoRemember) {
   ASSERT_EQ(info.code, 0) << info.err;
   EXPECT_NE(info.out.find("\"layer\": \"Faults\", \"code\": \"0100000\""), std::string::npos) << info.out;
   const CliResult convert = run_cli(dir, {"convert", "-q", "--no-remember", "--cdf-map", kCdfMap, "--match", "smart",
-                                          in, dir.file("o.asc")});
+                                          in, dir.file("o.cdf")});
   ASSERT_EQ(convert.code, 0) << convert.err;
-  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
+  EXPECT_EQ(read_file_bytes(dir.file("o.cdf")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil 0800000 2", "END"}));
   EXPECT_TRUE(QtSettingsStore(dir.file("config")).all("Quillon", "XRef").empty());
 }
 
@@ -366,20 +367,20 @@ TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("map.csv", "\xEF\xBB\xBF" "Faults, Rivers\n\"Rivers\",0300000\n\nOther layer,whatever\n");
   const CliResult r = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, "--match", "smart", "--layer-map", map,
-                                    in, dir.file("o.asc")});
+                                    in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(codes_of(r.out), "[\"0400000\", \"0300000\", \"0800000\"]");
   QtSettingsStore store(dir.file("config"));
   EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0300000");
 
   const std::string bad = dir.write("bad.csv", "Rivers,0400000\nFaults,Nothing Like It\n");
-  const CliResult wrong = run_cli(dir, {"convert", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.asc")});
+  const CliResult wrong = run_cli(dir, {"convert", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.cdf")});
   EXPECT_EQ(wrong.code, 2);
   EXPECT_NE(wrong.err.find("--layer-map " + bad + ", line 2: \"Nothing Like It\" is neither a code nor a description"),
             std::string::npos)
       << wrong.err;
   const std::string broken = dir.write("broken.csv", "Rivers\n");
-  const CliResult unreadable = run_cli(dir, {"convert", "--layer-map", broken, in, dir.file("o.asc")});
+  const CliResult unreadable = run_cli(dir, {"convert", "--layer-map", broken, in, dir.file("o.cdf")});
   EXPECT_EQ(unreadable.code, 2);
   EXPECT_NE(unreadable.err.find("line 1: expected \"layer,code\""), std::string::npos) << unreadable.err;
 }
@@ -387,12 +388,24 @@ TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
 TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kLayered);
-  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.asc")});
+  const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(codes_of(r.out), "[]");
   EXPECT_NE(r.err.find("Error Finding $CDF.MAP"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("[cancelled]"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("no layer matching: $CDF.MAP was not found"), std::string::npos) << r.err;
+}
+
+TEST(CliLayerMatching, AnOutputWithoutCodesAsksNothingAboutTheTable) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  // Neither the table prompt nor a note about it: Landmark ASCII keeps no entity codes.
+  const CliResult r = run_cli(dir, {"convert", "--json", "--match", "smart", in, dir.file("o.asc")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(codes_of(r.out), "[]");
+  EXPECT_EQ(r.err.find("$CDF.MAP"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file_bytes(dir.file("o.asc")), cr_lf({"2 Faults 0900000 2", "2 Rivers 0900000 2", "2 Wells_Oil 0900000 2", "END"}));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("config/Quillon.ini")));
 }
 
 TEST(CliCodeTables, EntityWithACodeAndNoLayerGetsItsDescriptionAndColour) {

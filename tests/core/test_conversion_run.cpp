@@ -29,6 +29,7 @@ struct Script {
   std::map<std::string, std::vector<std::string>> layers;
   int raise_at_call = 0;  // the next_entity call (counted over the run) that raises; 0: none
   bool finish_raises = false;
+  int cancel_at_write = 0;  // the write call that asks a question the user cancels; 0: none
   int calls = 0;
   std::vector<Entity> written;
   std::map<std::uint8_t, std::string> refused;  // kinds the writer leaves out, with its reason
@@ -89,6 +90,7 @@ class FakeWriter : public Writer {
   // One record a vertex, unless the kind is refused.
   WriteOutcome write(Entity& e) override {
     m_s.add("write");
+    if (static_cast<int>(m_s.written.size()) + 1 == m_s.cancel_at_write) throw RunCancelled();
     m_s.written.push_back(e);
     const auto refused = m_s.refused.find(e.kind);
     if (refused != m_s.refused.end()) return WriteOutcome::not_written(refused->second);
@@ -120,13 +122,12 @@ class RecordingProgress : public LabelProgressWindow {
   }
   void set_gauge(float value) override { m_s.add("progress.gauge " + format_number(value)); }
   bool cancel() const override { return m_cancel_after > 0 && m_shows >= m_cancel_after; }
-  void end_state() override { m_s.add("progress.end"); }
+  void end_state(const RunOutcome& outcome) override {
+    m_s.add(std::string("progress.end ") + (outcome.cancelled ? "cancelled " : "") + std::to_string(outcome.written) +
+            (outcome.not_written ? " not " + std::to_string(outcome.not_written) : ""));
+  }
   void set_summary(const std::vector<std::string>& lines) override { m_s.summary = lines; }
   bool visible() const override { return m_visible; }
-  void hide_window() override {
-    m_s.add("progress.hide");
-    m_visible = false;
-  }
   void show_modal() override { m_s.add("progress.modal"); }
 
  private:
@@ -158,6 +159,7 @@ class RecordingHooks : public RunHooks {
   std::vector<std::string> codes_to_give;
   std::vector<std::string> more_files;  // the multiple-file mode's files 2..n
   std::vector<std::string> matched_layers;
+  bool cancel_matching = false;  // the layer dialog is cancelled
 
   void main_window_busy() override { m_s.add("busy"); }
   void main_window_idle() override { m_s.add("idle"); }
@@ -169,6 +171,7 @@ class RecordingHooks : public RunHooks {
   }
   void match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override {
     m_s.add("match " + heading + "|" + app);
+    if (cancel_matching) throw RunCancelled();
     matched_layers = layers.items();
     for (const auto& c : codes_to_give) codes.add(c);
   }
@@ -219,26 +222,27 @@ constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
 constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
 constexpr const char* kGrd = "T/R Digitizer Format (*.grd)";
+constexpr const char* kCdf = "Geographix CDF File (*.cdf)";
 
 class ConversionRunTest : public ::testing::Test {
  protected:
   ConversionRunTest() : m_services(m_script), m_hooks(m_script) {
     m_in = m_dir.write("in.dxf", "in");
-    m_out = m_dir.file("out.asc");
+    m_out = m_dir.file("out.cdf");
     auto reader = [this](Services&) { return std::make_unique<FakeReader>(m_script); };
     auto writer = [this](Services&) { return std::make_unique<FakeWriter>(m_script); };
     // The fakes stand in for the real readers and writers of these formats.
     m_registry.set_reader("dxf", reader);
     m_registry.set_reader("multishp", reader);
-    m_registry.set_writer("asc", writer);
-    m_registry.set_writer("grd", writer);
+    for (const char* format : {"asc", "cdf", "dxf", "grd"}) m_registry.set_writer(format, writer);
   }
 
-  RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kAsc) {
+  // CDF writes codes: its runs offer the layers for matching.
+  RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kCdf) {
     return run_paths(m_in, m_out, in_format, out_format);
   }
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
-                       const std::string& out_format = kAsc) {
+                       const std::string& out_format = kCdf) {
     ConversionRun run(m_services, m_hooks);
     return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}});
   }
@@ -259,13 +263,13 @@ TEST_F(ConversionRunTest, TheStepsInOrder) {
 
   const std::vector<std::string> expected = {
       "busy", "progress.create", "progress.hourglass on",
-      "reader.create", "writer.create", "writer.filename out.asc",
-      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon",
+      "reader.create", "writer.create",
+      "reader.filename in.dxf", "match AutoCAD DXF File Layer|Quillon", "writer.filename out.cdf",
       "next", "progress.show", "progress.gauge 50", "events", "write",
       "next", "progress.show", "progress.gauge 100", "events", "write",
       "beep", "beep", "beep",
-      "progress.end", "progress.hourglass off", "field.close", "progress.hide", "progress.modal",
-      "idle", "reader.released", "writer.finish", "writer.released"};
+      "progress.end 2", "progress.hourglass off", "field.close", "reader.released", "writer.finish",
+      "writer.released", "progress.modal", "idle"};
   EXPECT_EQ(m_script.log, expected);
   EXPECT_TRUE(summary.checks_passed);
   EXPECT_FALSE(summary.cancelled);
@@ -385,6 +389,21 @@ TEST_F(ConversionRunTest, WhatTheWriterLeavesOutIsCountedByKindWithItsReason) {
   // The progress window's closing lines: one per reason, the kinds it held back named.
   EXPECT_EQ(m_script.summary, (std::vector<std::string>{"2 points and 1 text not written: no points here",
                                                         "1 circle not written: no circles"}));
+  // Its heading: what was written and what was not.
+  EXPECT_TRUE(m_script.has("progress.end 2 not 4"));
+}
+
+TEST_F(ConversionRunTest, ACancelledRunTellsWhatItWroteAndLeftOut) {
+  m_script.refused = {{kind::Text, "no texts"}};
+  for (int i = 0; i < 3; ++i) m_script.entities[m_in].push_back(shape(kind::Points, {{double(i), 0}}));
+  m_script.entities[m_in].insert(m_script.entities[m_in].begin() + 1, shape(kind::Text, {{9, 9}}));
+  m_script.cancel_at_write = 4;  // the third point asks a question the user cancels
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2 not 1"));
+  EXPECT_EQ(m_script.summary, std::vector<std::string>{"1 text not written: no texts"});
+  EXPECT_EQ(summary.vertices, 3);  // the entity whose question was cancelled is not counted
+  EXPECT_TRUE(m_script.has("progress.modal"));
 }
 
 TEST_F(ConversionRunTest, NothingLeftOutLeavesTheSummaryEmpty) {
@@ -411,10 +430,41 @@ TEST_F(ConversionRunTest, CancelStopsAfterTheEntityInHand) {
   ASSERT_EQ(m_script.written.size(), 2u);
   EXPECT_EQ(m_script.written[1].x(0), 1);
   EXPECT_EQ(m_services.beeps, 3);
-  EXPECT_TRUE(m_script.has("progress.end"));
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2"));
   EXPECT_TRUE(m_script.has("progress.modal"));
+  // The output is complete when the summary shows it.
+  EXPECT_LT(std::find(m_script.log.begin(), m_script.log.end(), "writer.finish"),
+            std::find(m_script.log.begin(), m_script.log.end(), "progress.modal"));
+  EXPECT_EQ(m_script.log.back(), "idle");
+}
+
+TEST_F(ConversionRunTest, AQuestionCancelledBeforeTheOutputEndsTheRunWithNothingMade) {
+  m_script.layers[m_in] = {"ROADS"};
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}})};
+  m_hooks.cancel_matching = true;
+  const RunSummary summary = run();  // no error
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_FALSE(m_script.has("writer.filename out.cdf"));
+  EXPECT_FALSE(m_script.has("writer.finish"));  // a writer that made nothing has nothing to finish
+  EXPECT_FALSE(m_script.has("next"));
+  EXPECT_FALSE(m_script.has("progress.modal"));  // the window was never shown: no summary
+  EXPECT_FALSE(file_exists(m_out));
+  EXPECT_EQ(m_services.beeps, 0);
+  EXPECT_TRUE(m_services.messages.empty());
+  EXPECT_EQ(m_script.log.back(), "idle");
+}
+
+TEST_F(ConversionRunTest, AQuestionCancelledDuringTheRunEndsItWithASummary) {
+  for (int i = 0; i < 4; ++i) m_script.entities[m_in].push_back(shape(kind::Points, {{double(i), 0}}));
+  m_script.cancel_at_write = 3;
+  const RunSummary summary = run();
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(m_script.written.size(), 2u);
+  EXPECT_EQ(m_script.count("next"), 3);
+  EXPECT_TRUE(m_script.has("progress.end cancelled 2"));  // the third never reached the output
   EXPECT_TRUE(m_script.has("writer.finish"));
-  EXPECT_EQ(m_script.log.back(), "writer.released");
+  EXPECT_TRUE(m_script.has("progress.modal"));
+  EXPECT_EQ(m_script.log.back(), "idle");
 }
 
 TEST(ExtentLabelText, TheNumberTextCutToTenCharacters) {
@@ -504,6 +554,36 @@ TEST_F(ConversionRunTest, NoLayersNoMatching) {
                            [](const std::string& l) { return l.rfind("match", 0) == 0; }));
 }
 
+struct CodesCase {
+  const char* output;
+  bool matched;  // the layers were offered for matching
+  friend void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.output; }
+};
+
+class LayerMatchingByOutput : public ConversionRunTest, public ::testing::WithParamInterface<CodesCase> {};
+
+// Matching layers to entity codes is only for an output that keeps the codes.
+TEST_P(LayerMatchingByOutput, OnlyAnOutputThatWritesCodesAsks) {
+  const CodesCase& c = GetParam();
+  m_script.layers[m_in] = {"ROADS", "WELLS"};
+  m_script.entities[m_in] = {shape(kind::Polyline, {{1, 2}, {3, 4}})};
+  m_hooks.codes_to_give = {"0100000", "0200000"};
+  const RunSummary summary = run(kDxf, c.output);
+  EXPECT_EQ(m_script.has("match AutoCAD DXF File Layer|Quillon"), c.matched);
+  EXPECT_EQ(summary.layers, (std::vector<std::string>{"ROADS", "WELLS"}));
+  const std::vector<std::string> codes = c.matched ? std::vector<std::string>{"0100000", "0200000"} : std::vector<std::string>{};
+  EXPECT_EQ(summary.codes, codes);
+  // Asked or not, the input is opened before the output is made, and the run goes on.
+  EXPECT_LT(std::find(m_script.log.begin(), m_script.log.end(), "reader.filename in.dxf"),
+            std::find(m_script.log.begin(), m_script.log.end(), "writer.filename out.cdf"));
+  EXPECT_EQ(m_script.written.size(), 1u);
+  EXPECT_TRUE(m_services.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ConversionRun, LayerMatchingByOutput,
+                         ::testing::Values(CodesCase{kCdf, true}, CodesCase{kAsc, false}, CodesCase{kDxf, false},
+                                           CodesCase{kGrd, false}));
+
 TEST_F(ConversionRunTest, TheGridWriterWantsNoLayers) {
   m_script.layers[m_in] = {"ROADS"};
   run(kDxf, kGrd);
@@ -528,7 +608,7 @@ TEST_F(ConversionRunTest, AReaderErrorPropagatesAfterTheWindowWentIdleAndTheWrit
   EXPECT_EQ(m_services.beeps, 0);
   EXPECT_FALSE(m_script.has("progress.modal"));
   const std::vector<std::string> tail(m_script.log.end() - 4, m_script.log.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"idle", "reader.released", "writer.finish", "writer.released"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"reader.released", "writer.finish", "writer.released", "idle"}));
 }
 
 TEST_F(ConversionRunTest, AFinishErrorReachesTheCaller) {
@@ -610,7 +690,7 @@ class MultipleFiles : public ConversionRunTest {
 };
 
 TEST_F(MultipleFiles, EveryFileInTurnIntoOneOutput) {
-  const RunSummary summary = run(kMultiple, kAsc);
+  const RunSummary summary = run(kMultiple, kCdf);
   std::vector<std::string> steps;
   for (const auto& l : m_script.log)
     if (l.rfind("reader.", 0) == 0 || l.rfind("multi.", 0) == 0 || l.rfind("match", 0) == 0 ||
@@ -634,7 +714,7 @@ TEST_F(MultipleFiles, EveryFileInTurnIntoOneOutput) {
 
 TEST_F(MultipleFiles, ACancelEndsTheWholeRun) {
   m_hooks.cancel_after = 3;  // the first entity of the second file
-  const RunSummary summary = run(kMultiple, kAsc);
+  const RunSummary summary = run(kMultiple, kCdf);
   EXPECT_TRUE(summary.cancelled);
   EXPECT_EQ(m_script.written.size(), 3u);
   EXPECT_FALSE(m_script.has("multi.advance 3"));

@@ -125,6 +125,18 @@ TEST_F(LayerMatchingTest, CloseWritesOneCodePerRowAndReplacesStoredValues) {
   EXPECT_EQ(services.get_setting("Quillon", "XRef", "C", "<none>"), "");
 }
 
+TEST_F(LayerMatchingTest, ARowWithoutAChoiceKeepsTheStoredMatch) {
+  // A table without the remembered code (another table, or none found) leaves the rows empty.
+  open_table({"Roads"});
+  services.save_setting("Quillon", "XRef", "A", "7777777");
+  ASSERT_TRUE(create({"A", "B"}));
+  EXPECT_EQ(matching.row_description(0), "");
+  matching.close();
+  EXPECT_EQ(codes.items(), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(services.get_setting("Quillon", "XRef", "A"), "7777777");
+  EXPECT_EQ(services.get_setting("Quillon", "XRef", "B", "<none>"), "");
+}
+
 TEST_F(LayerMatchingTest, NoRememberKeepsTheStoreUntouched) {
   open_table({"Roads"});
   ASSERT_TRUE(create({"A"}));

@@ -40,7 +40,7 @@ TEST_F(LineEndCheck, TheMessageText) {
   const std::string expected =
       "This file appears to come from a UNIX\r\n"
       "based system. It does not have both the\r\n"
-      "carriage return and line feed caracters \r\n"
+      "carriage return and line feed characters \r\n"
       "required for proper interpretation. Choose\r\n"
       "From the menu below what you want to do. \r\n"
       "\r\n"
@@ -51,12 +51,14 @@ TEST_F(LineEndCheck, TheMessageText) {
 
   const std::string input = m_files.write("map.dxf", kUnixText);
   m_services.message_answers = {MsgResult::Cancel};
-  check_unix_line_ends(input, m_services);
+  EXPECT_THROW(check_unix_line_ends(input, m_services), RunCancelled);
   ASSERT_EQ(m_services.messages.size(), 1u);
   EXPECT_EQ(m_services.messages[0].title, "Problem with Input");
   EXPECT_EQ(m_services.messages[0].text, expected);
   EXPECT_EQ(m_services.messages[0].icon, MsgIcon::None);
   EXPECT_EQ(m_services.messages[0].buttons, MsgButtons::YesNoCancel);
+  // Enter makes a repaired copy: it never changes the input file.
+  EXPECT_EQ(m_services.messages[0].default_answer, MsgResult::No);
 }
 
 TEST_F(LineEndCheck, ADosFilePassesWithoutAQuestion) {
@@ -80,16 +82,18 @@ TEST_F(LineEndCheck, YesOverwritesTheOriginal) {
   EXPECT_TRUE(m_services.dialogs.empty());
 }
 
-TEST_F(LineEndCheck, NoAsksForANameUntilOneIsGivenAndLeavesTheInput) {
+TEST_F(LineEndCheck, ACancelledNameGoesBackToTheQuestion) {
   const std::string input = m_files.write("map.dxf", kUnixText);
+  fs::permissions(input, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   const std::string copy = m_files.file("fixed.dxf");
   FileDialogResult empty_name;
   empty_name.accepted = true;
   empty_name.paths = {""};
-  m_services.message_answers = {MsgResult::No};
+  m_services.message_answers = {MsgResult::No, MsgResult::No, MsgResult::No};
   m_services.dialog_answers = {FileDialogResult{}, empty_name, chosen(copy)};
 
   EXPECT_EQ(check_unix_line_ends(input, m_services), copy);
+  EXPECT_EQ(m_services.messages.size(), 3u);  // the question before each name dialog
   ASSERT_EQ(m_services.dialogs.size(), 3u);  // cancelled, empty, then a name
   for (const auto& d : m_services.dialogs) {
     EXPECT_EQ(d.title, "Select a Name for the new Version");
@@ -99,6 +103,18 @@ TEST_F(LineEndCheck, NoAsksForANameUntilOneIsGivenAndLeavesTheInput) {
     EXPECT_EQ(d.purpose, FileDialogPurpose::LineEndsRepairCopy);
   }
   EXPECT_EQ(read_file_bytes(copy), kDosText);
+  EXPECT_EQ(read_file_bytes(input), kUnixText);
+  // The copy is readable as the original is, not only by its owner.
+  EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::status(input).permissions() & fs::perms::all);
+  EXPECT_TRUE(temp_folder_empty());
+}
+
+TEST_F(LineEndCheck, CancelAfterACancelledNameEndsTheRun) {
+  const std::string input = m_files.write("map.dxf", kUnixText);
+  m_services.message_answers = {MsgResult::No, MsgResult::Cancel};
+  EXPECT_THROW(check_unix_line_ends(input, m_services), RunCancelled);
+  EXPECT_EQ(m_services.messages.size(), 2u);
+  EXPECT_EQ(m_services.dialogs.size(), 1u);
   EXPECT_EQ(read_file_bytes(input), kUnixText);
   EXPECT_TRUE(temp_folder_empty());
 }
@@ -120,10 +136,10 @@ TEST_F(LineEndCheck, NoWithTheNameOfAnExistingFileIsAnError) {
   EXPECT_TRUE(temp_folder_empty());
 }
 
-TEST_F(LineEndCheck, CancelReturnsEmptyText) {
+TEST_F(LineEndCheck, CancelEndsTheRunAndLeavesTheFile) {
   const std::string input = m_files.write("map.dxf", kUnixText);
   m_services.message_answers = {MsgResult::Cancel};
-  EXPECT_EQ(check_unix_line_ends(input, m_services), "");
+  EXPECT_THROW(check_unix_line_ends(input, m_services), RunCancelled);
   EXPECT_EQ(read_file_bytes(input), kUnixText);
   EXPECT_TRUE(m_services.dialogs.empty());
   EXPECT_TRUE(temp_folder_empty());

@@ -54,7 +54,9 @@ TEST_F(TableLocation, PromptAnswersNameAFolderOrTheFileInAnyCase) {
     s.prompt_answers = {dir.file("elsewhere"), answer};
     EXPECT_EQ(locate_table("$CDF.MAP", "CDFMAP", s), found) << answer;
     ASSERT_EQ(s.prompts.size(), 2u);
-    EXPECT_EQ(s.prompts[0], "Error Finding $CDF.MAP\nCould Not locate $CDF.MAP\r\n\r\nPlease type it's location in the box below");
+    EXPECT_EQ(s.prompts[0],
+              "Error Finding $CDF.MAP\nCould not locate $CDF.MAP.\r\n\r\nPlease type the location of the file $CDF.MAP "
+              "(or of the folder that holds it) in the box below.");
     EXPECT_EQ(s.get_setting("CDFMAP", "Locations", "$CDF.MAP"), found);
   }
 }

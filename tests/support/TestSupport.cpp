@@ -78,10 +78,17 @@ std::string cr_lf(const std::vector<std::string>& lines) {
 
 MsgResult ScriptedServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                        MsgButtons buttons) {
-  messages.push_back({title, text, icon, buttons});
+  messages.push_back({title, text, icon, buttons, std::nullopt});
   if (message_answers.empty()) return Services::message_box(title, text, icon, buttons);
   const MsgResult r = message_answers.front();
   message_answers.pop_front();
+  return r;
+}
+
+MsgResult ScriptedServices::question(const std::string& title, const std::string& text, MsgIcon icon,
+                                     MsgButtons buttons, MsgResult default_answer) {
+  const MsgResult r = message_box(title, text, icon, buttons);
+  messages.back().default_answer = default_answer;
   return r;
 }
 

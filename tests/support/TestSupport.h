@@ -59,6 +59,7 @@ class ScriptedServices : public Services {
     std::string title, text;
     MsgIcon icon;
     MsgButtons buttons;
+    std::optional<MsgResult> default_answer;  // a question's Enter
   };
   std::vector<Message> messages;
   std::deque<MsgResult> message_answers;      // empty: as a closed box
@@ -71,6 +72,8 @@ class ScriptedServices : public Services {
   std::string program_folder_path = ".";
 
   MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     MsgResult default_answer) override;
   FileDialogResult file_dialog(const FileDialogRequest& request) override;
   std::optional<std::string> prompt(const std::string& title, const std::string& text, const std::string& initial) override;
   void beep() override { ++beeps; }

@@ -6,10 +6,17 @@ namespace quillon::test {
 
 MsgResult TestServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                    MsgButtons buttons) {
-  messages.push_back({title, text, icon, buttons});
+  messages.push_back({title, text, icon, buttons, std::nullopt});
   if (message_answers.empty()) return Services::message_box(title, text, icon, buttons);
   const MsgResult answer = message_answers.front();
   message_answers.pop_front();
+  return answer;
+}
+
+MsgResult TestServices::question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                                 MsgResult default_answer) {
+  const MsgResult answer = message_box(title, text, icon, buttons);
+  messages.back().default_answer = default_answer;
   return answer;
 }
 

@@ -30,6 +30,8 @@ class TestServices : public QtServices {
   int beeps = 0;
 
   MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override;
+  MsgResult question(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                     MsgResult default_answer) override;
   std::optional<std::string> prompt(const std::string& title, const std::string& text,
                                     const std::string& initial) override;
   FileDialogResult file_dialog(const FileDialogRequest& request) override;

@@ -1,7 +1,11 @@
 // FieldSelectionDialog's two stages, and the small question dialogs, answered through the services as the
 // readers and writers ask them.
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,7 +15,10 @@
 #include "TestServices.h"
 #include "UiTest.h"
 #include "core/FieldSelection.h"
+#include "core/LineEndCheck.h"
+#include "core/TableLocation.h"
 #include "ui/LayerScanDialog.h"
+#include "ui/LocationPromptDialog.h"
 #include "ui/FieldSelectionDialog.h"
 #include "ui/GridFieldsDialog.h"
 #include "ui/TableScanDialog.h"
@@ -85,6 +92,8 @@ class FieldDialogsTest : public QObject {
       QCOMPARE(d.status_labels[1]->text(),
                QString("If there is a text field in the DBF file, select it now, otherwise select continue."));
       QCOMPARE(d.status_labels[2]->text(), QString("Text Field Name:"));
+      // No text field is chosen yet: the layer field's values are not shown under it.
+      QVERIFY(!d.entries_list->isVisible());
       d.text_field_combo->setCurrentIndex(4);  // (None) hides every list
       QVERIFY(!d.entries_list->isVisible());
       d.text_field_combo->setCurrentIndex(3);
@@ -100,9 +109,8 @@ class FieldDialogsTest : public QObject {
   }
 
   void fieldSelectionChoices_data() {
-    QTest::addColumn<int>("text_choice");  // -1: the close box at the first stage
+    QTest::addColumn<int>("text_choice");
     QTest::addColumn<QString>("text_field");
-    QTest::newRow("close box at the first stage") << -1 << "";
     QTest::newRow("(None)") << 4 << "";
     QTest::newRow("first field as text") << 0 << "NAME";
   }
@@ -114,10 +122,6 @@ class FieldDialogsTest : public QObject {
     m_services->modal_handlers.push_back([text_choice](QDialog& shown) {
       auto& d = static_cast<FieldSelectionDialog&>(shown);
       d.layer_field_combo->setCurrentIndex(1);
-      if (text_choice < 0) {
-        d.close();
-        return;
-      }
       QTest::mouseClick(d.continue_button, Qt::LeftButton);
       d.text_field_combo->setCurrentIndex(text_choice);
       QTest::mouseClick(d.continue_button, Qt::LeftButton);
@@ -129,16 +133,13 @@ class FieldDialogsTest : public QObject {
 
   void pointEntities_data() {
     QTest::addColumn<bool>("ignore");
-    QTest::addColumn<bool>("press_continue");
     QTest::addColumn<bool>("to_pts");
-    QTest::newRow("default") << false << true << true;
-    QTest::newRow("ignore") << true << true << false;
-    QTest::newRow("close box keeps the default") << false << false << true;
+    QTest::newRow("default") << false << true;
+    QTest::newRow("ignore") << true << false;
   }
 
   void pointEntities() {
     QFETCH(bool, ignore);
-    QFETCH(bool, press_continue);
     QFETCH(bool, to_pts);
     bool created = false;
     m_services->modal_handlers.push_back([&](QDialog& shown) {
@@ -150,11 +151,11 @@ class FieldDialogsTest : public QObject {
       QCOMPARE(d.ignore_option->text(), QString("Ignore Point elements"));
       QVERIFY(!d.created());
       if (ignore) d.ignore_option->click();
-      if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      QTest::keyClick(&d, Qt::Key_Return);  // Continue is the default
       created = d.created();
     });
     QCOMPARE(m_services->ask_point_entities() == PointEntities::WriteToPts, to_pts);
-    QCOMPARE(created, press_continue);
+    QVERIFY(created);
   }
 
   void shapeType_data() {
@@ -164,8 +165,9 @@ class FieldDialogsTest : public QObject {
     QTest::newRow("Polyline by default") << QString() << true << shape_choice::Polyline;
     QTest::newRow("Points or Text") << "optPoint" << true << shape_choice::Points;
     QTest::newRow("Both") << "optBoth" << true << shape_choice::Both;
-    QTest::newRow("close box discards the choice") << "optPoint" << false << shape_choice::Polyline;
-    QTest::newRow("close box discards Both") << "optBoth" << false << shape_choice::Polyline;
+    // The close box keeps no choice: the run ends.
+    QTest::newRow("close box discards the choice") << "optPoint" << false << 0;
+    QTest::newRow("close box discards Both") << "optBoth" << false << 0;
   }
 
   void shapeType() {
@@ -180,8 +182,99 @@ class FieldDialogsTest : public QObject {
       QVERIFY(d.polyline_option->isChecked());
       if (!option.isEmpty()) d.findChild<QRadioButton*>(option)->click();
       if (press_continue) QTest::mouseClick(d.continue_button, Qt::LeftButton);
+      else d.close();
     });
-    QCOMPARE(m_services->ask_shape_type(), type);
+    if (press_continue) QCOMPARE(m_services->ask_shape_type(), type);
+    else QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_shape_type());
+  }
+
+  // Cancel, Esc and the close box of every question before the run end the run: nothing is taken
+  // as a default answer.
+  void everyQuestionCanBeCancelled_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("how");
+    for (const char* question : {"shape type", "point entities", "field selection", "field selection, text stage"})
+      for (const char* how : {"Cancel", "Esc", "close box"})
+        QTest::newRow((std::string(question) + ", " + how).c_str()) << question << how;
+  }
+
+  void everyQuestionCanBeCancelled() {
+    QFETCH(QString, question);
+    QFETCH(QString, how);
+    FieldSelection selection = four_fields();
+    m_services->modal_handlers.push_back([&](QDialog& shown) {
+      if (question.endsWith("text stage"))
+        QTest::mouseClick(static_cast<FieldSelectionDialog&>(shown).continue_button, Qt::LeftButton);
+      auto* cancel = shown.findChild<QPushButton*>("cancel_button");
+      QVERIFY(cancel && cancel->isVisible());
+      if (how == "Cancel") QTest::mouseClick(cancel, Qt::LeftButton);
+      else if (how == "Esc") QTest::keyClick(&shown, Qt::Key_Escape);
+      else shown.close();
+    });
+    if (question == "shape type") QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_shape_type());
+    else if (question == "point entities") QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->ask_point_entities());
+    else QVERIFY_THROWS_EXCEPTION(RunCancelled, m_services->choose_attribute_fields(selection));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{1});
+  }
+
+  void theTablePromptTakesATypedOrBrowsedPath_data() {
+    QTest::addColumn<bool>("browse");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("typed") << false << false;
+    QTest::newRow("chosen with Browse") << true << false;
+    QTest::newRow("cancelled") << false << true;
+  }
+
+  void theTablePromptTakesATypedOrBrowsedPath() {
+    QFETCH(bool, browse);
+    QFETCH(bool, cancel);
+    FileDialogResult file;
+    file.accepted = true;
+    file.paths = {"/maps/$CDF.MAP"};
+    m_services->dialog_answers.push_back(file);
+    m_services->modal_handlers.push_back([&](QDialog& shown) {
+      auto& d = static_cast<LocationPromptDialog&>(shown);
+      QCOMPARE(d.windowTitle(), QString("Error Finding $CDF.MAP"));
+      QVERIFY2(d.text_label->text().contains("the location of the file $CDF.MAP"), qPrintable(d.text_label->text()));
+      QVERIFY(!d.text_label->text().contains('\r'));
+      if (browse) QTest::mouseClick(d.browse_button, Qt::LeftButton);
+      else QTest::keyClicks(d.path_edit, "/typed/$CDF.MAP");
+      QTest::mouseClick(cancel ? d.cancel_button : d.ok_button, Qt::LeftButton);
+    });
+    const auto answer =
+        m_services->QtServices::prompt(table_prompt_title("$CDF.MAP"), table_prompt_text("$CDF.MAP"), "");
+    QCOMPARE(m_services->modal_shown, std::vector<QString>{"LocationPromptDialog"});
+    QCOMPARE(m_services->dialogs.size(), std::size_t{browse ? 1u : 0u});
+    if (cancel) QVERIFY(!answer);
+    else QCOMPARE(QString::fromStdString(answer.value_or("")), browse ? QString("/maps/$CDF.MAP") : QString("/typed/$CDF.MAP"));
+  }
+
+  // The real message box: Enter gives the question's default; the line-end question's default never
+  // changes the input file.
+  void enterAnswersTheDefaultOfAQuestion_data() {
+    QTest::addColumn<int>("default_answer");
+    QTest::newRow("No") << int(MsgResult::No);
+    QTest::newRow("Yes") << int(MsgResult::Yes);
+  }
+
+  void enterAnswersTheDefaultOfAQuestion() {
+    QFETCH(int, default_answer);
+    int tries = 0;
+    QTimer press;
+    press.setInterval(10);
+    connect(&press, &QTimer::timeout, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+          press.stop();
+          QTest::keyClick(box, Qt::Key_Return);
+          return;
+        }
+      if (++tries > 500) QApplication::closeAllWindows();
+    });
+    press.start();
+    const MsgResult answer = m_services->QtServices::question("Problem with Input", unix_line_ends_message(), MsgIcon::None,
+                                                              MsgButtons::YesNoCancel, static_cast<MsgResult>(default_answer));
+    QCOMPARE(int(answer), default_answer);
   }
 
   void townshipRangeFields() {

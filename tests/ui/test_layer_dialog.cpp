@@ -1,5 +1,6 @@
 // LayerMatchingDialog over the layer matching: rows, choices, Smart Assign, Assign Types and the stored
 // matches, driven through the window.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -59,9 +60,10 @@ class LayerDialogTest : public QObject {
     QCOMPARE(dialog.intro_label->text(), QString("Layer Name Matching"));
     QCOMPARE(dialog.layer_heading_label->text(), QString("AutoCAD DXF File Layer"));
     QCOMPARE(dialog.code_heading_label->text(), QString("CDF Entity Type"));
-    QCOMPARE(dialog.smart_assign_button->text(), QString("Smart Assign"));
-    QCOMPARE(dialog.assign_types_button->text(), QString("Assign Types"));
-    QCOMPARE(dialog.done_button->text(), QString("C&ontinue"));
+    QCOMPARE(dialog.smart_assign_button->text(), QString("Smart &Assign"));
+    QCOMPARE(dialog.assign_types_button->text(), QString("Assign &Types"));
+    QCOMPARE(dialog.done_button->text(), QString("&Continue"));
+    QCOMPARE(dialog.cancel_button->text(), QString("Ca&ncel"));
     QCOMPARE(dialog.code_combos.size(), std::size_t{3});
     QCOMPARE(dialog.layer_name_labels[0]->text(), QString("Roads"));
     // A name that is not UTF-8 is shown byte for byte.
@@ -83,26 +85,21 @@ class LayerDialogTest : public QObject {
     QVERIFY(!dialog.create(layers, codes, "Landmark ASCII File Layer", "Quillon", *m_table));
   }
 
-  void choicesBecomeCodesAndAreStored_data() {
-    QTest::addColumn<bool>("close_box");
-    QTest::newRow("Continue") << false;
-    QTest::newRow("close box") << true;
-  }
-
   void choicesBecomeCodesAndAreStored() {
-    QFETCH(bool, close_box);
     Collection layers = collection({"Roads", "Faults", "Spare"}), codes;
     LayerMatchingDialog dialog(*m_services, nullptr);
     QVERIFY(dialog.create(layers, codes, "", "Quillon", *m_table));
     QCOMPARE(dialog.layer_heading_label->text(), QString("DXF Layer Name"));
-    m_services->modal_handlers.push_back([close_box](QDialog& shown) {
+    m_services->modal_handlers.push_back([](QDialog& shown) {
       auto& d = static_cast<LayerMatchingDialog&>(shown);
       d.code_combos[0]->setCurrentIndex(d.code_combos[0]->findText("Road Centreline"));
       d.code_combos[1]->setCurrentIndex(d.code_combos[1]->findText("Faults"));
-      if (close_box) d.close();
-      else QTest::mouseClick(d.done_button, Qt::LeftButton);
+      d.activateWindow();
+      QTRY_VERIFY(d.isActiveWindow());
+      QTest::keyClick(d.windowHandle(), Qt::Key_C, Qt::AltModifier);  // &Continue
+      QTRY_VERIFY(!d.isVisible());  // a mnemonic clicks a moment later
     });
-    m_services->exec_dialog(dialog);
+    QCOMPARE(m_services->exec_dialog(dialog), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(codes.items(), (std::vector<std::string>{"1000008", "1000002", ""}));
     QCOMPARE(m_services->get_setting("Quillon", "XRef", "Roads"), std::string("1000008"));
@@ -137,7 +134,7 @@ class LayerDialogTest : public QObject {
     QCOMPARE(types.code_combos[0]->currentText(), QString("Lease Boundary"));
     QCOMPARE(types.code_combos[1]->currentText(), QString("Pipelines"));
     QCOMPARE(types.code_combos[2]->currentText(), QString("Trace Line"));
-    types.close();
+    QTest::mouseClick(types.done_button, Qt::LeftButton);
     QCOMPARE(more_codes.items(), (std::vector<std::string>{"1000001", "1000006", "1000003"}));
     // Without an application name nothing is remembered.
     QVERIFY(m_services->get_all_settings("Quillon", "XRef").empty());
@@ -159,9 +156,53 @@ class LayerDialogTest : public QObject {
     QVERIFY(bar->maximum() > 0);
     dialog.rows_area->ensureWidgetVisible(dialog.code_combos.back());
     QVERIFY(bar->value() > 0);
-    dialog.close();
+    QTest::mouseClick(dialog.done_button, Qt::LeftButton);
     QCOMPARE(codes.count(), 50);
     QCOMPARE(m_services->get_all_settings("Quillon", "XRef").size(), std::size_t{50});
+  }
+
+  void cancelStoresNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "button";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("close box") << "close";
+  }
+
+  void cancelStoresNothing() {
+    QFETCH(QString, how);
+    m_services->save_setting("Quillon", "XRef", "Roads", "1000001");
+    Collection layers = collection({"Roads", "Faults"}), codes = collection({"before"});
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "", "Quillon", *m_table));
+    m_services->modal_handlers.push_back([how](QDialog& shown) {
+      auto& d = static_cast<LayerMatchingDialog&>(shown);
+      d.code_combos[0]->setCurrentIndex(d.code_combos[0]->findText("Faults"));
+      d.code_combos[1]->setCurrentIndex(d.code_combos[1]->findText("Faults"));
+      if (how == "button") QTest::mouseClick(d.cancel_button, Qt::LeftButton);
+      else if (how == "escape") QTest::keyClick(&d, Qt::Key_Escape);
+      else d.close();
+    });
+    QCOMPARE(m_services->exec_dialog(dialog), int(QDialog::Rejected));
+    QCOMPARE(codes.items(), (std::vector<std::string>{"before"}));
+    QCOMPARE(m_services->get_setting("Quillon", "XRef", "Roads"), std::string("1000001"));
+    QCOMPARE(m_services->get_setting("Quillon", "XRef", "Faults", "unset"), std::string("unset"));
+  }
+
+  void tabRunsThroughTheRowsThenTheButtons() {
+    Collection layers = collection({"Roads", "Faults", "Spare"}), codes;
+    LayerMatchingDialog dialog(*m_services, nullptr);
+    QVERIFY(dialog.create(layers, codes, "", "Quillon", *m_table));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.code_combos[0]));
+    const std::vector<QWidget*> expected{dialog.code_combos[1], dialog.code_combos[2], dialog.smart_assign_button,
+                                         dialog.assign_types_button, dialog.done_button, dialog.cancel_button,
+                                         dialog.code_combos[0]};
+    for (QWidget* next : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), next);
+    }
   }
 
  private:

@@ -86,6 +86,7 @@ void convert_in_window(const std::filesystem::path& folder) {
       services.modal_handlers.push_back([](QDialog& shown) {
         if (auto* layers = dynamic_cast<LayerMatchingDialog*>(&shown)) QTest::mouseClick(layers->done_button, Qt::LeftButton);
         if (auto* progress = dynamic_cast<ProgressDialog*>(&shown)) QTest::mouseClick(progress->done_button, Qt::LeftButton);
+        if (auto* question = shown.findChild<QPushButton*>("continue_button")) QTest::mouseClick(question, Qt::LeftButton);
       });
     MainWindow window(formats, services);
     window.show();

@@ -1,8 +1,16 @@
 // MainWindow driven as a user would: formats, browse dialogs, the multiple selection, Apply.
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,6 +33,21 @@ namespace {
 constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
 constexpr const char* kDxf = "AutoCAD DXF File (*.dxf)";
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
+constexpr const char* kCdf = "Geographix CDF File (*.cdf)";
+
+// A drag of local files onto the window, then the drop.
+void drop_files(QWidget* window, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  const QPointF at(window->width() / 2.0, window->height() / 2.0);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+}
 
 int item_index(const QComboBox* box, const char* text) { return box->findText(text); }
 
@@ -42,6 +65,7 @@ struct FinalFigures {
   QString min_x, min_y, max_x, max_y;
   int gauge = -1;
   bool done_visible = false, cancel_visible = true;
+  QString heading;
 };
 
 std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
@@ -56,6 +80,7 @@ std::function<void(QDialog&)> read_final_figures(FinalFigures& out) {
     out.gauge = progress->gauge->value();
     out.done_visible = progress->done_button->isVisible();
     out.cancel_visible = progress->cancel_button->isVisible();
+    out.heading = progress->static_labels[0]->text();
     QTest::mouseClick(progress->done_button, Qt::LeftButton);
   };
 }
@@ -91,12 +116,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Quillon File Conversion"));
     QCOMPARE(w.input_group->title(), QString("Input Parameters"));
     QCOMPARE(w.output_group->title(), QString("Output Parameters"));
-    const QStringList captions{"Quillon", "Input Format:", "Output Format:", "Input File", "Output File", "2001"};
-    for (int i = 0; i < 6; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i)]->text(), captions[i]);
+    // Every caption has its mnemonic, and its label leads to the field.
+    const QStringList captions{"Quillon", "&Input format:", "&Output format:", "Input &file:", "Ou&tput file:"};
+    for (int i = 0; i < 5; ++i) QCOMPARE(w.static_labels[static_cast<std::size_t>(i)]->text(), captions[i]);
+    QCOMPARE(w.static_labels[1]->buddy(), static_cast<QWidget*>(w.input_format));
+    QCOMPARE(w.static_labels[2]->buddy(), static_cast<QWidget*>(w.output_format));
+    QCOMPARE(w.static_labels[3]->buddy(), static_cast<QWidget*>(w.input_file));
+    QCOMPARE(w.static_labels[4]->buddy(), static_cast<QWidget*>(w.output_file));
     QCOMPARE(w.apply_button->text(), QString("&Apply"));
     QCOMPARE(w.cancel_button->text(), QString("&Cancel"));
     QVERIFY(w.apply_button->isDefault());
-    for (QPushButton* b : {w.browse_input_button, w.choose_files_button, w.browse_output_button}) QCOMPARE(b->text(), QString("Browse..."));
+    QCOMPARE(w.browse_input_button->text(), QString("&Browse..."));
+    QCOMPARE(w.choose_files_button->text(), QString("&Browse..."));
+    QCOMPARE(w.browse_output_button->text(), QString("Bro&wse..."));
+    // No stray "2001" beside the title.
+    for (QLabel* label : w.findChildren<QLabel*>()) QVERIFY(label->text() != "2001");
 
     QStringList inputs, outputs;
     for (int i = 0; i < w.input_format->count(); ++i) inputs << w.input_format->itemText(i);
@@ -174,7 +208,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_services->dialogs.size(), std::size_t{1});
     const FileDialogRequest& r = m_services->dialogs.front();
     QCOMPARE(r.save, output);
-    QCOMPARE(QString::fromStdString(r.title), QString("Browsing..."));
+    QCOMPARE(QString::fromStdString(r.title), output ? QString("Choose the output file") : QString("Choose the input file"));
     QCOMPARE(QString::fromStdString(r.suggested_name), suggested);
     QCOMPARE(r.filter_index, filter_index ? filter_index : box->count() + 1);
     std::string filter;
@@ -224,7 +258,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(r.title), QString("Select Shape File Directory..."));
     QCOMPARE(QString::fromStdString(r.filter), QString("ESRI Shapefiles (*.shp)|*.shp|All Files (*.*)...|*.*"));
     QCOMPARE(w.input_file->text(), QString("/maps/north.shp"));
-    QCOMPARE(w.selected_label->text(), QString("4 files selected"));
+    QCOMPARE(w.selected_label->text(), QString("4 files: north.shp, south.shp, east.shp, west.shp"));
     QVERIFY(w.selected_label->isVisible());
     QCOMPARE(w.selected_files(),
              (std::vector<std::string>{"/maps", "north.shp", "south.shp", "east.shp", "west.shp"}));
@@ -340,6 +374,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(m_services->beeps, 3);
     QVERIFY(figures.shown && figures.done_visible);
     QCOMPARE(figures.max_x, confirm ? QString("2") : QString("5"));
+    // Cancelling is no error: the summary says so, with what was written.
+    QCOMPARE(figures.heading, confirm ? QString("Cancelled: 3 entities written") : QString("Finished: 6 entities written, 0 not written"));
     QVERIFY(!w.busy());
   }
 
@@ -356,9 +392,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(m.title), QString("Error"));
     QVERIFY(m.icon == MsgIcon::Stop);
     const QString text = QString::fromStdString(m.text);
-    QVERIFY2(text.contains("Error 13: Type mismatch"), qPrintable(text));
-    QVERIFY2(text.contains("File: " + QString::fromStdString(in)), qPrintable(text));
-    QVERIFY2(text.contains("Line: 2"), qPrintable(text));
+    // What is wrong, where, and what to do; the number only in the closing details line.
+    QVERIFY2(text.startsWith("Type mismatch."), qPrintable(text));
+    QVERIFY2(text.contains("File: " + QString::fromStdString(in) + ", line 2"), qPrintable(text));
+    QVERIFY2(text.contains("press Apply again"), qPrintable(text));
+    const QStringList lines = text.split('\n');
+    QVERIFY2(lines.back().startsWith("Details: error 13"), qPrintable(text));
+    QVERIFY2(!text.contains("Error 13") && text.count("error 13") == 1, qPrintable(text));
     QVERIFY(!w.busy() && w.apply_button->isEnabled() && w.input_format->isEnabled());
     QVERIFY(w.cursor().shape() != Qt::WaitCursor);
     QVERIFY(m_services->modal_shown.empty());
@@ -366,14 +406,278 @@ class MainWindowTest : public QObject {
     QCOMPARE(read_file_bytes(m_dir->file("out.dxf")), cr_lf({"A 1"}));
   }
 
-  void noFormatChosenIsAnError() {
+  void aFormatNotChosenComesFromTheExtension_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");  // empty: the run goes ahead
+    QTest::newRow("both from their extensions") << "in.asc" << "out.dxf" << "";
+    QTest::newRow("an input extension of no format") << "in.xyz" << "out.dxf" << "Choose the input format: the extension of in.xyz does not name one.";
+    QTest::newRow("an output extension of no format") << "in.asc" << "out.xyz" << "Choose the output format: the extension of out.xyz does not name one.";
+  }
+
+  void aFormatNotChosenComesFromTheExtension() {
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    m_input.entities = {polyline("Roads", {{1, 2}})};
     MainWindow& w = *m_window;
-    w.input_file->setText(QString::fromStdString(m_dir->write("in.asc", "x")));
+    w.input_file->setText(QString::fromStdString(m_dir->write(input.toStdString(), "x")));
+    w.output_file->setText(QString::fromStdString(m_dir->file(output.toStdString())));
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+    if (message.isEmpty()) {
+      QVERIFY(m_services->messages.empty());
+      QCOMPARE(w.input_format->currentText(), QString(kAsc));  // shown as chosen
+      QCOMPARE(w.output_format->currentText(), QString(kDxf));
+      QCOMPARE(read_file_bytes(m_dir->file("out.dxf")), cr_lf({"Roads 1"}));
+    } else {
+      QCOMPARE(m_services->messages.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(m_services->messages.front().text), message);
+      QVERIFY(m_services->modal_shown.empty());
+    }
+    QVERIFY(!w.busy() && w.apply_button->isEnabled());
+  }
+
+  void theOutputPathFollowsTheFormat_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("DXF to CDF") << "/d/field.dxf" << kCdf << "/d/field.cdf";
+    QTest::newRow("no extension yet") << "/d/field" << kCdf << "/d/field.cdf";
+    QTest::newRow("a point in a folder") << "/d/v1.2/field" << kAsc << "/d/v1.2/field.asc";
+    QTest::newRow("the extension in another case") << "/d/FIELD.DXF" << kDxf << "/d/FIELD.DXF";
+    QTest::newRow("no path") << "" << kCdf << "";
+  }
+
+  void theOutputPathFollowsTheFormat() {
+    QFETCH(QString, path);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    MainWindow& w = *m_window;
+    w.output_file->setText(path);
+    w.output_format->setCurrentIndex(item_index(w.output_format, format.toUtf8().constData()));
+    QCOMPARE(w.output_file->text(), expected);
+  }
+
+  void aTypedPathThatExistsIsReplacedOnlyAfterAsking_data() {
+    QTest::addColumn<QString>("answer");  // "chosen": picked in the save dialog, which asked already
+    QTest::newRow("Yes") << "Yes";
+    QTest::newRow("No") << "No";
+    QTest::newRow("chosen in the save dialog") << "chosen";
+  }
+
+  void aTypedPathThatExistsIsReplacedOnlyAfterAsking() {
+    QFETCH(QString, answer);
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    const std::string out = m_dir->write("out.dxf", "keep me");
+    choose_run(m_dir->write("in.asc", "x"), out);
+    if (answer == "chosen") {
+      m_services->dialog_answers.push_back(chosen({out}, 2));
+      QTest::mouseClick(w.browse_output_button, Qt::LeftButton);
+    } else {
+      m_services->message_answers.push_back(answer == "Yes" ? MsgResult::Yes : MsgResult::No);
+    }
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+
+    if (answer == "chosen") {
+      QVERIFY(m_services->messages.empty());
+    } else {
+      QCOMPARE(m_services->messages.size(), std::size_t{1});
+      const auto& m = m_services->messages.front();
+      QCOMPARE(QString::fromStdString(m.title), QString("Replace?"));
+      QCOMPARE(QString::fromStdString(m.text), QString("out.dxf already exists.\n\nReplace it with the conversion?"));
+      QVERIFY(m.buttons == MsgButtons::YesNo && m.default_answer == MsgResult::No);  // Enter keeps the file
+    }
+    QCOMPARE(read_file_bytes(out), answer == "No" ? std::string("keep me") : cr_lf({"Roads 1"}));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{answer == "No" ? 0u : 1u});
+    QVERIFY(!w.busy() && w.apply_button->isEnabled());
+  }
+
+  void theSaveDialogAddsTheChosenFormatsExtension_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("filter_index");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no extension typed") << "/d/field" << 2 << "/d/field.dxf";
+    QTest::newRow("an extension typed") << "/d/field.txt" << 2 << "/d/field.txt";
+    // 0: the All Files entry, after every format.
+    QTest::newRow("All Files") << "/d/field" << 0 << "/d/field";
+  }
+
+  void theSaveDialogAddsTheChosenFormatsExtension() {
+    QFETCH(QString, answer);
+    QFETCH(int, filter_index);
+    QFETCH(QString, expected);
+    MainWindow& w = *m_window;
+    m_services->dialog_answers.push_back(
+        chosen({answer.toStdString()}, filter_index ? filter_index : w.output_format->count() + 1));
+    QTest::mouseClick(w.browse_output_button, Qt::LeftButton);
+    QCOMPARE(w.output_file->text(), expected);
+  }
+
+  void multipleModeWithoutFilesAsksForThem() {
+    MainWindow& w = *m_window;
+    w.input_format->setCurrentIndex(item_index(w.input_format, kMultiple));
+    w.output_format->setCurrentIndex(item_index(w.output_format, kDxf));
     w.output_file->setText(QString::fromStdString(m_dir->file("out.dxf")));
     QTest::mouseClick(w.apply_button, Qt::LeftButton);
     QCOMPARE(m_services->messages.size(), std::size_t{1});
-    QVERIFY(QString::fromStdString(m_services->messages.front().text).contains("input format"));
-    QVERIFY(!w.busy() && w.apply_button->isEnabled());
+    QVERIFY(QString::fromStdString(m_services->messages.front().text).startsWith("Choose the Shapefiles first"));
+    QVERIFY(m_services->modal_shown.empty());
+    QVERIFY(!file_exists(m_dir->file("out.dxf")));
+    QVERIFY(w.isVisible() && !w.busy());
+  }
+
+  void theBrowseDialogsMultipleFilterSwitchesTheMode() {
+    MainWindow& w = *m_window;
+    m_services->dialog_answers.push_back(chosen({"/maps/north.shp", "/maps/south.shp"}, 6));
+    QTest::mouseClick(w.browse_input_button, Qt::LeftButton);
+    QVERIFY(m_services->dialogs.back().multiple);
+    QCOMPARE(w.input_format->currentText(), QString(kMultiple));
+    QVERIFY(w.choose_files_button->isVisible() && !w.input_file->isVisible());
+    QVERIFY(w.selected_label->isVisible());
+    QCOMPARE(w.selected_label->text(), QString("2 files: north.shp, south.shp"));
+    QCOMPARE(w.selected_files(), (std::vector<std::string>{"/maps", "north.shp", "south.shp"}));
+
+    // Several files that are not Shapefiles change nothing.
+    w.input_format->setCurrentIndex(item_index(w.input_format, kDxf));
+    m_services->dialog_answers.push_back(chosen({"/maps/a.dxf", "/maps/b.dxf"}, 2));
+    QTest::mouseClick(w.browse_input_button, Qt::LeftButton);
+    QCOMPARE(w.input_format->currentText(), QString(kDxf));
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+  }
+
+  void aDroppedFileBecomesTheInput() {
+    MainWindow& w = *m_window;
+    drop_files(&w, {"/data/map.dxf"});
+    QCOMPARE(w.input_file->text(), QString("/data/map.dxf"));
+    QCOMPARE(w.input_format->currentText(), QString(kDxf));
+    drop_files(&w, {"/maps/north.shp", "/maps/south.shp"});
+    QCOMPARE(w.input_format->currentText(), QString(kMultiple));
+    QCOMPARE(w.selected_label->text(), QString("2 files: north.shp, south.shp"));
+  }
+
+  void formatsFoldersAndPlaceAreRemembered() {
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    std::filesystem::create_directories(m_dir->file("in"));
+    std::filesystem::create_directories(m_dir->file("out"));
+    const std::string in = m_dir->write("in/field.asc", "x");
+    choose_run(in, m_dir->file("out/field.dxf"));
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+    QVERIFY(m_services->messages.empty());
+    w.resize(w.minimumWidth() + 250, w.minimumHeight() + 40);
+    const QSize size = w.size();
+    w.close();
+
+    MainWindow again(*m_formats, *m_services);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.input_format->currentText(), QString(kAsc));
+    QCOMPARE(again.output_format->currentText(), QString(kDxf));
+    QCOMPARE(again.size(), size);
+    QVERIFY(again.input_file->text().isEmpty());  // files are not remembered, their folders are
+    QTest::mouseClick(again.browse_input_button, Qt::LeftButton);
+    QTest::mouseClick(again.browse_output_button, Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(m_services->dialogs[0].initial_dir), QString::fromStdString(m_dir->file("in/")));
+    QCOMPARE(QString::fromStdString(m_services->dialogs[1].initial_dir), QString::fromStdString(m_dir->file("out/")));
+  }
+
+  void theWindowResizesAndItsPathFieldsStretch() {
+    MainWindow& w = *m_window;
+    QVERIFY(w.minimumWidth() > 0 && w.minimumHeight() > 0);
+    w.resize(w.minimumSize());
+    QTRY_COMPARE(w.size(), w.minimumSize());
+    const int narrow = w.input_file->width();
+    w.resize(w.width() + 300, w.height());
+    QTRY_COMPARE(w.input_file->width(), narrow + 300);
+    QCOMPARE(w.output_file->width(), w.input_file->width());
+    w.resize(10, 10);  // never below its minimum
+    QVERIFY(w.width() >= w.minimumWidth() && w.height() >= w.minimumHeight());
+  }
+
+  void enterPressesTheFocusedButtonElseApply() {
+    MainWindow& w = *m_window;
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.browse_input_button->setFocus();
+    QTest::keyClick(w.browse_input_button, Qt::Key_Return);
+    QCOMPARE(m_services->dialogs.size(), std::size_t{1});  // the dialog, and no run
+    QVERIFY(m_services->messages.empty());
+    // From a field, Enter is Apply: the run refuses the empty input.
+    w.output_file->setFocus();
+    QTRY_VERIFY(w.apply_button->isDefault());
+    QTest::keyClick(w.output_file, Qt::Key_Return);
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().text), QString(kNoInputMessage));
+  }
+
+  void mnemonicsLeadToTheirFields_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("Alt+I") << int(Qt::Key_I) << "input_format";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "input_file";
+    QTest::newRow("Alt+O") << int(Qt::Key_O) << "output_format";
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << "output_file";
+  }
+
+  void mnemonicsLeadToTheirFields() {
+    QFETCH(int, key);
+    QFETCH(QString, field);
+    MainWindow& w = *m_window;
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    w.apply_button->setFocus();
+    QTest::keyClick(w.windowHandle(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_COMPARE(w.focusWidget() ? w.focusWidget()->objectName() : QString(), field);
+  }
+
+  void theFocusReturnsToTheFieldUsedLast() {
+    m_input.entities = {polyline("Roads", {{1, 2}})};
+    MainWindow& w = *m_window;
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
+    w.output_file->setFocus();
+    QTest::keyClick(w.output_file, Qt::Key_Return);
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{1});  // the run ran
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.output_file));
+  }
+
+  void closingDuringARunAsksToStop_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+  }
+
+  void closingDuringARunAsksToStop() {
+    QFETCH(bool, stop);
+    for (int i = 0; i < 6; ++i) m_input.entities.push_back(polyline("L", {{double(i), double(i)}}));
+    MainWindow& w = *m_window;
+    choose_run(m_dir->write("in.asc", "x"), m_dir->file("out.dxf"));
+    m_services->message_answers.push_back(stop ? MsgResult::Yes : MsgResult::No);
+    m_services->on_events = [&](int count) {
+      if (count == 3) w.close();
+    };
+    QTest::mouseClick(w.apply_button, Qt::LeftButton);
+
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().text), QString("Stop the conversion?"));
+    QVERIFY(m_services->messages.front().default_answer == MsgResult::No);
+    // Stopped after the entity in hand, with no summary to wait for, and the window goes.
+    QCOMPARE(read_file_bytes(m_dir->file("out.dxf")),
+             stop ? cr_lf({"L 1", "L 1", "L 1"}) : cr_lf({"L 1", "L 1", "L 1", "L 1", "L 1", "L 1"}));
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{stop ? 0u : 1u});
+    QCOMPARE(w.isVisible(), !stop);
+  }
+
+  void helpAboutNamesTheVersion() {
+    MainWindow& w = *m_window;
+    QCOMPARE(w.menu_bar->actions().size(), 1);
+    QCOMPARE(w.menu_bar->actions().front()->text(), QString("&Help"));
+    auto* about = w.findChild<QAction*>("about_action");
+    QVERIFY(about);
+    about->trigger();
+    QCOMPARE(m_services->messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(m_services->messages.front().title), QString("About Quillon"));
+    QVERIFY(QRegularExpression("^Quillon \\d+\\.\\d+\\.\\d+\n").match(QString::fromStdString(m_services->messages.front().text)).hasMatch());
   }
 
   void cancelEndsTheProgram() {
@@ -386,10 +690,10 @@ class MainWindowTest : public QObject {
  private:
   // The paths and the two formats of a run from the memory reader into the line writer.
   void choose_run(const std::string& input, const std::string& output) {
-    m_window->input_file->setText(QString::fromStdString(input));
-    m_window->output_file->setText(QString::fromStdString(output));
     m_window->input_format->setCurrentIndex(item_index(m_window->input_format, kAsc));
     m_window->output_format->setCurrentIndex(item_index(m_window->output_format, kDxf));
+    m_window->input_file->setText(QString::fromStdString(input));
+    m_window->output_file->setText(QString::fromStdString(output));
   }
 
   MemoryInput m_input;

@@ -10,6 +10,21 @@
 
 namespace quillon::test {
 
+namespace {
+// Counts the hide events of the window it watches.
+class HideCounter : public QObject {
+ public:
+  explicit HideCounter(int& hides) : m_hides(hides) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide) ++m_hides;
+    return false;
+  }
+
+ private:
+  int& m_hides;
+};
+}  // namespace
+
 class ProgressWindowTest : public QObject {
   Q_OBJECT
 
@@ -76,31 +91,121 @@ class ProgressWindowTest : public QObject {
     QTRY_COMPARE(w.min_x_label->text(), QString("500"));
   }
 
+  void endState_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("not_written");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("gauge");
+    QTest::newRow("finished") << false << 14 << 0 << "Finished: 14 entities written, 0 not written" << 100;
+    QTest::newRow("finished, some left out") << false << 1 << 3 << "Finished: 1 entity written, 3 not written" << 100;
+    QTest::newRow("cancelled") << true << 1 << 0 << "Cancelled: 1 entity written" << 42;
+    QTest::newRow("cancelled, some left out") << true << 5 << 2 << "Cancelled: 5 entities written, 2 not written" << 42;
+  }
+
   void endState() {
+    QFETCH(bool, cancelled);
+    QFETCH(int, written);
+    QFETCH(int, not_written);
+    QFETCH(QString, heading);
+    QFETCH(int, gauge);
     ProgressDialog w(*m_services, nullptr);
     w.show_non_modal();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(120, 80);
+    const QPoint place = w.pos();
     w.set_gauge(42.4f);
     w.set_extents("1", "2", "3", "4");
-    w.end_state();
+    w.end_state(RunOutcome{cancelled, written, not_written});
     QVERIFY(!w.cancel_button->isVisible() && w.done_button->isVisible());
-    QCOMPARE(w.gauge->value(), 100);
+    QCOMPARE(w.static_labels[0]->text(), heading);
+    QCOMPARE(w.gauge->value(), gauge);
     QCOMPARE(w.max_y_label->text(), QString("4"));
-    w.hide_window();
-    QVERIFY(!w.visible());
-    QVERIFY(m_services->messages.empty());  // the run's own hiding asks nothing
+    QVERIFY(w.ended());
 
-    // The final modal display ends with Ok; the close box there asks nothing either.
-    m_services->modal_handlers.push_back([](QDialog& shown) {
-      QTest::mouseClick(static_cast<ProgressDialog&>(shown).done_button, Qt::LeftButton);
+    // The summary is the window as it stands: never hidden and shown again (which a window
+    // manager could leave unmapped), never moved; Enter is its Ok.
+    int hides = 0;
+    HideCounter counter(hides);
+    w.installEventFilter(&counter);
+    bool shown_in_place = false;
+    m_services->modal_handlers.push_back([&](QDialog& shown) {
+      shown_in_place = hides == 0 && shown.isVisible() && shown.pos() == place;
+      QVERIFY(w.done_button->isDefault());
+      QTest::keyClick(&shown, Qt::Key_Return);
     });
-    m_services->modal_handlers.push_back([](QDialog& shown) { shown.close(); });
+    w.show_modal();
+    QVERIFY(shown_in_place);
+    QVERIFY(!w.visible());
+    QCOMPARE(m_services->modal_shown.size(), std::size_t{1});
+    QVERIFY(m_services->messages.empty());  // the end asks nothing
+    QCOMPARE(w.cancel(), false);
+  }
+
+  // The heading counts; the lines under the extents say why something was left out. Both show in
+  // the summary, finished or cancelled, and an empty list leaves no blank line.
+  void theReasonsShowUnderTheOutcome_data() {
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("finished") << false << QStringList{"2 texts not written: no texts here", "1 arc not written: no arcs"};
+    QTest::newRow("cancelled") << true << QStringList{"2 texts not written: no texts here"};
+    QTest::newRow("nothing left out") << false << QStringList{};
+  }
+
+  void theReasonsShowUnderTheOutcome() {
+    QFETCH(bool, cancelled);
+    QFETCH(QStringList, lines);
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    std::vector<std::string> given;
+    for (const QString& line : lines) given.push_back(line.toStdString());
+    w.set_summary(given);
+    const std::int64_t left_out = lines.size() == 2 ? 3 : lines.size() * 2;
+    w.end_state(RunOutcome{cancelled, 4, left_out});
+    bool both_shown = false;
+    m_services->modal_handlers.push_back([&](QDialog&) {
+      both_shown = w.static_labels[0]->isVisible() && w.summary_label->isVisible() == !lines.isEmpty();
+      QTest::mouseClick(w.done_button, Qt::LeftButton);
+    });
+    w.show_modal();
+    QVERIFY(both_shown);
+    QCOMPARE(w.summary_label->text(), lines.join('\n'));
+    const QString counts = left_out ? QString("4 entities written, %1 not written").arg(left_out)
+                                    : cancelled ? QString("4 entities written") : QString("4 entities written, 0 not written");
+    QCOMPARE(w.static_labels[0]->text(), (cancelled ? "Cancelled: " : "Finished: ") + counts);
+  }
+
+  void theSummaryClosesWithEscOrItsCloseBox_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("close box") << false;
+  }
+
+  void theSummaryClosesWithEscOrItsCloseBox() {
+    QFETCH(bool, escape);
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
+    w.end_state(RunOutcome{});
+    m_services->modal_handlers.push_back([escape](QDialog& shown) {
+      if (escape) QTest::keyClick(&shown, Qt::Key_Escape);
+      else shown.close();
+    });
     w.show_modal();
     QVERIFY(!w.visible());
-    w.show_modal();
-    QVERIFY(!w.visible());
-    QCOMPARE(m_services->modal_shown.size(), std::size_t{2});
     QVERIFY(m_services->messages.empty());
-    QVERIFY(!w.cancel());
+  }
+
+  void stopEndsTheRunWithoutASummary() {
+    ProgressDialog w(*m_services, nullptr);
+    w.show_non_modal();
+    w.stop();
+    QVERIFY(w.cancel());
+    w.end_state(RunOutcome{true, 0});
+    w.show_modal();
+    QVERIFY(m_services->modal_shown.empty());
+    QVERIFY(!w.visible());
+    QVERIFY(m_services->messages.empty());
   }
 
   void figuresReachTheLabels() {

@@ -55,12 +55,6 @@ void DxfReader::set_filename(const std::string& path) {
   m_in.close();
   m_started = false;
   m_pending.clear();
-  if (name.empty()) {
-    // Cancel in the line-end question: there is nothing to read.
-    m_filename.clear();
-    throw QuillonError(err::UserInterrupt, "DxfReader", "The conversion was cancelled at the line-end check",
-                       ErrorLocation{path});
-  }
   m_filename = name;
   if (!m_in.open(m_filename))
     throw QuillonError(err::FileAccess, "DxfReader", "Cannot open the file", ErrorLocation{m_filename});

@@ -23,7 +23,7 @@ std::string MultipleShapefileSteps::file_path(int k) const {
 
 void MultipleShapefileSteps::prepare(Reader& reader) {
   (void)reader;
-  const std::unique_ptr<ScanWindow> loading = m_services.show_scan_window(ScanKind::Database);
+  std::unique_ptr<ScanWindow> loading = m_services.show_scan_window(ScanKind::Database);
   if (loading) loading->set_maximum(100);
   DbfReader table;
   const int n = file_count();
@@ -50,6 +50,7 @@ void MultipleShapefileSteps::prepare(Reader& reader) {
   }
   // As the dialog's own loading does, the first field is the layer field until the user chooses.
   if (m_selection.layer_index() < 0 && !m_selection.field_names().empty()) m_selection.set_layer_index(0);
+  loading.reset();  // closed before the field dialog opens over it
   m_services.choose_attribute_fields(m_selection);
 }
 

@@ -78,7 +78,7 @@ void ShapefileReader::set_filename(const std::string& path) {
 
   const std::string index = find_sibling(path, ".shx");
   if (index.empty()) {
-    // Reported once, by the error: the front end shows it.
+    // Reported once, by the error: the front end shows it and stays open.
     m_filename.clear();
     throw QuillonError(err::FileNotFound, "ShapefileReader", "Could not find file " + sibling_name(path, ".shx"),
                        ErrorLocation{path});

@@ -100,13 +100,14 @@ void ShapefileWriter::set_filename(const std::string& path) {
   // A projection file left from an earlier set would tell of a system these shapes need not be in.
   if (file_exists(m_prj)) std::remove(m_prj.c_str());
   const SetPaths set = set_paths(path);
+  // Asked before any file is made: a cancelled question leaves the old set as it was.
+  const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
+  m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
-    const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
-    m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
 
     if (!m_table) m_table = std::make_unique<DbfWriter>();
     m_table->set_filename(set.table);

@@ -19,7 +19,7 @@ class DxfServices : public ScriptedServices {
   DxfServices() { program_folder_path = QUILLON_BIN_DIR; }
   MsgResult message_box(const std::string& title, const std::string& text, MsgIcon icon, MsgButtons buttons) override {
     if (buttons == MsgButtons::YesNoCancel && message_answers.empty()) {
-      messages.push_back({title, text, icon, buttons});
+      messages.push_back({title, text, icon, buttons, std::nullopt});
       return MsgResult::Yes;
     }
     return ScriptedServices::message_box(title, text, icon, buttons);

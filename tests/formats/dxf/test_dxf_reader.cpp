@@ -367,12 +367,9 @@ TEST_F(DxfReaderTest, BareLineFeedsAskTheRepairQuestion) {
   test::DxfServices cancel;
   cancel.message_answers.push_back(MsgResult::Cancel);
   DxfReader reader(cancel);
-  try {
-    reader.set_filename(again);
-    FAIL() << "no error";
-  } catch (const QuillonError& e) {
-    EXPECT_NE(std::string(e.what()).find(again), std::string::npos);
-  }
+  // Cancel ends the run: no error, and nothing is open.
+  EXPECT_THROW(reader.set_filename(again), RunCancelled);
+  EXPECT_EQ(test::read_file_bytes(again), lf);
   Entity entity;
   reader.next_entity(entity);  // nothing open: returns at once
   EXPECT_EQ(entity.last_vertex(), -1);

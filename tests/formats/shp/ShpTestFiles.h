@@ -186,10 +186,13 @@ class ShpServices : public ScriptedServices {
   TownshipRangeFields tr_fields;
   std::vector<std::string> tr_names_offered;
   int scans = 0;
+  int open_scans = 0;           // scan windows shown and not yet closed
+  int open_scans_at_choice = 0;  // of them, when the field dialog opened
   std::vector<double> scan_values;  // what the loading windows were set to
 
   void choose_attribute_fields(FieldSelection& selection) override {
     ++choose_calls;
+    open_scans_at_choice = open_scans;
     const auto& names = selection.field_names();
     for (std::size_t i = 0; i < names.size(); ++i)
       if (names[i] == layer_field) selection.set_layer_index(static_cast<int>(i));
@@ -212,17 +215,19 @@ class ShpServices : public ScriptedServices {
 // A scan window that records the values it was given.
 class RecordingScan : public ScanWindow {
  public:
-  explicit RecordingScan(std::vector<double>& values) : m_values(values) {}
+  RecordingScan(std::vector<double>& values, int& open) : m_values(values), m_open(open) { ++m_open; }
+  ~RecordingScan() override { --m_open; }
   void set_value(double value) override { m_values.push_back(value); }
 
  private:
   std::vector<double>& m_values;
+  int& m_open;
 };
 
 inline std::unique_ptr<ScanWindow> ShpServices::show_scan_window(ScanKind kind) {
   ++scans;
   if (kind != ScanKind::Database) return nullptr;
-  return std::make_unique<RecordingScan>(scan_values);
+  return std::make_unique<RecordingScan>(scan_values, open_scans);
 }
 
 // Every call's entity until the reader reports EOF (the call that found the end is left out).

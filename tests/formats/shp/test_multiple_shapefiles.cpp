@@ -13,7 +13,8 @@ using namespace quillon::test;
 namespace {
 
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
-constexpr const char* kOutput = "Landmark ASCII File (*.asc)";
+// An output that writes codes: the layers are matched.
+constexpr const char* kOutput = "Geographix CDF File (*.cdf)";
 
 // Keeps a copy of every entity it is given.
 class RecordingWriter : public Writer {
@@ -67,7 +68,7 @@ struct Fixture {
 
   Fixture() {
     register_all_formats(registry);
-    registry.set_writer("asc", [this](Services&) -> std::unique_ptr<Writer> {
+    registry.set_writer("cdf", [this](Services&) -> std::unique_ptr<Writer> {
       return std::make_unique<RecordingWriter>(written);
     });
   }
@@ -87,7 +88,7 @@ struct Fixture {
     steps.set_selected_files(selected);
     RunInputs inputs;
     inputs.input_path = steps.file_path(1);
-    inputs.output_path = dir.file("out.asc");
+    inputs.output_path = dir.file("out.cdf");
     inputs.input_format = registry.by_list_text(kMultiple);
     inputs.output_format = registry.by_list_text(kOutput);
     inputs.selected_files = selected;
@@ -141,6 +142,9 @@ TEST(MultipleShapefiles, LoadingProgressStartsEachTableAtItsShare) {
   ASSERT_EQ(f.services.scan_values.size(), 12u);
   for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(f.services.scan_values[3 * (k - 1)], (k - 1) / 4.0f * 100) << k;
   EXPECT_FLOAT_EQ(f.services.scan_values.back(), 100);
+  // "Loading Database..." is gone before the field dialog opens.
+  EXPECT_EQ(f.services.choose_calls, 1);
+  EXPECT_EQ(f.services.open_scans_at_choice, 0);
 }
 
 TEST(MultipleShapefiles, TextFieldLabelsEveryFile) {

@@ -64,6 +64,7 @@ TEST(ShpCorpus, EveryShapefileSetReadsAsExpected) {
     const std::string path = existing_file(kShpDir + c.stem + ".shp");
     if (c.fatal) {
       EXPECT_THROW(reader.set_filename(path), QuillonError);
+      EXPECT_TRUE(services.messages.empty());
     } else {
       reader.set_filename(path);
       int entities = 0, vertices = 0;

@@ -512,6 +512,11 @@ TEST(ShpReader, MissingIndexStopsTheConversionRun) {
   inputs.input_path = path;
   inputs.output_path = dir.file("out.shp");
   inputs.input_format = inputs.output_format = registry.by_short_name("shp");
-  EXPECT_THROW(run.run(inputs), QuillonError);
+  try {
+    run.run(inputs);
+    FAIL() << "no error";
+  } catch (const QuillonError& e) {
+    EXPECT_EQ(e.description(), "Could not find file " + dir.file("noindex.shx"));
+  }
   EXPECT_EQ(message_texts(services), std::vector<std::string>{});
 }
