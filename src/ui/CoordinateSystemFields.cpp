@@ -29,15 +29,15 @@ W* named(W* widget, const char* name) {
 CoordinateSystemFields::CoordinateSystemFields(Services& services, QWidget* parent)
     : QGroupBox("Coordinate system", parent), m_services(services) {
   setObjectName("coordinate_fields");
-  source_label = named(new QLabel("Source:", this), "source_label");
+  source_label = named(new QLabel("&Source:", this), "source_label");
   source_edit = named(new QLineEdit(this), "source_edit");
   source_edit->setPlaceholderText("as the input says");
   source_edit->setToolTip("The system the input is in, such as EPSG:26915; empty: what the input says, if anything");
-  target_label = named(new QLabel("Target:", this), "target_label");
+  target_label = named(new QLabel("&Target:", this), "target_label");
   target_edit = named(new QLineEdit(this), "target_edit");
   target_edit->setPlaceholderText("no reprojection");
   target_edit->setToolTip("The system every vertex is reprojected to; empty: the coordinates stay as they are");
-  search_label = named(new QLabel("Search:", this), "search_label");
+  search_label = named(new QLabel("S&earch:", this), "search_label");
   search_edit = named(new QLineEdit(this), "search_edit");
   search_edit->setPlaceholderText("EPSG code or words of a name");
   use_source_button = named(new QPushButton("As Source", this), "use_source_button");

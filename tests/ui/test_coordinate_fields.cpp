@@ -25,6 +25,7 @@ class CoordinateFieldsTest : public QObject {
 
  private slots:
   void fieldsStartFromTheSettings() {
+    ConfigHome config;
     TestServices services;
     services.save_setting("Quillon", "Coordinate Systems", "Source", "EPSG:26715");
     services.save_setting("Quillon", "Coordinate Systems", "Target", "EPSG:26915");
@@ -40,6 +41,7 @@ class CoordinateFieldsTest : public QObject {
   }
 
   void searchFillsEitherField() {
+    ConfigHome config;
     TestServices services;
     CoordinateSystemFields fields(services);
     fields.show();
