@@ -91,6 +91,7 @@ void add_reader_options(CLI::App& command, CliOptions& o, const FormatNames& nam
   command.add_option("--match", o.match)
       ->type_name("M[,M...]")
       ->delimiter(',')
+      ->allow_extra_args(false)  // one word (with commas): the paths that follow stay positional
       ->description("layer matching steps, applied in order: remembered (convert's default), smart, types; "
                     "or none: no layer matching (codes stay empty, every entity gets the default code, "
                     "nothing is stored)");
@@ -125,7 +126,10 @@ void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& nam
   command.add_option("--to", o.to)
       ->type_name("F")
       ->description("output format: " + names.outputs + ", or the window's list text (default: from the extension, any case)");
-  command.add_flag("--no-remember", o.no_remember, "do not store the layer matches");
+  command.add_flag("--no-remember", o.no_remember, "do not store the layer matches or the table locations given");
+  command.add_flag("--overwrite", o.overwrite,
+                   "replace an existing output (any file of a Shapefile set counts); without it an existing "
+                   "output stops the command");
   command.add_option("--shape-type", o.shape_type)
       ->type_name("polyline|point|both")
       ->check(unnamed(CLI::IsMember({"polyline", "point", "both"})))

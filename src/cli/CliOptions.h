@@ -29,6 +29,7 @@ struct CliOptions {
   std::vector<std::string> match;  // as given; empty: the command's default
   std::string layer_map;
   bool no_remember = false;
+  bool overwrite = false;          // an existing output may be replaced
   std::string cdf_map, lngsl, colour_table;
   std::string layer_field;                // empty: the first field
   std::string text_field = "none";

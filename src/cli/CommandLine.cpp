@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <set>
+#include <string_view>
 
 #include "cli/Commands.h"
 #include "cli/PreviewCommand.h"
+#include "cli/RunReport.h"
 #include "cli/UsageError.h"
 #include "util/Version.h"
 
@@ -15,12 +17,15 @@ namespace {
 constexpr const char* kFooter =
     "Every question the desktop program would ask is answered by an option or its default.\n"
     "Exit codes: 0 done, 1 conversion error (the message names the file and the line or record),\n"
-    "2 usage error, 130 cancelled (Ctrl-C stops the run after the entity in hand; twice: at once).\n"
+    "2 usage error (an existing output without --overwrite too), 130 cancelled (Ctrl-C, SIGTERM or\n"
+    "SIGHUP stops the run after the entity in hand; a second signal: at once).\n"
+    "With --json a failure is {\"error\": {\"number\", \"message\", \"file\", \"line\" or \"record\"}} on stdout.\n"
     "Settings (remembered layer matches, table locations): $XDG_CONFIG_HOME/quillon/<application>.ini.\n";
 
 constexpr const char* kInfoFooter =
     "--json: {\"format\", \"layers\": [...], \"entities\": {\"points\", \"lines\", \"polyline\", \"text\", \"circle\",\n"
-    "\"arc\"}, \"vertices\", \"extents\": {\"minx\", \"miny\", \"maxx\", \"maxy\"}}.\n"
+    "\"arc\"}, \"vertices\", \"extents\": {\"minx\", \"miny\", \"maxx\", \"maxy\"} or null}, with \"cancelled\": true\n"
+    "after Ctrl-C.\n"
     "--entities: one JSON object per line for every entity a writer would receive, in order: {\"kind\",\n"
     "\"layer\", \"code\", \"colour\", \"rgb\", \"closed\", \"linestyle\", \"text\", \"text_size\", \"text_angle\",\n"
     "\"text_just\", \"text_units\", \"radius\", \"angle_start\", \"angle_end\", \"x\": [...], \"y\": [...], \"z\": [...]};\n"
@@ -30,7 +35,7 @@ constexpr const char* kInfoFooter =
 
 constexpr const char* kConvertFooter =
     "--json: one summary on stdout: input, output, from, to, files, cancelled, entities {read, written,\n"
-    "skipped, written_by_kind}, vertices, extents, layers, codes, seconds.\n";
+    "skipped, written_by_kind}, vertices, extents (null without a vertex), layers, codes, seconds.\n";
 
 // A multiple-input format is named next to the format of its single files.
 FormatNames format_names(const FormatRegistry& registry) {
@@ -118,7 +123,11 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e, context.out, context.err);
-    return code == 0 ? exit_code::Done : exit_code::Usage;
+    if (code == 0) return exit_code::Done;
+    // A command line that does not parse may still have asked for JSON.
+    for (int i = 1; i < argc; ++i)
+      if (std::string_view(argv[i]) == "--json") context.out << error_json({0, e.what(), {}}, false) << '\n';
+    return exit_code::Usage;
   }
 
   try {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <utility>
+#include <numeric>
 
+#include "cli/CommandParts.h"
 #include "cli/FormatChoice.h"
 #include "cli/HeadlessRunHooks.h"
 #include "cli/HeadlessServices.h"
@@ -18,63 +20,17 @@
 
 namespace quillon::cli {
 
+using detail::check_inputs;
+using detail::check_outputs_free;
+using detail::check_table_options;
+using detail::failed_checks;
+using detail::guarded;
+using detail::PartialOutput;
+using detail::selected_files;
+using detail::show_progress;
+using detail::with_table_options;
+
 namespace {
-
-bool show_progress(const CliOptions& options, const CliContext& context) {
-  if (options.progress) return true;
-  if (options.no_progress || options.quiet) return false;
-  return context.err_is_terminal;
-}
-
-// Runs one command, turning what stops it into its message and exit code.
-template <typename Body>
-int guarded(const CliContext& context, ProgressBar& bar, const std::string& input, Body body) {
-  auto report = [&](std::string text) {
-    // One line, whatever the description holds.
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    bar.clear();
-    context.err << "quillon-cli: " << text << '\n' << std::flush;
-  };
-  try {
-    return body();
-  } catch (const UsageError& e) {
-    report(e.what());
-    return exit_code::Usage;
-  } catch (const QuillonError& e) {
-    // An error that names no file happened while reading or writing this conversion.
-    report(e.where().file.empty() ? input + ": " + e.what() : std::string(e.what()));
-    return exit_code::ConversionError;
-  } catch (const std::exception& e) {
-    report(input + ": " + e.what());
-    return exit_code::ConversionError;
-  }
-}
-
-// The multiple-Shapefile selection: the folder without its closing separator, then the names.
-std::vector<std::string> selected_files(const std::vector<std::string>& inputs) {
-  const std::string folder = folder_part(inputs.front());
-  std::vector<std::string> selection;
-  std::string stem = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-  selection.push_back(stem.empty() ? std::string(".") : stem);
-  for (const auto& input : inputs) {
-    if (folder_part(input) != folder)
-      throw UsageError("several inputs must lie in one folder (" + inputs.front() + ", " + input + ")");
-    selection.push_back(file_name_part(input));
-  }
-  return selection;
-}
-
-// The formats with the outside tables of --cdf-map and --lngsl: a reader that opens the tables
-// itself is given their paths.
-FormatRegistry with_table_options(const FormatRegistry& registry, const CliOptions& options) {
-  FormatRegistry formats = registry;
-  if (options.cdf_map.empty() && options.lngsl.empty()) return formats;
-  for (const FormatInfo& f : registry.all())
-    if (f.make_reader && f.make_reader_with_tables)
-      formats.set_reader(f.short_name, f.make_reader_with_tables({options.cdf_map, options.lngsl}));
-  return formats;
-}
 
 // The systems of --s-crs, --t-crs and --crs, each read once here so that a text GDAL does not know
 // is a usage error before anything runs.
@@ -122,7 +78,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
   const FormatRegistry registry = with_table_options(given, options);
   ProgressBar bar(context.err, show_progress(options, context));
   const std::string& input = options.paths.front();
-  return guarded(context, bar, input, [&] {
+  return guarded(options, context, bar, input, PartialOutput{}, [&] {
     options.match_steps(/*default_none=*/true);  // a misspelt step is a usage error before anything runs
     const FormatInfo& from = choose_input_format(registry, options.from, {input});
     RunInputs inputs;
@@ -130,14 +86,16 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     inputs.input_format = &from;
     if (from.multiple_input) inputs.selected_files = selected_files({input});
     inputs.systems = coordinate_systems(options);
+    check_inputs({input});
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
+    check_table_options(options, services, /*remember=*/false);  // info stores nothing
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/true, /*remember=*/false);
     hooks.set_selected_files(inputs.selected_files);
     NullWriter writer(options.entities ? &context.out : nullptr);
     ConversionRun run(services, hooks);
     const RunSummary summary = run.run_into(inputs, writer);
-    if (!summary.checks_passed) return exit_code::ConversionError;
+    if (!summary.checks_passed) return failed_checks(options, context, services.stop_message(), input);
     if (options.json)
       context.out << info_json(from, summary) << '\n';
     else if (!options.entities)
@@ -152,7 +110,8 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
   ProgressBar bar(context.err, show_progress(options, context));
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
-  return guarded(context, bar, inputs.front(), [&] {
+  PartialOutput partial;
+  return guarded(options, context, bar, inputs.front(), partial, [&] {
     options.match_steps(/*default_none=*/false);
     const FormatInfo& from = choose_input_format(registry, options.from, inputs);
     const FormatInfo& to = choose_output_format(registry, options.to, output);
@@ -164,15 +123,25 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     run_inputs.output_format = &to;
     if (from.multiple_input) run_inputs.selected_files = selected_files(inputs);
     run_inputs.systems = coordinate_systems(options);
+    check_inputs(inputs);
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
+    check_outputs_free(options, to.make_writer(services)->output_files(output), inputs);
+    check_table_options(options, services, /*remember=*/!options.no_remember);
     HeadlessRunHooks hooks(options, services, bar, context.cancel, /*match_default_none=*/false, /*remember=*/true);
     hooks.set_selected_files(run_inputs.selected_files);
     ConversionRun run(services, hooks);
     const auto start = std::chrono::steady_clock::now();
-    const RunSummary summary = run.run(run_inputs);
+    RunSummary summary;
+    try {
+      summary = run.run(run_inputs);
+    } catch (...) {
+      const KindCounts& written = run.last_summary().written;
+      partial = {output, std::accumulate(written.begin(), written.end(), std::int64_t{0})};
+      throw;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!summary.checks_passed) return exit_code::ConversionError;
+    if (!summary.checks_passed) return failed_checks(options, context, services.stop_message(), output);
     if (options.json)
       context.out << convert_json(run_inputs, from, to, summary, seconds) << '\n';
     else if (!options.quiet)

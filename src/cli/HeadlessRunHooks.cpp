@@ -4,7 +4,9 @@
 
 #include "cli/HeadlessProgressWindow.h"
 #include "cli/UsageError.h"
+#include "cli/TerminalText.h"
 #include "core/LayerMatching.h"
+#include "tables/CodeTable.h"
 
 namespace quillon::cli {
 
@@ -35,13 +37,21 @@ void HeadlessRunHooks::match_layers(Collection& layers, Collection& codes, const
                                    const std::string& app) {
   // --match none: codes stay empty and every entity gets the default code.
   if (m_steps.empty() && m_layer_map.empty()) return;
-  CodeTable& table = m_code_tables.entity_codes();
-  if (table.count() <= 0) {
-    m_services.note("no layer matching: $CDF.MAP was not found (give it with --cdf-map)");
+  // Codes need no table; matching steps and descriptions do, and a table named is used.
+  const bool needs_table = !m_steps.empty() || !m_options.cdf_map.empty() ||
+                           std::any_of(m_layer_map.begin(), m_layer_map.end(),
+                                       [](const LayerMapEntry& e) { return !is_code_text(e.code_or_description); });
+  CodeTable* table = needs_table ? &m_code_tables.entity_codes() : nullptr;
+  if (!table || table->count() <= 0) {
+    // The services have said once that the table is missing; a table found empty is said here.
+    if (table && !m_services.table_missing(kCodeTableFileName))
+      m_services.note(terminal_text(std::string(kCodeTableFileName) + " holds no codes: no layer matching"));
+    apply_layer_codes(layers, codes, app);
     return;
   }
+  CodeTable& table_ref = *table;
   LayerMatching matching;
-  if (!matching.create(layers, codes, heading, app, table, m_services)) return;
+  if (!matching.create(layers, codes, heading, app, table_ref, m_services)) return;
   apply_steps(matching);
   apply_layer_map(matching);
   matching.set_remember(m_remember);
@@ -77,6 +87,26 @@ void HeadlessRunHooks::apply_layer_map(LayerMatching& matching) const {
       throw UsageError("--layer-map " + m_options.layer_map + ", line " + std::to_string(entry.line) + ": \"" +
                        entry.code_or_description + "\" is neither a code nor a description of $CDF.MAP");
   }
+}
+
+void HeadlessRunHooks::apply_layer_codes(Collection& layers, Collection& codes, const std::string& app) const {
+  if (m_layer_map.empty()) return;
+  auto has_layer = [&layers](const std::string& layer) { return layers.index_of(layer) > 0; };
+  for (const LayerMapEntry& entry : m_layer_map)
+    if (!is_code_text(entry.code_or_description) && has_layer(entry.layer))
+      throw UsageError("--layer-map " + m_options.layer_map + ", line " + std::to_string(entry.line) + ": \"" +
+                           entry.code_or_description + "\" is a description, which needs " + kCodeTableFileName +
+                           " (give --cdf-map)",
+                       m_options.layer_map);
+  std::vector<std::string> chosen(static_cast<std::size_t>(layers.count()));
+  for (const LayerMapEntry& entry : m_layer_map)
+    if (const int i = layers.index_of(entry.layer); i > 0) chosen[static_cast<std::size_t>(i - 1)] = entry.code_or_description;
+  codes.clear();
+  for (const std::string& code : chosen) codes.add(code);
+  if (!m_remember || app.empty()) return;
+  for (int i = 1; i <= layers.count(); ++i)
+    if (!chosen[static_cast<std::size_t>(i - 1)].empty())
+      m_services.save_setting(app, kXRefSection, layers.item(i), chosen[static_cast<std::size_t>(i - 1)]);
 }
 
 }  // namespace quillon::cli

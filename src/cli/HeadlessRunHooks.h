@@ -29,7 +29,7 @@ class HeadlessRunHooks : public RunHooks {
 
   std::unique_ptr<ProgressWindow> create_progress_window() override;
   void match_layers(Collection& layers, Collection& codes, const std::string& heading, const std::string& app) override;
-  CodeAssignment* CodeTables() override { return &m_code_tables; }
+  CodeAssignment* CodeTables() override { return &m_assignment; }
   void multiple_prepare(Reader& reader) override { m_multiple.prepare(reader); }
   void multiple_start_file(Reader& reader) override { m_multiple.start_file(reader); }
   bool multiple_advance(Reader& reader, int file_index, std::string& input_path) override {
@@ -41,6 +41,21 @@ class HeadlessRunHooks : public RunHooks {
   // The --match steps over a set-up matching; Create's preselection is the "remembered" step.
   void apply_steps(LayerMatching& matching) const;
   void apply_layer_map(LayerMatching& matching) const;
+  // The code lines of --layer-map straight into codes, when there is no table to match against.
+  void apply_layer_codes(Collection& layers, Collection& codes, const std::string& app) const;
+
+  // The code tables for the entities the writer receives: one without a vertex is not written,
+  // so its code needs no table.
+  class WrittenAssignment : public CodeAssignment {
+   public:
+    explicit WrittenAssignment(quillon::CodeTables& tables) : m_tables(tables) {}
+    void assign(Entity& entity) override {
+      if (entity.last_vertex() >= 0) m_tables.assign(entity);
+    }
+
+   private:
+    quillon::CodeTables& m_tables;
+  };
 
   const CliOptions& m_options;
   HeadlessServices& m_services;
@@ -50,6 +65,7 @@ class HeadlessRunHooks : public RunHooks {
   std::vector<LayerMapEntry> m_layer_map;
   bool m_remember;
   quillon::CodeTables m_code_tables;
+  WrittenAssignment m_assignment{m_code_tables};
   FieldSelection m_selection;
   MultipleShapefileSteps m_multiple;
 };

@@ -1,29 +1,45 @@
 #include "cli/HeadlessServices.h"
 
 #include "cli/HeadlessScanWindow.h"
+#include "cli/TerminalText.h"
 #include "cli/UsageError.h"
 #include "core/FieldSelection.h"
 #include "core/LineEndCheck.h"
+#include "core/TableLocation.h"
+#include "formats/grd/GridWriter.h"
+#include "tables/CodeTable.h"
+#include "tables/StyleTable.h"
 #include "util/Paths.h"
 
 namespace quillon::cli {
 
 namespace {
 
+// A message of several lines, each after the first indented, each shown safely on a terminal.
 std::string one_line(const std::string& text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\n  ";
-    } else if (text[i] == '\n') {
-      out += "\n  ";
-    } else {
-      out += text[i];
-    }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    out += terminal_text(std::string_view(text).substr(start, i - start));
+    if (i == text.size()) break;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += "\n  ";
+    start = i + 1;
   }
   return out;
 }
+
+// The outside tables: the option that names each and what is missing without it.
+struct TableOption {
+  const char* file_name;
+  const char* option;
+  const char* loss;
+};
+constexpr TableOption kTables[] = {
+    {kCodeTableFileName, "--cdf-map", "codes have no descriptions"},
+    {kStyleTableFileName, "--lngsl", "codes have no colours"},
+};
 
 const char* answer_text(MsgResult r) {
   switch (r) {
@@ -73,6 +89,8 @@ void HeadlessServices::note(const std::string& text) {
 MsgResult HeadlessServices::message_box(const std::string& title, const std::string& text, MsgIcon icon,
                                        MsgButtons buttons) {
   MsgResult answer = Services::message_box(title, text, icon, buttons);
+  // The table is given on the command line: the window's request for it says nothing here.
+  if (title == kTableRequestTitle && !m_options.tr_table.empty()) return answer;
   if (text == unix_line_ends_message()) {
     switch (m_options.LineEnds().action) {
       case LineEndPolicy::Action::Overwrite: answer = MsgResult::Yes; break;
@@ -80,10 +98,11 @@ MsgResult HeadlessServices::message_box(const std::string& title, const std::str
       case LineEndPolicy::Action::Never: answer = MsgResult::Cancel; break;
     }
   }
-  std::string line = title.empty() ? one_line(text) : title + ": " + one_line(text);
+  std::string line = title.empty() ? one_line(text) : one_line(title) + ": " + one_line(text);
   if (has_choice(buttons)) line += std::string(" [answered ") + answer_text(answer) + "]";
   // Errors reach the user even with --quiet.
   if (icon == MsgIcon::Stop) {
+    m_stop_message = text;
     m_bar.clear();
     m_err << "quillon-cli: " << line << '\n' << std::flush;
   } else {
@@ -93,14 +112,20 @@ MsgResult HeadlessServices::message_box(const std::string& title, const std::str
 }
 
 std::optional<std::string> HeadlessServices::prompt(const std::string& title, const std::string& text,
-                                                    const std::string& initial) {
-  std::optional<std::string> answer;
-  if (m_prompted.insert(title).second) {
-    if (title.find("$CDF.MAP") != std::string::npos && !m_options.cdf_map.empty()) answer = m_options.cdf_map;
-    if (title.find("$LNGSL.DAT") != std::string::npos && !m_options.lngsl.empty()) answer = m_options.lngsl;
+                                                    const std::string&) {
+  // A table the search did not find: one line, once per run however often it is looked for.
+  for (const TableOption& table : kTables) {
+    if (title != table_prompt_title(table.file_name)) continue;
+    if (m_missing_tables.insert(table.file_name).second)
+      note(std::string(table.file_name) + " not found: " + table.loss + "; give " + table.option);
+    return std::nullopt;
   }
-  note(title + ": " + one_line(text) + (answer ? " [answered " + *answer + "]" : std::string(" [cancelled]")));
-  return answer;
+  note(one_line(title) + ": " + one_line(text) + " [cancelled]");
+  return std::nullopt;
+}
+
+bool HeadlessServices::table_missing(const std::string& file_name) const {
+  return m_missing_tables.count(file_name) > 0;
 }
 
 FileDialogResult HeadlessServices::file_dialog(const FileDialogRequest& request) {
@@ -159,6 +184,17 @@ void HeadlessServices::choose_attribute_fields(FieldSelection& selection) {
 }
 
 TownshipRangeFields HeadlessServices::choose_township_range_fields(const std::vector<std::string>& field_names) {
+  // A grid line without its township, range or section names no cell: all three are needed.
+  std::string missing;
+  for (const auto& [option, value] : {std::pair{"--township", &m_options.township}, std::pair{"--range", &m_options.range},
+                                      std::pair{"--section", &m_options.section}})
+    if (value->empty()) missing += (missing.empty() ? "" : ", ") + std::string(option);
+  if (!missing.empty()) {
+    std::string list;
+    for (const auto& n : field_names) list += (list.empty() ? "" : ", ") + n;
+    throw UsageError("grid output needs " + missing + " (the fields of " + m_options.tr_table + ": " + list + ")",
+                     m_options.tr_table);
+  }
   TownshipRangeFields fields;
   fields.township = pick_field(field_names, m_options.township, "--township");
   fields.range = pick_field(field_names, m_options.range, "--range");

@@ -38,15 +38,21 @@ class HeadlessServices : public StoredSettingsServices {
   // --ogr-layer, else every layer.
   std::vector<std::string> choose_gis_layers(const std::vector<std::string>& available) override;
 
-  // A line on stderr, the progress bar moved out of its way; nothing with --quiet.
+  // A line on stderr, the progress bar moved out of its way; nothing with --quiet. The caller
+  // makes the text safe for a terminal (TerminalText.h).
   void note(const std::string& text);
+  // The text of the last stop message (a failed path check), empty when there was none.
+  const std::string& stop_message() const { return m_stop_message; }
+  // True when the search for the table file_name ("$CDF.MAP") found nothing.
+  bool table_missing(const std::string& file_name) const;
 
  private:
   const CliOptions& m_options;
   std::ostream& m_err;
   ProgressBar& m_bar;
   std::unique_ptr<ProgramFolderView> m_program_folder;
-  std::set<std::string> m_prompted;  // each prompt is answered once: a wrong answer is not repeated
+  std::set<std::string> m_missing_tables;  // tables not found, each reported once
+  std::string m_stop_message;
 };
 
 }  // namespace quillon::cli

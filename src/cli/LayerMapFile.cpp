@@ -1,5 +1,6 @@
 #include "cli/LayerMapFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -43,6 +44,10 @@ bool next_field(const std::string& line, std::size_t& i, bool last, std::string&
 }
 
 }  // namespace
+
+bool is_code_text(std::string_view text) {
+  return text.size() == 7 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::vector<LayerMapEntry> parse_layer_map(const std::string& text, const std::string& path) {
   std::vector<LayerMapEntry> entries;

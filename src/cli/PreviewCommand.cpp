@@ -209,6 +209,7 @@ CLI::App* add_preview_command(CLI::App& app, CliOptions& options, PreviewOptions
       ->type_name("WxH")
       ->description("the picture's size in pixels (points for PDF; default 1600x1200)");
   command->add_flag("--legend", preview.legend, "a legend of the layers with their colours");
+  command->add_flag("--overwrite", options.overwrite, "replace an existing picture");
   command->add_option("--background", preview.background)
       ->type_name("COLOUR")
       ->description("a colour name (WHITE, LIGHTYELLOW, ...), an SVG colour name or #RRGGBB (default: white)");
@@ -231,7 +232,7 @@ int preview_command(const CliOptions& options, const PreviewOptions& preview, co
   ProgressBar bar(context.err, detail::show_progress(options, context));
   const std::vector<std::string> inputs(options.paths.begin(), options.paths.end() - 1);
   const std::string& output = options.paths.back();
-  return guarded(context, bar, inputs.front(), [&] {
+  return guarded(options, context, bar, inputs.front(), {}, [&] {
     const std::optional<QSize> size = detail::parse_picture_size(preview.size);
     if (!size)
       throw UsageError("--size: expected WxH, each side 1 to " + std::to_string(detail::kMaxPictureSide) +
@@ -250,9 +251,12 @@ int preview_command(const CliOptions& options, const PreviewOptions& preview, co
     run_inputs.input_path = inputs.front();
     run_inputs.input_format = &from;
     if (from.multiple_input) run_inputs.selected_files = detail::selected_files(inputs);
+    detail::check_inputs(inputs);
+    detail::check_outputs_free(options, {output}, inputs);
 
     GuiSession gui;
     HeadlessServices services(options, context.err, bar, context.settings_folder);
+    detail::check_table_options(options, services, /*remember=*/false);
     PreviewRunHooks hooks(options, services, bar, context.cancel);
     hooks.set_selected_files(run_inputs.selected_files);
     RunEntitySource source(registry, services, hooks, run_inputs);
@@ -267,7 +271,7 @@ int preview_command(const CliOptions& options, const PreviewOptions& preview, co
     const auto start = std::chrono::steady_clock::now();
     const RenderResult result = render_picture(MapRenderer(render), source, output, *kind, *size);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!result.checks_passed) return exit_code::ConversionError;
+    if (!result.checks_passed) return detail::failed_checks(options, context, services.stop_message(), inputs.front());
     if (options.json)
       context.out << preview_json(run_inputs, output, from, *kind, *size, result, seconds) << '\n';
     else if (!options.quiet)

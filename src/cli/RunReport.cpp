@@ -1,6 +1,7 @@
 #include "cli/RunReport.h"
 
 #include "cli/JsonText.h"
+#include "cli/TerminalText.h"
 #include "core/RunSummaryText.h"
 #include "util/NumberText.h"
 
@@ -34,6 +35,10 @@ std::int64_t total(const KindCounts& counts) {
   return n;
 }
 
+// The extents widen with every vertex written: without one there are none, and the labels still
+// show their starting texts.
+bool no_extents(const RunSummary& s) { return s.vertices == 0; }
+
 // The entities the writer left out: {"text": {"count": 16, "reason": "..."}}, kinds with none left
 // out. A kind left out for several reasons gives them all, joined by "; ".
 std::string not_written_json(const RunSummary& s) {
@@ -62,12 +67,14 @@ std::string not_written_kinds_text(const RunSummary& s) {
 
 // The labels hold the number text the progress window shows.
 std::string extents_json(const RunSummary& s) {
+  if (no_extents(s)) return "null";
   auto n = [](const std::string& label) { return json_number(parse_lenient(label)); };
   return "{\"minx\": " + n(s.min_x) + ", \"miny\": " + n(s.min_y) + ", \"maxx\": " + n(s.max_x) +
          ", \"maxy\": " + n(s.max_y) + "}";
 }
 
 std::string extents_text(const RunSummary& s) {
+  if (no_extents(s)) return "none";
   return "x " + s.min_x + " .. " + s.max_x + ", y " + s.min_y + " .. " + s.max_y;
 }
 
@@ -76,7 +83,7 @@ std::string extents_text(const RunSummary& s) {
 std::string info_json(const FormatInfo& format, const RunSummary& summary) {
   return "{\"format\": " + json_string(format.short_name) + ", \"layers\": " + json_string_array(summary.layers) +
          ", \"entities\": " + kinds_json(summary.written) + ", \"vertices\": " + json_number(summary.vertices) +
-         ", \"extents\": " + extents_json(summary) + "}";
+         ", \"extents\": " + extents_json(summary) + (summary.cancelled ? ", \"cancelled\": true" : "") + "}";
 }
 
 std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const FormatInfo& to,
@@ -103,7 +110,7 @@ std::string convert_json(const RunInputs& inputs, const FormatInfo& from, const 
 std::string info_text(const FormatInfo& format, const RunSummary& summary) {
   std::string out = "format:   " + format.list_text + "\n";
   out += "layers:   " + format_integer(static_cast<std::int64_t>(summary.layers.size())) + "\n";
-  for (const auto& layer : summary.layers) out += "  " + layer + "\n";
+  for (const auto& layer : summary.layers) out += "  " + terminal_text(layer) + "\n";
   const std::string kinds = kinds_text(summary.written);
   out += "entities: " + format_integer(total(summary.written)) + (kinds.empty() ? "" : " (" + kinds + ")") + "\n";
   out += "vertices: " + format_integer(summary.vertices) + "\n";
@@ -114,7 +121,7 @@ std::string info_text(const FormatInfo& format, const RunSummary& summary) {
 std::string convert_text(const RunInputs& inputs, const RunSummary& summary, double seconds) {
   const std::string kinds = kinds_text(summary.written);
   std::string out = (summary.cancelled ? "cancelled: " : "") + format_integer(total(summary.written)) +
-                    " entities written to " + inputs.output_path + (kinds.empty() ? "" : " (" + kinds + ")");
+                    " entities written to " + terminal_text(inputs.output_path) + (kinds.empty() ? "" : " (" + kinds + ")");
   if (const std::int64_t left_out = not_written_total(summary))
     out += ", " + format_integer(left_out) + " not written (" + not_written_kinds_text(summary) + ")";
   if (summary.empty) out += ", " + format_integer(summary.empty) + " empty";
@@ -122,6 +129,19 @@ std::string convert_text(const RunInputs& inputs, const RunSummary& summary, dou
   out += " in " + format_number(round_half_even(seconds * 100) / 100) + " s\n";
   out += "extents: " + extents_text(summary) + "\n";
   return out;
+}
+
+std::string error_json(const CommandFailure& failure, bool cancelled) {
+  std::string out = "{\"error\": {\"number\": " + (failure.number ? json_number(std::int64_t{failure.number}) : "null");
+  out += ", \"message\": " + json_string(failure.message);
+  out += ", \"file\": " + (failure.where.file.empty() ? std::string("null") : json_string(failure.where.file));
+  if (failure.where.line > 0) out += ", \"line\": " + json_number(failure.where.line);
+  if (failure.where.record > 0) out += ", \"record\": " + json_number(failure.where.record);
+  if (failure.where.offset >= 0) out += ", \"byte\": " + json_number(failure.where.offset);
+  if (failure.written > 0) out += ", \"written\": " + json_number(failure.written);
+  out += "}";
+  if (cancelled) out += ", \"cancelled\": true";
+  return out + "}";
 }
 
 }  // namespace quillon::cli

@@ -108,6 +108,8 @@ class OneRun {
   OneRun(Services& services, RunHooks& hooks, const RunInputs& inputs, Writer* given_writer)
       : m_services(services), m_hooks(hooks), m_inputs(inputs), m_given_writer(given_writer), m_writer(given_writer) {}
 
+  const RunSummary& summary() const { return m_summary; }
+
   RunSummary run() {
     start();
     if (const char* problem = check_paths()) {
@@ -256,6 +258,7 @@ class OneRun {
         const std::int64_t vertices = entity.last_vertex() + 1;
         m_hooks.entity_written(entity);
         m_writer->set_input_record(m_reader->current_record());
+        m_writer_received = true;
         const WriteOutcome outcome = m_writer->write(entity);
         m_summary.vertices += vertices;
         count_outcome(m_summary, slot, outcome);
@@ -300,8 +303,10 @@ class OneRun {
     // The output is complete before the summary reports it. Released before finishing, so a
     // failing finish is never tried a second time; a writer never given its file made nothing to
     // finish (the run ended before the first input was open, or a question there was cancelled).
+    // A writer that received nothing before an error would leave an empty output: it goes.
+    const bool discard = failure && !m_writer_received;
     if (const std::unique_ptr<Writer> finishing = std::move(m_owned_writer))
-      if (m_output_named) step([&] { finishing->finish(); });
+      if (m_output_named) step([&] { discard ? finishing->discard() : finishing->finish(); });
     // The summary is the window as it stands: hidden and shown again, it could stay unmapped
     // under a window manager while the run waited for it to be closed.
     if (!failure) step([&] {
@@ -332,6 +337,7 @@ class OneRun {
   bool m_asks_codes = false;    // layers are offered for matching
   bool m_output_named = false;  // the owned writer was given the output path
   std::unique_ptr<Writer> m_owned_writer;
+  bool m_writer_received = false;  // an entity reached the writer
   std::unique_ptr<ReprojectingWriter> m_given_systems;  // in front of a given writer, never finished
   ReprojectingWriter* m_systems = nullptr;              // in front of whichever writer
   Writer* m_writer;  // the coordinate systems in front of the given or the owned writer
@@ -340,10 +346,26 @@ class OneRun {
 
 }  // namespace
 
-RunSummary ConversionRun::run(const RunInputs& inputs) { return OneRun(m_services, m_hooks, inputs, nullptr).run(); }
+RunSummary ConversionRun::run(const RunInputs& inputs) {
+  OneRun one(m_services, m_hooks, inputs, nullptr);
+  try {
+    m_last = one.run();
+  } catch (...) {
+    m_last = one.summary();
+    throw;
+  }
+  return m_last;
+}
 
 RunSummary ConversionRun::run_into(const RunInputs& inputs, Writer& writer) {
-  return OneRun(m_services, m_hooks, inputs, &writer).run();
+  OneRun one(m_services, m_hooks, inputs, &writer);
+  try {
+    m_last = one.run();
+  } catch (...) {
+    m_last = one.summary();
+    throw;
+  }
+  return m_last;
 }
 
 }  // namespace quillon

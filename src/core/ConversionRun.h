@@ -65,16 +65,22 @@ class ConversionRun {
   // The whole run. Its end: the progress window's end state, the reader released, the writer
   // finished, then the summary (not after an error), then the main window idle. Errors of readers
   // and writers propagate to the caller after those steps; a question the user cancelled
-  // (RunCancelled) ends the run as cancelled, without an error.
+  // (RunCancelled) ends the run as cancelled, without an error. A writer that has received no
+  // entity when an error stops the run is discarded instead of finished: it leaves no output.
   RunSummary run(const RunInputs& inputs);
 
   // The run into a writer the caller owns (quillon-cli info): the output path is not checked and
   // no writer is made; the writer is not finished.
   RunSummary run_into(const RunInputs& inputs, Writer& writer);
 
+  // The summary of the last run as far as it got, also of one an error stopped: what the output
+  // holds then.
+  const RunSummary& last_summary() const { return m_last; }
+
  private:
   Services& m_services;
   RunHooks& m_hooks;
+  RunSummary m_last;
 };
 
 // One extent label rewrite: the value's general text form cut to its first 10 characters.

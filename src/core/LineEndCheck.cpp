@@ -34,26 +34,8 @@ namespace {
 constexpr const char* kSource = "check_unix_line_ends";
 constexpr int kMaxRounds = 1000;
 
-// Moves the repaired copy to target. The temporary folder may lie on another file system, where a
-// rename cannot reach: then the bytes are copied and the copy removed.
-void move_repaired(const std::string& repaired, const std::string& target, bool replace) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::rename(repaired, target, ec);
-  if (!ec) return;
-  std::error_code ignored;
-  if (ec != std::errc::cross_device_link) {
-    fs::remove(repaired, ignored);
-    raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot rename the repaired copy here: " + ec.message());
-  }
-  ec.clear();
-  fs::copy_file(repaired, target, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
-  fs::remove(repaired, ignored);
-  if (ec) raise_error(err::FileAccess, kSource, ErrorLocation{target}, "cannot write the repaired copy: " + ec.message());
-}
-
 // The repaired file takes the original's permissions, made writable (the read-only attribute is
-// cleared), instead of the temporary file's owner-only ones.
+// cleared), a copy too.
 void keep_permissions(const std::string& original, const std::string& repaired) {
   std::error_code ec;
   const auto perms = std::filesystem::status(original, ec).permissions();
@@ -74,10 +56,9 @@ std::string check_unix_line_ends(const std::string& path, Services& services) {
     const MsgResult answer = services.question("Problem with Input", unix_line_ends_message(), MsgIcon::None,
                                                MsgButtons::YesNoCancel, MsgResult::No);
     if (answer == MsgResult::Yes) {
-      const std::string repaired = convert_to_dos(path, pump);
-      keep_permissions(path, repaired);
-      // A rename over the original replaces it in one step; the original is never half written.
-      move_repaired(repaired, path, true);
+      // The repaired version replaces the original in one step; the original is never half written.
+      convert_to_dos(path, path, pump);
+      keep_permissions(path, path);
       return path;
     }
     if (answer != MsgResult::No) break;
@@ -92,9 +73,8 @@ std::string check_unix_line_ends(const std::string& path, Services& services) {
     const std::string chosen = result.accepted ? result.path() : std::string();
     if (chosen.empty()) continue;  // back to the question
     if (file_exists(chosen)) raise_error(err::FileAlreadyExists, kSource, ErrorLocation{chosen});
-    const std::string repaired = convert_to_dos(path, pump);
-    keep_permissions(path, repaired);
-    move_repaired(repaired, chosen, false);
+    convert_to_dos(path, chosen, pump);
+    keep_permissions(path, chosen);
     return chosen;
   }
   throw RunCancelled();

@@ -37,6 +37,8 @@ class ReprojectingWriter : public Writer {
   void set_input_record(std::int32_t record) override { m_writer.set_input_record(record); }
   WriteOutcome write(Entity& entity) override;
   void finish() override;
+  // Nothing was written: the writer removes what it made, told no system.
+  void discard() override { m_writer.discard(); }
 
  private:
   // Settles the source and output systems and tells the writer, once.

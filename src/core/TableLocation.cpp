@@ -29,13 +29,15 @@ std::string table_prompt_text(const std::string& file_name) {
          " (or of the folder that holds it) in the box below.";
 }
 
+std::string table_at(const std::string& path, const std::string& file_name) {
+  if (file_exists(path)) return path;
+  const std::string inside = with_table_name(path, file_name);
+  return file_exists(inside) ? inside : std::string();
+}
+
 std::string locate_table(const std::string& file_name, const std::string& app, Services& services,
                         const std::string& explicit_path) {
-  if (!explicit_path.empty()) {
-    if (file_exists(explicit_path)) return explicit_path;
-    const std::string inside = with_table_name(explicit_path, file_name);
-    return file_exists(inside) ? inside : std::string();
-  }
+  if (!explicit_path.empty()) return table_at(explicit_path, file_name);
 
   // The package's registered folder comes first where a registry exists; on this platform there
   // is none, so the search starts with the remembered location.

@@ -16,6 +16,10 @@ inline constexpr const char* kStyleTableApp = "LNGSL";
 std::string table_prompt_title(const std::string& file_name);
 std::string table_prompt_text(const std::string& file_name);
 
+// The table file_name at path: path itself when it is a file, else the table inside path as a
+// folder; empty when neither exists.
+std::string table_at(const std::string& path, const std::string& file_name);
+
 // The path of the table file_name, empty when it was not found. An explicit path (a file, or a
 // folder holding the table) is used alone. Otherwise: the location remembered under app, section
 // "Locations", key file_name; then the program's folder; then the user is prompted for a folder

@@ -42,6 +42,11 @@ class Writer {
   virtual void set_input_record(std::int32_t record) { (void)record; }
   // Completes the output: headers, counts, joined pieces. Called once; errors reach the caller.
   virtual void finish() {}
+  // Removes what set_filename made, unfinished: called instead of finish() when an error stops
+  // the run before any entity reached the writer, so that the run leaves no empty output and an
+  // output it was to replace stays as it was. The default finishes, for a writer that makes
+  // nothing it could remove.
+  virtual void discard() { finish(); }
 };
 
 }  // namespace quillon

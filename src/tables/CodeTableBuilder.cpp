@@ -18,7 +18,7 @@ void put_field(std::string& record, std::size_t offset, std::size_t width, const
                const char* what, const char* table) {
   if (text.size() > width)
     raise_error(err::Overflow, "CodeTableBuilder", {table},
-                std::string(what) + " \"" + text + "\" is longer than " + std::to_string(width));
+                std::string(what) + " " + quoted_excerpt(text) + " is longer than " + std::to_string(width));
   record.replace(offset, text.size(), text);
 }
 

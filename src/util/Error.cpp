@@ -54,6 +54,15 @@ QuillonError QuillonError::located(const ErrorLocation& where) const {
   return QuillonError(m_number, m_source, m_description, merged);
 }
 
+std::string quoted_excerpt(std::string_view text) {
+  constexpr std::size_t kMost = 80;
+  if (text.size() <= kMost) return "\"" + std::string(text) + "\"";
+  std::size_t cut = kMost;
+  // Never inside a UTF-8 sequence: back up over its continuation bytes.
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+  return "\"" + std::string(text.substr(0, cut)) + "...\"";
+}
+
 void raise_error(int number, const char* source, ErrorLocation where, std::string detail) {
   std::string text = standard_error_text(number);
   if (!detail.empty()) text += ": " + detail;

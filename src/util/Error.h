@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -58,6 +59,10 @@ class QuillonError : public std::runtime_error {
 
 // The standard text of a numbered run-time error ("Overflow", "Type mismatch", ...).
 std::string standard_error_text(int number);
+
+// Text from a file quoted in a message: in double quotes, cut after its first 80 characters
+// ("..." says so), so that a binary file's "line" does not fill the screen.
+std::string quoted_excerpt(std::string_view text);
 
 // Raises a standard run-time error with its usual text, from source (the raising class).
 [[noreturn]] void raise_error(int number, const char* source, ErrorLocation where = {}, std::string detail = {});

@@ -7,7 +7,7 @@
 
 #include "util/Error.h"
 #include "util/File.h"
-#include "util/TempFile.h"
+#include "util/PendingFile.h"
 
 namespace quillon {
 
@@ -27,12 +27,12 @@ bool has_dos_line_end_at_start(const std::string& path) {
   return false;
 }
 
-std::string convert_to_dos(const std::string& path, const std::function<void()>& after_chunk) {
+void convert_to_dos(const std::string& path, const std::string& target, const std::function<void()>& after_chunk) {
   File in = File::open(path, "rb");
   if (!in) fail("cannot open", path);
-  ScopedTempFile target("U2D");
-  File out = File::open(target.path(), "wb");
-  if (!out) fail("cannot write", target.path());
+  PendingFile repaired_file(target);
+  File out = File::open(repaired_file.path(), "wb");
+  if (!out) fail("cannot write", target);
 
   std::vector<char> chunk(1 << 16), repaired;
   repaired.reserve(chunk.size() * 2);
@@ -47,12 +47,12 @@ std::string convert_to_dos(const std::string& path, const std::function<void()>&
       repaired.push_back(c);
       previous = c;
     }
-    if (std::fwrite(repaired.data(), 1, repaired.size(), out.get()) != repaired.size()) fail("cannot write", target.path());
+    if (std::fwrite(repaired.data(), 1, repaired.size(), out.get()) != repaired.size()) fail("cannot write", target);
     if (after_chunk) after_chunk();
   }
   if (std::ferror(in.get())) fail("cannot read", path);
-  if (!out.close()) fail("cannot write", target.path());
-  return target.release();
+  if (!out.close()) fail("cannot write", target);
+  repaired_file.commit();
 }
 
 }  // namespace quillon

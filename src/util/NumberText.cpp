@@ -324,8 +324,8 @@ double parse_strict(std::string_view text, const ErrorLocation& where) {
   double value = 0;
   switch (parse_strict(text, value)) {
     case StrictResult::Number: break;
-    case StrictResult::NotNumber: raise_error(err::TypeMismatch, "NumberText", where, "\"" + std::string(text) + "\" is not a number");
-    case StrictResult::Overflow: raise_error(err::Overflow, "NumberText", where, "\"" + std::string(text) + "\" is too large");
+    case StrictResult::NotNumber: raise_error(err::TypeMismatch, "NumberText", where, quoted_excerpt(text) + " is not a number");
+    case StrictResult::Overflow: raise_error(err::Overflow, "NumberText", where, quoted_excerpt(text) + " is too large");
   }
   return value;
 }

@@ -48,6 +48,9 @@ inline std::string_view cut_at_nul(std::string_view text) { return text.substr(0
 // of the stem as written in the folder: "MAP.SHP" finds "MAP.shx". Empty when there is none.
 std::string find_sibling(const std::string& path, std::string_view extension);
 
+// Removes path when it names a regular file; a pipe, a device or a link to one stays.
+void remove_regular_file(const std::string& path) noexcept;
+
 // True when both paths exist and name the same file (through "..", links or another spelling).
 bool same_existing_file(const std::string& a, const std::string& b);
 

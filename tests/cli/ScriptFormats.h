@@ -2,6 +2,7 @@
 // A tiny reader and writer for driving quillon-cli in-process. The script format has one entity
 // per line: "P layer x y [x y ...]" a polyline, "T layer text x y" a text, "C code x y" a polyline
 // with a code and no layer, "E" a call that gives no vertex, "!" an error at that line. Layers are collected in order of first use.
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,6 +106,10 @@ class ScriptWriter : public Writer {
   void finish() override {
     m_out << "END\r\n";
     m_out.close();
+  }
+  void discard() override {
+    m_out.close();
+    std::remove(m_filename.c_str());
   }
 
  private:

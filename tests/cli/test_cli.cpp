@@ -113,13 +113,14 @@ const FormatInfo* readable_format(bool with_writer) {
   return nullptr;
 }
 
-TEST(QuillonCli, MissingInputIsAConversionErrorWithItsMessage) {
+TEST(QuillonCli, MissingInputIsNamed) {
   const FormatInfo* format = readable_format(false);
   if (!format) GTEST_SKIP() << "no reader in this build";
   TempDir dir;
-  const ProgramRun r = run_program(dir, {"info", "missing" + format->extensions.front()});
+  const std::string name = "nope" + format->extensions.front();
+  const ProgramRun r = run_program(dir, {"info", name});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, std::string("quillon-cli: Error: ") + kNoInputMessage + "\n");
+  EXPECT_EQ(r.err, "quillon-cli: " + name + ": no such file\n");
 }
 
 TEST(QuillonCli, RefusesToWriteOverItsInput) {
@@ -149,17 +150,28 @@ TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
   std::filesystem::remove(dir.file("lost.shx"));
   dir.write("x.dxf", test::cr_lf({"  0", "SECTION", "  2", "HEADER", "  0", "ENDSEC", "  0", "EOF"}));
   dir.write("x.asc", std::string("\x01\xFE\x7F random bytes \x80\x81\n\xC3", 22));
+  dir.write("x.cdf", "B" + std::string(120, '\xFF') + "\r\n");
   struct Case {
     const char* format;
     std::vector<std::string> args;
     int code;
-    std::string err;  // the whole of stderr, or with code 0 a line in it
+    std::string err;  // the whole of stderr
   } cases[] = {
       {"shp", {"convert", "tgre.shp", "out.asc", "--match", "none"}, 1,
        "quillon-cli: tgre.shp ends at byte 150, inside record 1 (its index gives 96 bytes) (error 62)\n"},
       {"shp", {"info", "lost.shp"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
+      {"shp", {"convert", "lost.shp", "lost.dxf"}, 1, "quillon-cli: lost.shp: Could not find file lost.shx (error 53)\n"},
       {"dxf", {"info", "x.dxf"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
+      {"dxf", {"convert", "x.dxf", "x.shp"}, 1, "quillon-cli: x.dxf is not a DXF file (no ENTITIES section) (error 321)\n"},
+      // Nothing of the code tables is looked for: info matches no layers, and no entity has a code.
       {"asc", {"info", "x.asc"}, 0, "quillon-cli: Warning: no Landmark ASCII records found in x.asc\n"},
+      // A binary line is shown cut, its bytes as hex.
+      {"cdf", {"info", "x.cdf"}, 1,
+       "quillon-cli: x.cdf, line 1: Type mismatch: header line \"B" + [] {
+         std::string hex;
+         for (int i = 0; i < 79; ++i) hex += "\\xff";
+         return hex;
+       }() + "...\" has no closed digit in column 9 (error 13)\n"},
   };
   for (const auto& c : cases) {
     const FormatInfo* format = registered().by_short_name(c.format);
@@ -167,13 +179,14 @@ TEST(QuillonCli, BadInputsAreOneLineNamingTheFile) {
     SCOPED_TRACE(c.args[1]);
     const ProgramRun r = run_program(dir, c.args);
     EXPECT_EQ(r.code, c.code);
-    if (c.code == 0) {
-      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    } else {
-      EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, c.err);
+    if (c.code != 0) {
       EXPECT_EQ(r.out, "");
     }
   }
+  // An error before the first entity leaves no output file.
+  for (const char* output : {"out.asc", "lost.dxf", "x.shp", "x.shx", "x.dbf"})
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / output)) << output;
 }
 
 const std::string kExample = std::string(QUILLON_SOURCE_DIR) + "/examples/field.asc";
@@ -319,6 +332,80 @@ TEST(QuillonCli, SeveralShapefilesIntoOneOutputWithChosenFields) {
   EXPECT_NE(unknown.err.find("--layer-field: the table has no field \"nope\""), std::string::npos) << unknown.err;
 }
 
+
+// The code tables are looked for only by what uses them: layer matching and the CDF reader. One
+// not found is one line, however often it is wanted.
+TEST(QuillonCli, CodeTablesAreLookedForOnlyWhereUsed) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("cdf") || !has_reader_and_writer("dxf"))
+    GTEST_SKIP() << "needs asc, cdf and dxf";
+  const std::string cdf = test::existing_file(std::string(QUILLON_FIXTURES_DIR) + "/cdf/sample.cdf");
+  const std::string tables = std::string(QUILLON_SOURCE_DIR) + "/examples/tables";
+  const std::string missing_codes = "quillon-cli: $CDF.MAP not found: codes have no descriptions; give --cdf-map\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"info", kExample}, ""},
+      {{"info", kExample, "--match", "smart"}, missing_codes},
+      {{"convert", kExample, "none.dxf", "--match", "none"}, ""},
+      {{"convert", kExample, "none.cdf", "--match", "none"}, ""},
+      // Layers are matched only for an output that writes codes.
+      {{"convert", kExample, "remembered.dxf"}, ""},
+      {{"convert", kExample, "remembered.cdf"}, missing_codes},
+      {{"info", cdf}, missing_codes + "quillon-cli: $LNGSL.DAT not found: codes have no colours; give --lngsl\n"},
+      {{"info", cdf, "--cdf-map", tables, "--lngsl", tables}, ""},
+      {{"convert", cdf, "out.asc", "--match", "none", "--cdf-map", tables}, 
+       "quillon-cli: $LNGSL.DAT not found: codes have no colours; give --lngsl\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ProgramRun r = run_program(dir, c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Any file of the Shapefile set counts as the output: none is replaced without --overwrite.
+TEST(QuillonCli, AnExistingOutputIsReplacedOnlyWithOverwrite) {
+  if (!has_reader_and_writer("asc") || !has_reader_and_writer("shp")) GTEST_SKIP() << "needs asc and shp";
+  for (const std::string ext : {".shp", ".shx", ".dbf"}) {
+    SCOPED_TRACE(ext);
+    TempDir dir;
+    dir.write("same" + ext, "unrelated");
+    const ProgramRun refused = run_program(dir, {"convert", kExample, "same.shp", "--match", "none"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "quillon-cli: same" + ext + " exists (use --overwrite to replace it)\n");
+    EXPECT_EQ(read_file_bytes(dir.file("same" + ext)), "unrelated");
+    for (const std::string other : {".shp", ".shx", ".dbf"})
+      EXPECT_EQ(std::filesystem::exists(dir.path() / ("same" + other)), other == ext) << other;
+
+    const ProgramRun replaced = run_program(dir, {"convert", "-q", kExample, "same.shp", "--match", "none", "--overwrite"});
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    const ProgramRun info = run_program(dir, {"info", "same.shp", "--json"});
+    EXPECT_NE(info.out.find("\"polyline\": 6,"), std::string::npos) << info.out << info.err;
+  }
+}
+
+// Grid output asks nothing the options answer, and without all three fields writes nothing.
+TEST(QuillonCli, GridOutputNeedsItsThreeFields) {
+  const FormatInfo* grd = registered().by_short_name("grd");
+  if (!has_reader_and_writer("asc") || !grd || !grd->make_writer) GTEST_SKIP() << "needs asc and grd";
+  TempDir dir;
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 14; ++i) rows.push_back({"T" + std::to_string(i), "R1", std::to_string(i)});
+  dir.write("tr.dbf", test::make_dbf({{"TWP", 4}, {"RGE", 4}, {"SEC", 4}}, rows));
+  const ProgramRun partial = run_program(dir, {"convert", kExample, "out.grd", "--tr-table", "tr.dbf", "--range", "RGE"});
+  EXPECT_EQ(partial.code, 2);
+  EXPECT_EQ(partial.err, "quillon-cli: grid output needs --township, --section (the fields of tr.dbf: TWP, RGE, SEC)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.grd"));
+
+  const ProgramRun whole = run_program(dir, {"convert", kExample, "out.grd", "--tr-table", "tr.dbf", "--township", "TWP",
+                                             "--range", "RGE", "--section", "SEC"});
+  EXPECT_EQ(whole.code, 0) << whole.err;
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(read_file_bytes(dir.file("out.grd")).substr(0, 11), ">,T1,R1,S1,");
+}
 
 const std::string kRedLine = test::cr_lf({"  0", "SECTION", "  2", "ENTITIES", "  0", "LINE", "  8", "L1", " 62", "1", " 10", "0",
                                          " 20", "0", " 11", "5", " 21", "5", "  0", "ENDSEC", "  0", "EOF"});

@@ -72,33 +72,74 @@ TEST(CliConvert, TextSummaryWithoutJsonAndNothingWithQuiet) {
   EXPECT_EQ(quiet.err, "");
 }
 
-TEST(CliConvert, PathChecksEndWithTheirMessageAndExitCodeOne) {
+// Each failure: one line on stderr, its exit code, and with --json the error object on stdout.
+// The input is never changed and a refused output keeps what it held.
+TEST(CliFailures, MessageExitCodeAndJsonErrorObject) {
   TempDir dir;
-  const std::string in = dir.write("map.asc", kScript);
+  const std::string in = dir.write("map.asc", kScript), bad = dir.write("bad.asc", cr_lf({"P A 0 0 1 1", "!"}));
+  const std::string taken = dir.write("taken.asc", "someone else's\r\n");
+  const std::string garbage = dir.write("garbage.asc", cr_lf({"!"})), never = dir.file("never.asc");
+  const std::string described = dir.write("described.csv", "A,Rivers\n");
   std::filesystem::create_directory(dir.path() / "sub");
+  std::filesystem::create_directory(dir.path() / "folder.asc");
+  const std::string missing = dir.file("missing.asc"), out = dir.file("out.asc"), folder = dir.file("folder.asc");
   struct Case {
-    std::string input, output, message;
+    std::vector<std::string> args;
+    int code;
+    std::string err, json;
   } cases[] = {
-      {dir.file("missing.asc"), dir.file("out.asc"), kNoInputMessage},
-      {in, in, kSameFileMessage},
-      {in, dir.file("sub/../map.asc"), kSameFileMessage},
+      {{"convert", missing, out}, 1, "quillon-cli: " + missing + ": no such file\n",
+       "{\"error\": {\"number\": 53, \"message\": \"no such file\", \"file\": \"" + missing + "\"}}\n"},
+      {{"info", folder}, 1, "quillon-cli: " + folder + ": is a folder, not a file\n",
+       "{\"error\": {\"number\": 75, \"message\": \"is a folder, not a file\", \"file\": \"" + folder + "\"}}\n"},
+      {{"convert", in, in}, 1, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n",
+       "{\"error\": {\"number\": null, \"message\": \"" + std::string(kSameFileMessage) + "\", \"file\": \"" + in + "\"}}\n"},
+      {{"convert", in, dir.file("sub/../map.asc")}, 1, std::string("quillon-cli: Error: ") + kSameFileMessage + "\n",
+       "{\"error\": {\"number\": null, \"message\": \"" + std::string(kSameFileMessage) + "\", \"file\": \"" +
+           dir.file("sub/../map.asc") + "\"}}\n"},
+      {{"convert", in, taken}, 2, "quillon-cli: " + taken + " exists (use --overwrite to replace it)\n",
+       "{\"error\": {\"number\": null, \"message\": \"" + taken + " exists (use --overwrite to replace it)\", \"file\": \"" +
+           taken + "\"}}\n"},
+      {{"convert", "--overwrite", "--match", "none", bad, out}, 1,
+       "quillon-cli: " + bad + ", line 2: Type mismatch (error 13); " + out + " holds the 1 entity read before the error\n",
+       "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + bad + "\", \"line\": 2, \"written\": 1}}\n"},
+      {{"convert", "--match", "none", garbage, never}, 1, "quillon-cli: " + garbage + ", line 1: Type mismatch (error 13)\n",
+       "{\"error\": {\"number\": 13, \"message\": \"Type mismatch\", \"file\": \"" + garbage + "\", \"line\": 1}}\n"},
+      {{"convert", in}, 2, "FILES: At least 2 required but received 1\nRun with --help for more information.\n",
+       "{\"error\": {\"number\": null, \"message\": \"FILES: At least 2 required but received 1\", \"file\": null}}\n"},
+      {{"info", in, "--match", "clever"}, 2,
+       "quillon-cli: --match: unknown step \"clever\" (remembered, smart, types or none)\n",
+       "{\"error\": {\"number\": null, \"message\": \"--match: unknown step \\\"clever\\\" (remembered, smart, types or "
+       "none)\", \"file\": null}}\n"},
+      {{"info", in, "--cdf-map", dir.file("sub")}, 2, "quillon-cli: --cdf-map " + dir.file("sub") + ": no $CDF.MAP there\n",
+       "{\"error\": {\"number\": null, \"message\": \"--cdf-map " + dir.file("sub") + ": no $CDF.MAP there\", \"file\": \"" +
+           dir.file("sub") + "\"}}\n"},
+      {{"convert", "--overwrite", "--match", "none", "--layer-map", described, in, dir.file("mapped.cdf")}, 2,
+       "quillon-cli: $CDF.MAP not found: codes have no descriptions; give --cdf-map\n"
+       "quillon-cli: --layer-map " + described + ", line 1: \"Rivers\" is a description, which needs $CDF.MAP (give --cdf-map)\n",
+       "{\"error\": {\"number\": null, \"message\": \"--layer-map " + described +
+           ", line 1: \\\"Rivers\\\" is a description, which needs $CDF.MAP (give --cdf-map)\", \"file\": \"" + described +
+           "\"}}\n"},
   };
   for (const auto& c : cases) {
-    const CliResult r = run_cli(dir, {"convert", c.input, c.output});
-    EXPECT_EQ(r.code, 1) << c.output;
-    EXPECT_EQ(r.err, "quillon-cli: Error: " + c.message + "\n");
-    EXPECT_EQ(r.out, "");
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CliResult text = run_cli(dir, c.args);
+    EXPECT_EQ(text.code, c.code);
+    EXPECT_EQ(text.err, c.err);
+    EXPECT_EQ(text.out, "");
+    std::vector<std::string> args = c.args;
+    args.push_back("--json");
+    const CliResult json = run_cli(dir, args);
+    EXPECT_EQ(json.code, c.code) << json.err;
+    EXPECT_EQ(json.out, c.json);
   }
   EXPECT_EQ(read_file_bytes(in), kScript);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("out.asc")));
-}
-
-TEST(CliConvert, ReaderErrorNamesFileAndLine) {
-  TempDir dir;
-  const std::string in = dir.write("bad.asc", cr_lf({"P A 0 0 1 1", "!"}));
-  const CliResult r = run_cli(dir, {"convert", "--match", "none", in, dir.file("out.asc")});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "quillon-cli: " + in + ", line 2: Type mismatch (error 13)\n");
+  EXPECT_EQ(read_file_bytes(taken), "someone else's\r\n");
+  // An error before the first entity leaves no output; one after it keeps what was written.
+  EXPECT_FALSE(std::filesystem::exists(never));
+  EXPECT_EQ(read_file_bytes(out), cr_lf({"2 A 0900000 2", "END"}));
 }
 
 TEST(CliConvert, CancelStopsAfterTheEntityInHand) {
@@ -169,7 +210,7 @@ TEST(CliConvert, FormatNamesAnyCaseAndListText) {
   TempDir dir;
   const std::string in = dir.write("map.txt", kScript);
   for (const std::string from : {"asc", "ASC", "Landmark ASCII File (*.asc)"}) {
-    const CliResult r = run_cli(dir, {"convert", "-q", "--from", from, "--to", "Asc", in, dir.file("o.out")});
+    const CliResult r = run_cli(dir, {"convert", "--overwrite", "-q", "--from", from, "--to", "Asc", in, dir.file("o.out")});
     EXPECT_EQ(r.code, 0) << from << r.err;
   }
   const CliResult upper = run_cli(dir, {"convert", "-q", dir.write("MAP.ASC", kScript), dir.file("O.AsC")});
@@ -179,18 +220,35 @@ TEST(CliConvert, FormatNamesAnyCaseAndListText) {
 TEST(CliConvert, WriterQuestionsAnsweredFromOptions) {
   TempDir dir;
   const std::string in = dir.write("map.asc", kScript), out = dir.file("o.grd");
-  const CliResult r = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf", "--township", "twp", "--range",
-                                    " RGE ", "--shape-type", "point", "--points", "ignore"});
+  const std::vector<std::string> fields{"--tr-table", "t.dbf", "--township", "twp", "--range", " RGE ", "--section", "sec"};
+  auto convert = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"convert", "-q", "--overwrite", in, out});
+    return run_cli(dir, args);
+  };
+  auto first_line = [&] { return read_file_bytes(out).substr(0, read_file_bytes(out).find("\r\n")); };
+  std::vector<std::string> args = fields;
+  args.insert(args.end(), {"--shape-type", "point", "--points", "ignore"});
+  const CliResult r = convert(args);
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(read_file_bytes(out).substr(0, read_file_bytes(out).find("\r\n")),
-            "table=t.dbf twp=TWP rge=RGE sec= shape=1 pts=no");
-  const CliResult defaults = run_cli(dir, {"convert", "-q", in, out, "--tr-table", "t.dbf"});
+  EXPECT_EQ(first_line(), "table=t.dbf twp=TWP rge=RGE sec=SEC shape=1 pts=no");
+  const CliResult defaults = convert(fields);
   ASSERT_EQ(defaults.code, 0) << defaults.err;
-  EXPECT_EQ(read_file_bytes(out).substr(0, read_file_bytes(out).find("\r\n")), "table=t.dbf twp= rge= sec= shape=3 pts=yes");
-  const CliResult unknown = run_cli(dir, {"convert", in, out, "--tr-table", "t.dbf", "--section", "SECTION"});
+  EXPECT_EQ(first_line(), "table=t.dbf twp=TWP rge=RGE sec=SEC shape=3 pts=yes");
+  const CliResult unknown = convert({"--tr-table", "t.dbf", "--township", "twp", "--range", "rge", "--section", "SECTION"});
   EXPECT_EQ(unknown.code, 2);
   EXPECT_NE(unknown.err.find("--section: the table has no field \"SECTION\" (fields: TWP, RGE, SEC)"), std::string::npos)
       << unknown.err;
+}
+
+// A grid line names its cell by all three fields: without one of them nothing is written, and the
+// table's fields are listed to choose from.
+TEST(CliConvert, GridOutputWithoutItsFieldsListsThem) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript), out = dir.file("o.grd");
+  const CliResult r = run_cli(dir, {"convert", in, out, "--tr-table", "t.dbf", "--range", "RGE"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "quillon-cli: grid output needs --township, --section (the fields of t.dbf: TWP, RGE, SEC)\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(CliLineEnds, EachPolicyTreatsBareLineFeedsItsWay) {
@@ -238,6 +296,33 @@ TEST(CliInfo, SummaryTextAndJson) {
   EXPECT_EQ(text.out,
             "format:   Landmark ASCII File (*.asc)\nlayers:   2\n  A\n  B\nentities: 3 (polyline 2, text 1)\n"
             "vertices: 5\nextents:  x -2 .. 1234567.89, y 0 .. 7\n");
+}
+
+// Without a vertex there are no extents: null in JSON and "none" in text, never the starting
+// values of the extent labels.
+TEST(CliInfo, NoVerticesMeansNoExtents) {
+  TempDir dir;
+  const std::string in = dir.write("empty.asc", cr_lf({"E", "E"}));
+  const CliResult json = run_cli(dir, {"info", in, "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"vertices\": 0, \"extents\": null}"), std::string::npos) << json.out;
+  const CliResult text = run_cli(dir, {"info", in});
+  EXPECT_NE(text.out.find("\nextents:  none\n"), std::string::npos) << text.out;
+  const CliResult converted = run_cli(dir, {"convert", in, dir.file("o.asc")});
+  EXPECT_NE(converted.out.find("\nextents: none\n"), std::string::npos) << converted.out;
+  const CliResult converted_json = run_cli(dir, {"convert", "--overwrite", "--json", in, dir.file("o.asc")});
+  EXPECT_NE(converted_json.out.find("\"extents\": null,"), std::string::npos) << converted_json.out;
+}
+
+TEST(CliInfo, CancelledInfoSaysSo) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kScript);
+  const CliResult r = run_cli(dir, {"info", "--json", in}, /*cancelled=*/true);
+  EXPECT_EQ(r.code, 130);
+  EXPECT_NE(r.out.find("\"vertices\": 2, \"extents\": {\"minx\": 0, \"miny\": 0, \"maxx\": 10, \"maxy\": 5}, "
+                       "\"cancelled\": true}"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(CliInfo, EntitiesAreDumpedAsTheWriterReceivesThem) {
@@ -328,7 +413,7 @@ TEST(CliLayerMatching, StepsApplyInOrderAndAreRemembered) {
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(codes_of(first.out), c.codes) << c.match[1];
     // The default is the remembered matches, as the window preselects them.
-    const CliResult again = run_cli(dir, {"convert", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")});
+    const CliResult again = run_cli(dir, {"convert", "--overwrite", "--json", "--cdf-map", kCdfMap, in, dir.file("o.cdf")});
     ASSERT_EQ(again.code, 0) << again.err;
     const bool stored = c.match[1] != "none";
     EXPECT_EQ(codes_of(again.out), stored ? c.codes : "[\"\", \"\", \"\"]") << c.match[1];
@@ -341,10 +426,10 @@ TEST(CliLayerMatching, RememberedAndSmartInEitherOrder) {
   const std::string in = dir.write("map.asc", kLayered);
   const std::string map = dir.write("map.csv", "Faults,Pipelines\r\n");
   ASSERT_EQ(run_cli(dir, {"convert", "-q", "--cdf-map", kCdfMap, "--layer-map", map, in, dir.file("o.cdf")}).code, 0);
-  const CliResult smart_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+  const CliResult smart_last = run_cli(dir, {"convert", "--overwrite", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
                                              "remembered,smart", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(smart_last.out), "[\"0100000\", \"0400000\", \"0800000\"]");
-  const CliResult remembered_last = run_cli(dir, {"convert", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
+  const CliResult remembered_last = run_cli(dir, {"convert", "--overwrite", "--json", "--no-remember", "--cdf-map", kCdfMap, "--match",
                                                   "smart,remembered", in, dir.file("o.cdf")});
   EXPECT_EQ(codes_of(remembered_last.out), "[\"0700000\", \"0400000\", \"0800000\"]");
 }
@@ -374,13 +459,13 @@ TEST(CliLayerMatching, LayerMapOverridesByCodeOrDescription) {
   EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0300000");
 
   const std::string bad = dir.write("bad.csv", "Rivers,0400000\nFaults,Nothing Like It\n");
-  const CliResult wrong = run_cli(dir, {"convert", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.cdf")});
+  const CliResult wrong = run_cli(dir, {"convert", "--overwrite", "--cdf-map", kCdfMap, "--layer-map", bad, in, dir.file("o.cdf")});
   EXPECT_EQ(wrong.code, 2);
   EXPECT_NE(wrong.err.find("--layer-map " + bad + ", line 2: \"Nothing Like It\" is neither a code nor a description"),
             std::string::npos)
       << wrong.err;
   const std::string broken = dir.write("broken.csv", "Rivers\n");
-  const CliResult unreadable = run_cli(dir, {"convert", "--layer-map", broken, in, dir.file("o.cdf")});
+  const CliResult unreadable = run_cli(dir, {"convert", "--overwrite", "--layer-map", broken, in, dir.file("o.cdf")});
   EXPECT_EQ(unreadable.code, 2);
   EXPECT_NE(unreadable.err.find("line 1: expected \"layer,code\""), std::string::npos) << unreadable.err;
 }
@@ -391,9 +476,47 @@ TEST(CliLayerMatching, WithoutTheTableTheRunGoesOnUnmatched) {
   const CliResult r = run_cli(dir, {"convert", "--json", in, dir.file("o.cdf")});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(codes_of(r.out), "[]");
-  EXPECT_NE(r.err.find("Error Finding $CDF.MAP"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("[cancelled]"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("no layer matching: $CDF.MAP was not found"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "quillon-cli: $CDF.MAP not found: codes have no descriptions; give --cdf-map\n");
+}
+
+// Lines that give codes need no table: they are the codes. Nothing is searched for then.
+TEST(CliLayerMatching, LayerMapCodesWorkWithoutTheTable) {
+  TempDir dir;
+  const std::string in = dir.write("map.asc", kLayered);
+  const std::string map = dir.write("codes.csv", "Rivers,0400000\nFaults, 0100000\nElsewhere,0700000\n");
+  const CliResult r = run_cli(dir, {"convert", "--json", "--match", "none", "--layer-map", map, in, dir.file("o.cdf")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(codes_of(r.out), "[\"0100000\", \"0400000\", \"\"]");
+  EXPECT_EQ(read_file_bytes(dir.file("o.cdf")), cr_lf({"2 Faults 0100000 2", "2 Rivers 0400000 2", "2 Wells_Oil  2", "END"}));
+  QtSettingsStore store(dir.file("config"));
+  EXPECT_EQ(store.get("Quillon", "XRef", "Rivers"), "0400000");
+  EXPECT_EQ(store.get("Quillon", "XRef", "Elsewhere"), "");
+}
+
+// A table given on the command line is remembered as a location typed into the window's prompt,
+// so the next run finds it without the option; not by info and not with --no-remember.
+TEST(CliCodeTables, TableGivenIsRememberedForTheNextRun) {
+  struct Case {
+    std::vector<std::string> first;
+    bool remembered;
+  } cases[] = {
+      {{"convert", "-q", "--cdf-map", kTables}, true},
+      {{"convert", "-q", "--no-remember", "--cdf-map", kTables}, false},
+      {{"info", "--cdf-map", kTables}, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string in = dir.write("map.asc", kLayered);
+    std::vector<std::string> first = c.first;
+    first.insert(first.end(), {in, dir.file("first.cdf")});
+    if (first.front() == "info") first.pop_back();
+    ASSERT_EQ(run_cli(dir, first).code, 0) << first.front();
+    const CliResult again = run_cli(dir, {"convert", "--json", "--match", "smart", in, dir.file("again.cdf")});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(codes_of(again.out), c.remembered ? "[\"0100000\", \"0400000\", \"0800000\"]" : "[]") << first[2];
+    EXPECT_EQ(QtSettingsStore(dir.file("config")).get("CDFMAP", "Locations", "$CDF.MAP"), c.remembered ? kCdfMap : "");
+  }
 }
 
 TEST(CliLayerMatching, AnOutputWithoutCodesAsksNothingAboutTheTable) {

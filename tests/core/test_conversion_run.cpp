@@ -100,6 +100,10 @@ class FakeWriter : public Writer {
     m_s.add("writer.finish");
     if (m_s.finish_raises) throw QuillonError(err::FileAccess, "Quillon", "disk full", ErrorLocation{m_path});
   }
+  void discard() override {
+    m_s.add("writer.discard");
+    if (m_s.finish_raises) throw QuillonError(err::FileAccess, "Quillon", "disk full", ErrorLocation{m_path});
+  }
 
  private:
   Script& m_s;
@@ -626,7 +630,8 @@ TEST_F(ConversionRunTest, AFinishErrorReachesTheCaller) {
 
 TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
   m_script.finish_raises = true;
-  m_script.raise_at_call = 1;
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Points, {{2, 2}})};
+  m_script.raise_at_call = 2;
   try {
     run();
     FAIL() << "no error";
@@ -635,6 +640,29 @@ TEST_F(ConversionRunTest, TheFirstErrorWinsOverAFailingFinish) {
   }
   EXPECT_EQ(m_script.count("writer.finish"), 1);
   EXPECT_TRUE(m_script.has("idle"));
+}
+
+// An error before any entity reached the writer leaves no output: the writer is discarded, not
+// finished. After one it is finished, and the summary says what the output holds.
+TEST_F(ConversionRunTest, AnErrorBeforeTheFirstEntityDiscardsTheWriter) {
+  m_script.entities[m_in] = {shape(kind::Points, {{1, 1}}), shape(kind::Text, {{2, 2}}), shape(kind::Points, {{3, 3}})};
+  struct Case {
+    int raise_at_call;
+    const char* end_step;
+    std::int64_t points, texts;
+  } cases[] = {{1, "writer.discard", 0, 0}, {3, "writer.finish", 1, 1}};
+  for (const auto& c : cases) {
+    m_script.log.clear();
+    m_script.calls = 0;
+    m_script.raise_at_call = c.raise_at_call;
+    ConversionRun run(m_services, m_hooks);
+    EXPECT_THROW(run.run(RunInputs{m_in, m_out, m_registry.by_list_text(kDxf), m_registry.by_list_text(kAsc), {}}),
+                 QuillonError);
+    EXPECT_EQ(m_script.count("writer.discard") + m_script.count("writer.finish"), 1);
+    EXPECT_TRUE(m_script.has(c.end_step)) << c.end_step;
+    EXPECT_EQ(run.last_summary().written[kind::Points], c.points);
+    EXPECT_EQ(run.last_summary().written[kind::Text], c.texts);
+  }
 }
 
 struct MissingFormatCase {

@@ -146,7 +146,8 @@ TEST_F(LineEndCheck, CancelEndsTheRunAndLeavesTheFile) {
 }
 
 TEST_F(LineEndCheck, ATemporaryFolderOnAnotherFileSystem) {
-  // The repaired copy starts in the temporary folder; a rename cannot carry it to another device.
+  // The repaired version is made beside its target, never in the temporary folder, so a temporary
+  // folder on another device plays no part.
   struct stat shm {}, files {};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(m_files.path().c_str(), &files) != 0 || shm.st_dev == files.st_dev)
     GTEST_SKIP() << "no second file system at hand";

@@ -298,37 +298,30 @@ TEST(FilesOnDisk, GridWithoutItsTableLeavesNoFile) {
   }
 }
 
-// A temporary folder that is not there: the writer that needs one and the line-end repair stop
-// with the program's error, naming the file they were working for.
-TEST(FilesOnDisk, MissingTemporaryFolderIsAClearError) {
+// A temporary folder that is not there plays no part: the DXF writer's parts and the line-end
+// repair are made beside the files they are for.
+TEST(FilesOnDisk, TheTemporaryFolderIsNotNeeded) {
   TempDir dir;
   ScopedTempFolder scoped(dir.file("no-temp/"));
   std::string unix_bytes = read_file_bytes(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf");
   std::erase(unix_bytes, '\r');
   struct Case {
     std::string input, from, output, to;
-    std::string named;
   };
-  // The error names the folder that is missing.
   const Case cases[] = {
-      {dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf",
-       dir.file("no-temp/")},
-      {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc", dir.file("no-temp/")},
+      {dir.write("field.asc", read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc")), "asc", dir.file("out.dxf"), "dxf"},
+      {dir.write("unix.dxf", unix_bytes), "dxf", dir.file("out.asc"), "asc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     AllFormatsServices services(write_grid_table(dir));
     services.message_answers.push_back(MsgResult::Yes);
     RunHooks hooks;
-    try {
-      convert_formats(services, hooks, c.input, c.from, c.output, c.to);
-      ADD_FAILURE() << "no error";
-    } catch (const QuillonError& e) {
-      EXPECT_EQ(e.number(), err::FileAccess);
-      EXPECT_EQ(e.where().file, c.named) << e.what();
-    }
+    const RunSummary summary = convert_formats(services, hooks, c.input, c.from, c.output, c.to);
+    EXPECT_GT(summary.read, 0);
+    EXPECT_TRUE(fs::exists(c.output));
   }
-  // The DXF writer found no room before it made its target; the repair left the original as it was.
-  EXPECT_FALSE(fs::exists(dir.file("out.dxf")));
-  EXPECT_EQ(read_file_bytes(dir.file("unix.dxf")), unix_bytes);
+  // The repair replaced the original.
+  EXPECT_EQ(read_file_bytes(dir.file("unix.dxf")).find("\r\n") != std::string::npos, true);
+  EXPECT_FALSE(fs::exists(dir.file("no-temp")));
 }

@@ -73,5 +73,19 @@ TEST(QuillonError, EveryNumberHasItsOwnText) {
   EXPECT_EQ(seen_texts.count(standard_error_text(0)), 0u);
 }
 
+// A line quoted in a message keeps its first 80 characters, never half of a UTF-8 character.
+TEST(QuotedExcerpt, CutsAfterEightyCharacters) {
+  struct Case {
+    std::string text, quoted;
+  } cases[] = {
+      {"", "\"\""},
+      {std::string(80, 'a'), "\"" + std::string(80, 'a') + "\""},
+      {std::string(81, 'a'), "\"" + std::string(80, 'a') + "...\""},
+      {std::string(79, 'a') + "\xC3\xA9" + "z", "\"" + std::string(79, 'a') + "...\""},
+      {std::string(78, 'a') + "\xC3\xA9" + "z", "\"" + std::string(78, 'a') + "\xC3\xA9...\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quoted_excerpt(c.text), c.quoted) << c.text.size();
+}
+
 }  // namespace
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -16,17 +17,19 @@ namespace {
 using test::read_file_bytes;
 using test::TempDir;
 
-// Each test's repaired copies land in its own folder.
+// Each test's repaired copies land in its own folder; the temporary folder is its own too, to
+// show that nothing goes there.
 class LineEnds : public ::testing::Test {
  protected:
   std::string repair(const std::string& bytes) {
-    const std::string copy = convert_to_dos(m_files.write("in.dxf", bytes));
-    return read_file_bytes(copy);
+    convert_to_dos(m_files.write("in.dxf", bytes), m_files.file("out.dxf"));
+    return read_file_bytes(m_files.file("out.dxf"));
   }
-  std::size_t temp_files() const {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_tmp.path())) ++n;
-    return n;
+  std::vector<std::string> names_in(const TempDir& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   TempDir m_tmp, m_files;
@@ -80,28 +83,34 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"no line end at all", "abc", "abc"},
         RepairCase{"empty file", "", ""}));
 
-TEST_F(LineEnds, TheCopyIsAU2DTemporaryFileAndTheInputStays) {
+// Into a copy the input stays; over itself the input is replaced whole. Either way only the
+// named files are left, and none in the temporary folder.
+TEST_F(LineEnds, TheRepairedVersionTakesTheTargetsNameOnlyWhenWhole) {
   const std::string input = m_files.write("in.asc", "a\nb\n");
   int chunks = 0;
-  const std::string copy = convert_to_dos(input, [&] { ++chunks; });
-  EXPECT_EQ(folder_part(copy), add_backslash(m_tmp.path().string()));
-  EXPECT_EQ(file_name_part(copy).substr(0, 3), "U2D");
+  convert_to_dos(input, m_files.file("copy.asc"), [&] { ++chunks; });
+  EXPECT_EQ(read_file_bytes(m_files.file("copy.asc")), "a\r\nb\r\n");
   EXPECT_EQ(read_file_bytes(input), "a\nb\n");
   EXPECT_GE(chunks, 1);
+  convert_to_dos(input, input);
+  EXPECT_EQ(read_file_bytes(input), "a\r\nb\r\n");
+  EXPECT_EQ(names_in(m_files), (std::vector<std::string>{"copy.asc", "in.asc"}));
+  EXPECT_EQ(names_in(m_tmp), std::vector<std::string>{});
 }
 
 TEST_F(LineEnds, PendingEventsAfterEveryChunk) {
   const std::string input = m_files.write("big.asc", std::string(200000, 'x') + "\n");
   int chunks = 0;
-  convert_to_dos(input, [&] { ++chunks; });
+  convert_to_dos(input, m_files.file("out.asc"), [&] { ++chunks; });
   EXPECT_GT(chunks, 1);
 }
 
-TEST_F(LineEnds, AMissingInputIsAnErrorAndLeavesNoTemporaryFile) {
-  const QuillonError e = test::raised_error([&] { convert_to_dos(m_files.file("missing.dxf")); });
+TEST_F(LineEnds, AMissingInputIsAnErrorAndLeavesNoFile) {
+  const QuillonError e = test::raised_error([&] { convert_to_dos(m_files.file("missing.dxf"), m_files.file("out.dxf")); });
   EXPECT_EQ(e.number(), err::FileAccess);
   EXPECT_EQ(e.where().file, m_files.file("missing.dxf"));
-  EXPECT_EQ(temp_files(), 0u);
+  EXPECT_EQ(names_in(m_files), std::vector<std::string>{});
+  EXPECT_EQ(names_in(m_tmp), std::vector<std::string>{});
 }
 
 }  // namespace

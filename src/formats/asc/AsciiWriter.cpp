@@ -1,5 +1,6 @@
 #include "formats/asc/AsciiWriter.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "formats/asc/AsciiVocabulary.h"
@@ -89,6 +90,12 @@ void AsciiWriter::write_text(const Entity& entity) {
   m_out.write_line(std::string(asc::kText) + ", '" + entity.text + "'," + format_number(entity.x(0)) + "," +
            format_number(entity.y(0)) + "," + format_integer(entity.text_size) + ",," + format_number(entity.text_angle) +
            "," + just_letters(entity.justification) + ",," + colour_word(entity));
+}
+
+void AsciiWriter::discard() {
+  if (!m_out.is_open()) return;
+  m_out.close_quietly();
+  remove_regular_file(m_filename);
 }
 
 void AsciiWriter::finish() {

@@ -30,6 +30,8 @@ class AsciiWriter : public Writer {
   WriteOutcome write(Entity& entity) override;
   // Writes out what is buffered and closes the file; a failure raises a file access error.
   void finish() override;
+  // Closes the file unfinished and removes it.
+  void discard() override;
 
  private:
   void write_header();

@@ -91,7 +91,7 @@ void CdfReader::read_header(Entity& entity) {
   const std::string_view closed = cdf::Field(m_line, cdf::kHeaderClosedColumn, 1);
   if (closed.empty() || closed[0] < '0' || closed[0] > '9')
     raise_error(err::TypeMismatch, "CdfReader", {m_filename, m_line_number},
-               "header line \"" + m_line + "\" has no closed digit in column 9");
+               "header line " + quoted_excerpt(m_line) + " has no closed digit in column 9");
   entity.closed = closed[0] == '1' ? kClosedFlag : 0;
 }
 
@@ -99,7 +99,7 @@ double CdfReader::coordinate(std::string_view field, const char* name) const {
   const auto value = try_parse_strict(field);
   if (!value)
     raise_error(err::TypeMismatch, "CdfReader", {m_filename, m_line_number},
-               std::string(name) + " field \"" + std::string(field) + "\" is not a number");
+               std::string(name) + " field " + quoted_excerpt(field) + " is not a number");
   return *value;
 }
 

@@ -1,6 +1,7 @@
 #include "formats/cdf/CdfWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "formats/cdf/CdfLines.h"
@@ -137,6 +138,14 @@ std::string CdfWriter::point_line(double x, double y, const std::string& text) c
   line += text.substr(0, 10);
   line.resize(trim_trailing_spaces(line).size());
   return line;
+}
+
+void CdfWriter::discard() {
+  for (LineWriter* file : {&m_out, &m_points}) {
+    if (!file->is_open()) continue;
+    file->close_quietly();
+    remove_regular_file(file->path());
+  }
 }
 
 void CdfWriter::finish() {

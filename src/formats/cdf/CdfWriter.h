@@ -28,6 +28,8 @@ class CdfWriter : public Writer {
   WriteOutcome write(Entity& entity) override;
   // Completes and closes the CDF file and the point file; write errors reach the caller.
   void finish() override;
+  // Closes both files unfinished and removes them.
+  void discard() override;
 
   // The point file's name, empty until the first point was written.
   const std::string& point_file_name() const { return m_points.path(); }

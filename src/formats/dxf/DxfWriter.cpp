@@ -14,6 +14,7 @@
 #include "util/Error.h"
 #include "util/File.h"
 #include "util/NumberText.h"
+#include "util/TempFile.h"
 
 namespace quillon {
 
@@ -100,40 +101,38 @@ DxfWriter::~DxfWriter() {
 }
 
 namespace {
-// The target is made only when the run finishes. One that could never be made (its folder missing,
-// a folder of that name, no permission) is refused now, before anything is converted.
-void check_target(const std::string& path) {
-  struct stat st {};
-  const bool existed = ::stat(path.c_str(), &st) == 0;
-  // A named pipe is written at the end like any target; opening it now would wait for its reader.
-  if (existed && S_ISFIFO(st.st_mode)) return;
-  errno = 0;
-  File probe = File::open(path, "ab");
-  if (!probe)
-    throw QuillonError(err::FileAccess, "DxfWriter", std::string("Cannot create the file: ") + std::strerror(errno),
-                       ErrorLocation{path});
-  probe.close_quietly();
-  if (!existed) ::unlink(path.c_str());
+// A temporary part lies beside the target, which it shares a file system with; a target written
+// in place (a pipe, a device) has its parts in the temporary folder.
+PendingFile part_of(const PendingFile& target) {
+  if (target.path() != target.final_path()) return PendingFile(target.final_path());
+  return PendingFile(temp_folder() + "quillon-part.dxf");
+}
+
+// The error e, naming the target: the pending files' own names mean nothing to the user.
+QuillonError naming(const QuillonError& e, const std::string& target) {
+  return QuillonError(e.number(), e.source(), e.description(), ErrorLocation{target});
 }
 }  // namespace
 
 void DxfWriter::set_filename(const std::string& path) {
   remove_temporary_files();
-  check_target(path);
   m_target = path;
   m_xmax = m_ymax = m_zmax = kMaxStart;
   m_xmin = m_ymin = m_zmin = kMinStart;
   m_layer_list.clear();
   m_layer_seen.clear();
   try {
-    m_head_file = std::make_unique<ScopedTempFile>("DXF");
-    m_body_file = std::make_unique<ScopedTempFile>("DXF");
-  } catch (...) {
+    // Made now, so that a target that could never be made (its folder missing, a folder of that
+    // name, no permission) is refused before anything is converted.
+    m_target_file = PendingFile(path);
+    m_head_file = part_of(m_target_file);
+    m_body_file = part_of(m_target_file);
+    m_head.open(m_head_file.path(), "wb");
+    m_body.open(m_body_file.path(), "wb");
+  } catch (const QuillonError& e) {
     remove_temporary_files();
-    throw;
+    throw naming(e, path);
   }
-  m_head.open(m_head_file->path(), "wb");
-  m_body.open(m_body_file->path(), "wb");
   m_open = true;
 }
 
@@ -145,9 +144,12 @@ void DxfWriter::remove_temporary_files() {
   } catch (const QuillonError&) {
     // The files are thrown away: how their closing went does not matter.
   }
-  m_head_file.reset();
-  m_body_file.reset();
+  m_head_file.discard();
+  m_body_file.discard();
+  m_target_file.discard();
 }
+
+void DxfWriter::discard() { remove_temporary_files(); }
 
 void DxfWriter::widen_extents(const Entity& e) {
   walk_vertices(e.last_vertex(), [&](std::int32_t i) {
@@ -354,6 +356,10 @@ void DxfWriter::merge(const std::string& target, const std::string& first, const
   // An old target file is made anew; a folder or a device of that name is never removed.
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(target.c_str());
+  join(target, first, second);
+}
+
+void DxfWriter::join(const std::string& target, const std::string& first, const std::string& second) {
   // The copy goes through the descriptors: nothing passes the streams' buffers.
   File out = File::open(target, "wbe");
   if (!out) file_error("Cannot create the file", target);
@@ -377,15 +383,17 @@ void DxfWriter::finish() {
     DxfWriter& self;
     ~Cleanup() { self.remove_temporary_files(); }
   } cleanup{*this};
-  write_head();
-  m_head.close();
-  m_body.close();
-  merge(m_target, m_head_file->path(), m_body_file->path());
-  detail::DxfLineWriter tail;
-  tail.open(m_target, "ab");
-  tail.group(group::Start, "ENDSEC");
-  tail.group(group::Start, "EOF");
-  tail.close();
+  try {
+    write_head();
+    m_body.group(group::Start, "ENDSEC");
+    m_body.group(group::Start, "EOF");
+    m_head.close();
+    m_body.close();
+    join(m_target_file.path(), m_head_file.path(), m_body_file.path());
+    m_target_file.commit();
+  } catch (const QuillonError& e) {
+    throw naming(e, m_target);
+  }
 }
 
 }  // namespace quillon

@@ -1,7 +1,9 @@
 #pragma once
 // DxfWriter: entities as an ASCII DXF drawing of version AC1009. The entities go to one
 // temporary file as they come; the header and tables, which need the extents and the layers,
-// go to another at finish, and the two are joined into the target.
+// go to another at finish, and the two are joined into the target. All three are pending files
+// in the target's folder (unnamed where the file system allows it), so that the drawing takes its
+// name in one step at the end and no kill leaves a temporary file anywhere.
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -9,7 +11,7 @@
 
 #include "core/Writer.h"
 #include "formats/dxf/DxfLineWriter.h"
-#include "util/TempFile.h"
+#include "util/PendingFile.h"
 
 namespace quillon {
 
@@ -19,8 +21,9 @@ class DxfWriter : public Writer {
   // Without finish() the target is completed here, quietly; the temporary files always go.
   ~DxfWriter() override;
 
-  // Stores the target name, resets the extents and the layer list, and creates the two "DXF"
-  // temporary files (a previous pair is removed). The target itself is written at finish.
+  // Stores the target name, resets the extents and the layer list, and makes the pending target
+  // and the two temporary files (a previous set is removed): a target whose folder takes no file
+  // is refused now. The target itself is written at finish.
   void set_filename(const std::string& path) override;
   const std::string& filename() const override { return m_target; }
   // Appends the entity to the body file: points, lines, polyline, text, circle and arc; other
@@ -28,18 +31,16 @@ class DxfWriter : public Writer {
   // "_" for each character a DXF name cannot hold; an entity without a colour number gets the
   // palette index nearest its RGB (7 when that is 0 too).
   WriteOutcome write(Entity& entity) override;
-  // Writes the head, joins head and body into the target, adds the closing lines and removes the
-  // temporary files, also when one of these steps fails.
+  // Writes the head and the closing lines, joins head and body into the target, gives it its name
+  // and removes the temporary files, also when one of these steps fails. Errors name the target.
   void finish() override;
+  // Removes the temporary files and the target unwritten: an old file of that name stays.
+  void discard() override;
 
   // The HEADER, TABLES and BLOCKS sections and the start of ENTITIES, into the head file.
   void write_head();
   // Replaces target by the bytes of first followed by those of second.
   static void merge(const std::string& target, const std::string& first, const std::string& second);
-
-  // The temporary files while they exist; empty otherwise.
-  std::string head_file() const { return m_head_file ? m_head_file->path() : std::string(); }
-  std::string body_file() const { return m_body_file ? m_body_file->path() : std::string(); }
 
  private:
   void widen_extents(const Entity& e);
@@ -55,10 +56,13 @@ class DxfWriter : public Writer {
   void write_common(const Entity& e);
   void write_point_groups(int x_code, double x, double y, float z);
   void remove_temporary_files();
+  // Writes the bytes of first followed by those of second into target, which is new.
+  static void join(const std::string& target, const std::string& first, const std::string& second);
 
   std::string m_target;
-  std::unique_ptr<ScopedTempFile> m_head_file;
-  std::unique_ptr<ScopedTempFile> m_body_file;
+  PendingFile m_target_file;
+  PendingFile m_head_file;
+  PendingFile m_body_file;
   detail::DxfLineWriter m_head;
   detail::DxfLineWriter m_body;
   bool m_open = false;  // a target is set and not yet finished

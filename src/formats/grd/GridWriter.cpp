@@ -86,6 +86,12 @@ void GridWriter::write(const Entity& Entity, std::int32_t ent_num) {
   write(m_line);
 }
 
+void GridWriter::discard() {
+  if (!m_file) return;
+  m_file.close_quietly();
+  remove_regular_file(m_filename);
+}
+
 void GridWriter::finish() {
   if (!m_file) return;
   if (!m_file.close())

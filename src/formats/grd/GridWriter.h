@@ -33,6 +33,8 @@ class GridWriter : public Writer {
   // Writes the entity as the cell of table record ent_num - 1.
   void write(const Entity& Entity, std::int32_t ent_num);
   void finish() override;
+  // Closes the grid unfinished and removes it.
+  void discard() override;
 
  private:
   // Asks for the township/range table and its three fields.

@@ -103,6 +103,7 @@ struct OgrWriter::Impl {
   std::set<std::string> taken;         // lower-case names of the layers made
   ArcExpander arcs{ArcStepping::Degrees};
   std::vector<double> xs, ys, zs;      // reused for every entity
+  bool made_folder = false;            // set_filename's data set is a folder that was not there
 
   ~Impl() {
     if (srs) srs->Release();
@@ -165,6 +166,8 @@ void OgrWriter::set_filename(const std::string& path) {
   if (file_exists(path) && std::remove(path.c_str()) != 0)
     raise_error(err::FileAccess, kSource, ErrorLocation{path}, "cannot replace the file");
 
+  std::error_code error;
+  const bool existed = std::filesystem::exists(path, error);
   detail::GdalErrorTrap trap;
   GDALDriver* gdal_driver = GetGDALDriverManager()->GetDriverByName(driver->name.c_str());
   m_impl->dataset.reset(gdal_driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -173,8 +176,21 @@ void OgrWriter::set_filename(const std::string& path) {
                        "GDAL's driver \"" + driver->name + "\" cannot create the data set: " +
                            trap.reason("no reason given"),
                        ErrorLocation{path});
+  m_impl->made_folder = !existed && is_folder(path);
   if (m_impl->dataset->TestCapability(ODsCTransactions))
     m_impl->in_transaction = m_impl->dataset->StartTransaction() == OGRERR_NONE;
+}
+
+void OgrWriter::discard() {
+  if (!m_impl->dataset) return;
+  m_impl->close_quietly();
+  // A folder that was there before may hold files of others: only one made here goes whole.
+  if (m_impl->made_folder) {
+    std::error_code error;
+    std::filesystem::remove_all(m_filename, error);
+  } else {
+    remove_regular_file(m_filename);
+  }
 }
 
 void OgrWriter::set_coordinate_system(const CoordinateSystem& system) {

@@ -43,6 +43,8 @@ class OgrWriter : public Writer {
   WriteOutcome write(Entity& entity) override;
   // Commits the features and closes the data set; what GDAL reports failing here is error 75.
   void finish() override;
+  // Closes the data set and removes it: the file, or the folder when set_filename made it.
+  void discard() override;
 
   // True when each entity layer goes to a layer of its own (known after set_filename).
   bool one_layer_per_entity_layer() const;

@@ -114,6 +114,12 @@ void DbfWriter::add_record(const std::string& data) {
   add_record(values);
 }
 
+void DbfWriter::discard() noexcept {
+  if (!m_file.is_open()) return;
+  m_file.close_quietly();
+  remove_regular_file(m_filename);
+}
+
 void DbfWriter::finish() {
   if (!m_file.is_open()) return;
   try {

@@ -34,6 +34,8 @@ class DbfWriter {
 
   // Writes the final header and closes the table; errors reach the caller.
   void finish();
+  // Closes the table unfinished and removes it.
+  void discard() noexcept;
 
   std::int32_t record_count() const { return m_records; }
   std::int16_t header_length() const;

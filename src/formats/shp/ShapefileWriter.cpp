@@ -98,13 +98,14 @@ void ShapefileWriter::set_filename(const std::string& path) {
   m_base = strip_extension(path);
   m_prj = prj_path(path);
   // A projection file left from an earlier set would tell of a system these shapes need not be in.
-  if (file_exists(m_prj)) std::remove(m_prj.c_str());
+  remove_regular_file(m_prj);
   const SetPaths set = set_paths(path);
   // Asked before any file is made: a cancelled question leaves the old set as it was.
   const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
   m_shape_type = answer == shape_choice::Points ? kShapePoint : kShapePolyLine;
   // A set that cannot be made whole leaves none of the files made here behind.
   std::vector<std::string> made;
+  m_made.clear();
   try {
     replace_file(m_main, set.main);
     made.push_back(set.main);
@@ -132,6 +133,7 @@ void ShapefileWriter::set_filename(const std::string& path) {
     for (const std::string& file : made) std::remove(file.c_str());
     throw;
   }
+  m_made = {set.main, set.index};
   m_record = 0;
 }
 
@@ -141,6 +143,7 @@ void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
   if (wkt.empty()) return;
   File file = File::open(m_prj, "wbe");
   const bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file.get()) == wkt.size() && file.close();
+  m_made.push_back(m_prj);
   if (!written) raise_error(err::FileAccess, "ShapefileWriter", ErrorLocation{m_prj}, "cannot write the projection file");
   if (m_points) m_points->set_coordinate_system(system);
 }
@@ -297,6 +300,16 @@ void ShapefileWriter::write_attributes(const Entity& entity) {
     m_values.push_back(format_integer(entity.text_size));
   }
   m_table->add_record(m_values);
+}
+
+void ShapefileWriter::discard() {
+  if (!m_main.is_open()) return;
+  m_main.close_quietly();
+  m_index.close_quietly();
+  for (const std::string& file : m_made) remove_regular_file(file);
+  m_made.clear();
+  if (m_table) m_table->discard();
+  if (m_points) m_points->discard();
 }
 
 void ShapefileWriter::finish() {

@@ -46,6 +46,8 @@ class ShapefileWriter : public Writer {
   // The 100-byte header of both files, with the current box and lengths.
   void write_head();
   void finish() override;
+  // Closes the set (and the Point set of Both) unfinished and removes its files.
+  void discard() override;
 
   std::int32_t shape_type() const { return m_shape_type; }
   // The Point set of Both; nullptr for a set of one shape type.
@@ -73,6 +75,7 @@ class ShapefileWriter : public Writer {
   std::unique_ptr<ShapefileWriter> m_points;   // the Point set of Both
   detail::BinaryFile m_main;
   detail::BinaryFile m_index;
+  std::vector<std::string> m_made;      // the main file and index set_filename made
   std::unique_ptr<DbfWriter> m_table;
   double m_xmin = 0, m_ymin = 0, m_xmax = 0, m_ymax = 0;
   std::int32_t m_record = 0;

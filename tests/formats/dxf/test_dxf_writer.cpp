@@ -234,66 +234,79 @@ TEST_F(DxfWriterTest, EmptyLineStyleBecomesContinuousOnTheEntity) {
   writer.finish();
 }
 
+// Every name in the test folder.
+std::vector<std::string> names_in(const test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The temporary files are made beside the target, unnamed where the file system allows it, else
+// hidden; the target changes only at finish, in one step.
 TEST_F(DxfWriterTest, TargetIsWrittenOnlyAtFinishAndTemporaryFilesGo) {
   test::write_file_bytes(target, "old contents");
   DxfWriter writer;
   writer.set_filename(target);
-  const std::string head_file = writer.head_file(), body_file = writer.body_file();
-  EXPECT_TRUE(std::filesystem::exists(head_file));
-  EXPECT_TRUE(std::filesystem::exists(body_file));
-  EXPECT_NE(std::filesystem::path(head_file).filename().string().rfind("DXF", 0), std::string::npos);
+  for (const std::string& name : names_in(dir))
+    EXPECT_TRUE(name == "out.dxf" || name.rfind(".out.dxf.quillon-", 0) == 0) << name;
   Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
   writer.write(e);
   EXPECT_EQ(test::read_file_bytes(target), "old contents");
   writer.finish();
   EXPECT_EQ(test::read_file_bytes(target).rfind("  0\r\nSECTION\r\n", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists(head_file));
-  EXPECT_FALSE(std::filesystem::exists(body_file));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.dxf"});
 }
 
 TEST_F(DxfWriterTest, ReleasedWithoutFinishCompletesQuietly) {
-  std::string head_file, body_file;
   {
     DxfWriter writer;
     writer.set_filename(target);
-    head_file = writer.head_file();
-    body_file = writer.body_file();
     Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
     writer.write(e);
   }
   EXPECT_NE(test::read_file_bytes(target).find("POINT"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(head_file));
-  EXPECT_FALSE(std::filesystem::exists(body_file));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.dxf"});
+}
+
+// Discarded (an error before any entity), the writer leaves nothing, and an old target as it was.
+TEST_F(DxfWriterTest, DiscardedLeavesNothingNew) {
+  test::write_file_bytes(dir.file("old.dxf"), "old contents");
+  for (const std::string name : {"new.dxf", "old.dxf"}) {
+    DxfWriter writer;
+    writer.set_filename(dir.file(name));
+    writer.discard();
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"old.dxf"});
+  EXPECT_EQ(test::read_file_bytes(dir.file("old.dxf")), "old contents");
 }
 
 TEST_F(DxfWriterTest, FailureWhileFinishingReachesTheCallerAndRemovesTemporaryFiles) {
-  // The folder is there when the name is set and gone when the files are merged.
+  // The folder is there when the name is set and gone when the files are joined.
   std::filesystem::create_directory(dir.file("gone"));
   const std::string bad_target = dir.file("gone/out.dxf");
   DxfWriter writer;
   writer.set_filename(bad_target);
-  std::filesystem::remove(dir.file("gone"));
-  const std::string head_file = writer.head_file(), body_file = writer.body_file();
+  // A folder holding hidden temporary files cannot be removed: those are removed with it.
+  std::filesystem::remove_all(dir.file("gone"));
   try {
     writer.finish();
     FAIL() << "no error";
   } catch (const QuillonError& e) {
     EXPECT_EQ(e.where().file, bad_target);
   }
-  EXPECT_FALSE(std::filesystem::exists(head_file));
-  EXPECT_FALSE(std::filesystem::exists(body_file));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{});
   writer.finish();  // already finished: no effect
 }
 
 TEST_F(DxfWriterTest, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
   DxfWriter writer;
   writer.set_filename(dir.file("first.dxf"));
-  const std::string first_head = writer.head_file();
   Entity e = make_entity(kind::Points, "FIRST", {{9, 9, 0}});
   writer.write(e);
   writer.set_filename(target);
-  EXPECT_FALSE(std::filesystem::exists(first_head));
   writer.finish();
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"out.dxf"});
   EXPECT_FALSE(std::filesystem::exists(dir.file("first.dxf")));
   Lines expected = head({"999999999", "999999999", "999999999"}, {"-99999999", "-99999999", "-99999999"}, {});
   expected.insert(expected.end(), kTail.begin(), kTail.end());

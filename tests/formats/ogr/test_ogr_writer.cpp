@@ -278,5 +278,31 @@ TEST(OgrWriter, WhatCannotBeWrittenIsAnErrorNamingItsCause) {
   }
 }
 
+TEST(OgrWriter, DiscardedOutputsGoButAFolderThatWasThereStays) {
+  TempDir dir;
+  GisServices services;
+  {
+    OgrWriter writer(services, "GPKG");
+    writer.set_filename(dir.file("map.gpkg"));
+    writer.discard();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("map.gpkg")));
+  }
+  {
+    OgrWriter writer(services, "FlatGeobuf");
+    writer.set_filename(dir.file("made"));
+    Entity e = make_entity(kind::Points, {{1, 1}}, "Wells");
+    writer.write(e);
+    writer.discard();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("made")));
+  }
+  std::filesystem::create_directory(dir.file("theirs"));
+  const std::string kept = dir.write("theirs/notes.txt", "not ours\n");
+  // GDAL's Shapefile driver writes into a folder that is there (FlatGeobuf's wants a new one).
+  OgrWriter writer(services, "ESRI Shapefile");
+  writer.set_filename(dir.file("theirs"));
+  writer.discard();
+  EXPECT_EQ(read_file_bytes(kept), "not ours\n");
+}
+
 }  // namespace
 }  // namespace quillon::test
