@@ -147,6 +147,35 @@ void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& nam
   command.add_option("--section", o.section)->type_name("F")->description("grid output: the section field of the table");
 }
 
+void add_gis_reader_options(CLI::App& command, CliOptions& o) {
+  command.add_option("--s-crs", o.s_crs)
+      ->type_name("DEF")
+      ->description("the coordinate system the input is in, over what the input says (a Shapefile's .prj, a GIS "
+                    "layer's system): anything GDAL takes, such as EPSG:26915, WKT, a PROJ string or a .prj file");
+  command.add_option("--t-crs", o.t_crs)
+      ->type_name("DEF")
+      ->description("reproject every vertex and text position to this system (circles and arcs are drawn as "
+                    "their 10-degree polylines first, texts turn with the grid)");
+  command.add_option("--crs", o.crs)
+      ->type_name("DEF")
+      ->description("say the output is in this system without moving anything (not with --t-crs)");
+  command.add_option("--ogr-layer", o.ogr_layers)
+      ->type_name("NAME")
+      ->description("GIS input: read this layer (repeatable; default: every layer)");
+}
+
+void add_gis_writer_options(CLI::App& command, CliOptions& o) {
+  command.add_option("--ogr-layers", o.ogr_layout)
+      ->type_name("per-layer|single")
+      ->check(unnamed(CLI::IsMember({"per-layer", "single"})))
+      ->description("GIS output: one layer per entity layer (the default where the data set holds several "
+                    "layers, such as GeoPackage, KML or a folder of FlatGeobuf files), or one layer named after "
+                    "the file");
+  command.add_flag("--curves", o.curves,
+                   "GIS output: circles and arcs as circular strings where the driver keeps curves (not with "
+                   "--t-crs: reprojected curves are their polylines)");
+}
+
 void add_output_options(CLI::App& command, CliOptions& o) {
   auto* progress = command.add_flag("--progress", o.progress, "a progress bar on stderr (default: when stderr is a terminal)");
   command.add_flag("--no-progress", o.no_progress, "no progress bar")->excludes(progress);

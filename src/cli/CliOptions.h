@@ -40,6 +40,12 @@ struct CliOptions {
   bool progress = false, no_progress = false;
   bool json = false, entities = false, quiet = false;
 
+  // GIS formats and coordinate systems.
+  std::string s_crs, t_crs, crs;          // as given; empty: not given
+  std::string ogr_layout;                 // per-layer | single; empty: the driver's way
+  std::vector<std::string> ogr_layers;    // the layers of a GIS input to read; empty: all
+  bool curves = false;
+
   // The parsed --match steps; empty for "none". Throws UsageError for unknown words.
   std::vector<MatchStep> match_steps(bool default_none) const;
   // The parsed --fix-line-ends (validated when parsed).
@@ -59,6 +65,10 @@ struct FormatNames {
 void add_reader_options(CLI::App& command, CliOptions& options, const FormatNames& names);
 // The options of convert alone: the output format and the writers' questions.
 void add_writer_options(CLI::App& command, CliOptions& options, const FormatNames& names);
+// The GIS options of info and convert: --s-crs, --t-crs, --crs and --ogr-layer.
+void add_gis_reader_options(CLI::App& command, CliOptions& options);
+// Those of convert alone: --ogr-layers and --curves.
+void add_gis_writer_options(CLI::App& command, CliOptions& options);
 // --progress, --no-progress, --json, -q.
 void add_output_options(CLI::App& command, CliOptions& options);
 

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <set>
 #include <string_view>
 
 #include "cli/Commands.h"
@@ -44,7 +45,13 @@ FormatNames format_names(const FormatRegistry& registry) {
     const FormatInfo* single = registry.single_input_for(multiple);
     return single && single->make_reader ? single : nullptr;
   };
+  std::set<std::string> families_in, families_out;  // each family named once
   for (const FormatInfo& f : registry.all()) {
+    if (!f.family.empty()) {
+      if (f.make_writer && families_out.insert(f.family).second) append(names.outputs, f.family);
+      if (f.make_reader && families_in.insert(f.family).second) append(names.inputs, f.family);
+      continue;
+    }
     if (f.make_writer) append(names.outputs, f.short_name);
     if (!f.make_reader) continue;
     if (f.multiple_input) {
@@ -62,9 +69,11 @@ FormatNames format_names(const FormatRegistry& registry) {
 // The formats' own options, for the help of the formats command.
 std::string format_options_footer(const FormatRegistry& registry) {
   std::string footer;
+  std::set<std::string> families;
   for (const FormatInfo& f : registry.all()) {
     if (f.options.empty() || (!f.make_reader && !f.make_writer)) continue;
-    std::string line = "  " + f.short_name;
+    if (!f.family.empty() && !families.insert(f.family).second) continue;
+    std::string line = "  " + (f.family.empty() ? f.short_name : f.family);
     line.resize(12, ' ');
     for (std::size_t i = 0; i < f.options.size(); ++i) line += (i ? ", " : "") + f.options[i];
     footer += line + "\n";
@@ -90,6 +99,7 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
   CLI::App* info = app.add_subcommand("info", "layers, entity counts by kind, vertex count, extents; writes nothing");
   info->add_option("INPUT", options.paths, "the input file")->required()->expected(1)->type_name("");
   add_reader_options(*info, options, names);
+  add_gis_reader_options(*info, options);
   info->add_flag("--entities", options.entities, "every entity as one JSON line on stdout");
   add_output_options(*info, options);
   info->footer(kInfoFooter);
@@ -101,6 +111,8 @@ int run_command_line(int argc, const char* const* argv, const FormatRegistry& re
       ->type_name("");
   add_reader_options(*convert, options, names);
   add_writer_options(*convert, options, names);
+  add_gis_reader_options(*convert, options);
+  add_gis_writer_options(*convert, options);
   add_output_options(*convert, options);
   convert->footer(kConvertFooter);
 

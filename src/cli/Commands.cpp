@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 #include <numeric>
 
 #include "cli/CommandParts.h"
@@ -12,6 +14,7 @@
 #include "cli/UsageError.h"
 #include "core/ConversionRun.h"
 #include "core/RunSummaryText.h"
+#include "geo/CoordinateSystem.h"
 #include "util/Error.h"
 #include "util/Paths.h"
 
@@ -29,6 +32,22 @@ using detail::with_table_options;
 
 namespace {
 
+// The systems of --s-crs, --t-crs and --crs, each read once here so that a text GDAL does not know
+// is a usage error before anything runs.
+CoordinateSystemChoice coordinate_systems(const CliOptions& options) {
+  if (!options.crs.empty() && !options.t_crs.empty())
+    throw UsageError("--crs says what the output is in without moving anything; it cannot go with --t-crs");
+  for (const auto& [option, text] : {std::pair{"--s-crs", &options.s_crs}, std::pair{"--t-crs", &options.t_crs},
+                                     std::pair{"--crs", &options.crs}}) {
+    try {
+      CoordinateSystem::from_text(*text);
+    } catch (const QuillonError& e) {
+      throw UsageError(std::string(option) + ": " + e.description());
+    }
+  }
+  return {options.s_crs, options.t_crs, options.crs};
+}
+
 // The option a format cannot do without, before anything runs.
 void check_required_option(const CliOptions& options, const FormatInfo& format) {
   if (format.required_option.empty()) return;
@@ -39,10 +58,15 @@ void check_required_option(const CliOptions& options, const FormatInfo& format) 
 }  // namespace
 
 int formats_command(const FormatRegistry& registry, const CliContext& context) {
-  context.out << "format    read  write  list text\n";
+  // The GDAL drivers' names ("ogr:ESRI Shapefile") are longer than ours: the column fits them all.
+  std::size_t width = 10;
+  for (const auto& f : registry.all()) width = std::max(width, f.short_name.size() + 2);
+  std::string heading = "format";
+  heading.resize(width, ' ');
+  context.out << heading << "read  write  list text\n";
   for (const auto& f : registry.all()) {
     std::string line = f.short_name;
-    line.resize(10, ' ');
+    line.resize(width, ' ');
     line += f.make_reader ? "yes   " : "no    ";
     line += f.make_writer ? "yes    " : "no     ";
     context.out << line << f.list_text << '\n';
@@ -61,6 +85,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     inputs.input_path = input;
     inputs.input_format = &from;
     if (from.multiple_input) inputs.selected_files = selected_files({input});
+    inputs.systems = coordinate_systems(options);
     check_inputs({input});
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
@@ -97,6 +122,7 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     run_inputs.input_format = &from;
     run_inputs.output_format = &to;
     if (from.multiple_input) run_inputs.selected_files = selected_files(inputs);
+    run_inputs.systems = coordinate_systems(options);
     check_inputs(inputs);
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);

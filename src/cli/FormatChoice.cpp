@@ -48,7 +48,8 @@ const FormatInfo& choose_input_format(const FormatRegistry& registry, const std:
       throw UsageError("cannot tell the input format from the name \"" + inputs.front() + "\"; give it with --from");
   }
   if (!format->make_reader)
-    throw UsageError("input format \"" + format->list_text + "\" has no reader in this build (see quillon-cli formats)");
+    throw UsageError("input format \"" + format->list_text + "\" " +
+                     (format->reads ? "has no reader in this build" : "cannot be read") + " (see quillon-cli formats)");
   if (inputs.size() > 1 && !format->multiple_input)
     throw UsageError(kSeveralInputs);
   return *format;
@@ -64,8 +65,11 @@ const FormatInfo& choose_output_format(const FormatRegistry& registry, const std
     if (!format)
       throw UsageError("cannot tell the output format from the name \"" + output + "\"; give it with --to");
   }
+  // A format that never writes (a GDAL driver that only reads) says so; one whose writer this build
+  // lacks says that.
   if (!format->make_writer)
-    throw UsageError("output format \"" + format->list_text + "\" has no writer in this build (see quillon-cli formats)");
+    throw UsageError("output format \"" + format->list_text + "\" " +
+                     (format->writes ? "has no writer in this build" : "cannot be written") + " (see quillon-cli formats)");
   return *format;
 }
 

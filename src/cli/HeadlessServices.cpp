@@ -202,4 +202,16 @@ TownshipRangeFields HeadlessServices::choose_township_range_fields(const std::ve
   return fields;
 }
 
+GisOutputChoice HeadlessServices::ask_gis_output() {
+  GisOutputChoice choice;
+  if (m_options.ogr_layout == "per-layer") choice.layout = GisLayerLayout::PerLayer;
+  if (m_options.ogr_layout == "single") choice.layout = GisLayerLayout::Single;
+  choice.curves = m_options.curves;
+  return choice;
+}
+
+std::vector<std::string> HeadlessServices::choose_gis_layers(const std::vector<std::string>& available) {
+  return m_options.ogr_layers.empty() ? available : m_options.ogr_layers;
+}
+
 }  // namespace quillon::cli

@@ -33,6 +33,10 @@ class HeadlessServices : public StoredSettingsServices {
   // --layer-field (default: the first field) and --text-field (default: none).
   void choose_attribute_fields(FieldSelection& selection) override;
   TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names) override;
+  // --ogr-layers and --curves.
+  GisOutputChoice ask_gis_output() override;
+  // --ogr-layer, else every layer.
+  std::vector<std::string> choose_gis_layers(const std::vector<std::string>& available) override;
 
   // A line on stderr, the progress bar moved out of its way; nothing with --quiet. The caller
   // makes the text safe for a terminal (TerminalText.h).

@@ -39,14 +39,18 @@ void ArcExpander::append_arc(Entity& entity, double cx, double cy, double radius
 
 void ArcExpander::expand(Entity& entity) {
   const double cx = entity.x(0), cy = entity.y(0);
+  if (cx < -180 || cx > 180 || cy < -90 || cy > 90) m_not_geographic = true;
+  expand(entity, !m_not_geographic);
+}
+
+void ArcExpander::expand(Entity& entity, bool geographic) {
+  const double cx = entity.x(0), cy = entity.y(0);
   const double radius = entity.radius;
   double start = entity.start_angle, end = entity.end_angle;
   if (entity.kind == kind::Circle) {
     start = 0;
     end = 360;
   }
-  if (cx < -180 || cx > 180 || cy < -90 || cy > 90) m_not_geographic = true;
-  const bool geographic = !m_not_geographic;
 
   entity.clear();
   if (!geographic) {

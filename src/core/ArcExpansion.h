@@ -27,6 +27,9 @@ class ArcExpander {
   // the centre's longitude), the arc is drawn there with the radius in metres on the ground, and
   // every vertex is turned back into longitude and latitude.
   void expand(Entity& entity);
+  // The same where the coordinate system is known, and with it whether the centre is longitude
+  // and latitude: no guess from the numbers.
+  void expand(Entity& entity, bool geographic);
 
   // Plain expansion around (cx, cy) in the entity's own units, appended to entity.
   static void append_arc(Entity& entity, double cx, double cy, double radius, double start, double end,

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "core/ReprojectingWriter.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -173,7 +174,12 @@ class OneRun {
       m_reader->set_layered(false);
       m_hooks.multiple_prepare(*m_reader);
     }
-    if (m_given_writer) return true;
+    if (m_given_writer) {
+      m_given_systems = std::make_unique<ReprojectingWriter>(*m_given_writer, m_inputs.systems);
+      m_systems = m_given_systems.get();
+      m_writer = m_systems;
+      return true;
+    }
 
     const FormatInfo* out_format = m_inputs.output_format;
     if (!out_format || !out_format->make_writer)
@@ -186,7 +192,11 @@ class OneRun {
       m_owned_writer.reset();  // never finished: it created nothing
       return false;
     }
-    m_writer = m_owned_writer.get();
+    // The coordinate systems go in front of the writer: finishing one finishes both.
+    auto systems = std::make_unique<ReprojectingWriter>(std::move(m_owned_writer), m_inputs.systems);
+    m_systems = systems.get();
+    m_owned_writer = std::move(systems);
+    m_writer = m_systems;
     m_asks_codes = out_format->writes_codes;
     return true;
   }
@@ -213,6 +223,7 @@ class OneRun {
     if (m_asks_codes && m_reader->layers().count() > 0 && (!m_multiple || file_index == 1))
       m_hooks.match_layers(m_reader->layers(), m_reader->codes(), m_heading, "Quillon");
     if (file_index == 1) {
+      m_systems->set_input_system(m_reader->coordinate_system());
       m_summary.layers = m_reader->layers().items();
       m_summary.codes = m_reader->codes().items();
       // The output is made once the input opened and its questions were answered: a question
@@ -327,7 +338,9 @@ class OneRun {
   bool m_output_named = false;  // the owned writer was given the output path
   std::unique_ptr<Writer> m_owned_writer;
   bool m_writer_received = false;  // an entity reached the writer
-  Writer* m_writer;  // the given or the owned writer
+  std::unique_ptr<ReprojectingWriter> m_given_systems;  // in front of a given writer, never finished
+  ReprojectingWriter* m_systems = nullptr;              // in front of whichever writer
+  Writer* m_writer;  // the coordinate systems in front of the given or the owned writer
   Entity m_entity;   // one record for every entity, so its storage is reused
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoordinateSystemChoice.h"
 #include "core/FormatRegistry.h"
 #include "core/RunHooks.h"
 #include "core/Services.h"
@@ -20,6 +21,8 @@ struct RunInputs {
   const FormatInfo* output_format = nullptr;
   // A multiple-input format's selection: item 0 the folder, items 1..n the file names.
   std::vector<std::string> selected_files;
+  // The coordinate systems of the input and output; none given: the input's own passes on.
+  CoordinateSystemChoice systems = {};
 };
 
 // Counts by kind code (0..6; 5 unused, 7 = any other code).

@@ -35,6 +35,9 @@ struct FormatInfo {
   bool multiple_input = false;  // several files of one folder into one output
   bool no_layers = false;       // the writer wants no layer matching (reader's Layered set false)
   bool writes_codes = false;    // the writer writes each entity's code
+  // Formats of one family are named once, by this, in quillon-cli's help ("ogr:DRIVER"); empty:
+  // by the short name.
+  std::string family;
   // The quillon-cli options that answer this format's questions ("--shape-type").
   std::vector<std::string> options;
   // One of them that must be given, and the usage message when it is not.

@@ -54,6 +54,10 @@ class Reader {
   // not number its records (only the Shapefile reader does).
   virtual std::int32_t current_record() const { return 0; }
 
+  // The coordinate system the input says it is in, as any text CoordinateSystem::from_text takes
+  // (a Shapefile's .prj, a GIS layer's WKT); empty when it says none. Known once a file is set.
+  virtual std::string coordinate_system() const { return {}; }
+
   // The records passed over so far because they could not be read, one item per kind of record;
   // the run reports each once, at its end.
   virtual std::vector<UnreadRecords> unread_records() const { return {}; }

@@ -82,6 +82,18 @@ struct TownshipRangeFields {
   std::string section;
 };
 
+// How a GIS writer lays out its layers (quillon-cli --ogr-layers).
+enum class GisLayerLayout {
+  DriverDefault,  // one layer per entity layer where the data set holds several, else one
+  PerLayer,       // one layer per entity layer
+  Single,         // one layer named after the file
+};
+
+struct GisOutputChoice {
+  GisLayerLayout layout = GisLayerLayout::DriverDefault;
+  bool curves = false;  // circles and arcs as circular strings where the driver keeps curves
+};
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -129,6 +141,11 @@ class Services {
   virtual int ask_shape_type() { return shape_choice::Polyline; }  // ShapeTypeDialog: a shape_choice
   // FieldSelectionDialog shown modally over a filled selection; the choices are left in it.
   virtual void choose_attribute_fields(FieldSelection& selection) { (void)selection; }
+  // The GIS writers' layer layout and curves.
+  virtual GisOutputChoice ask_gis_output() { return {}; }
+  // The layers of a GIS data set to read, out of those it holds (in its order); all by default.
+  // A name that is not among them is the reader's error.
+  virtual std::vector<std::string> choose_gis_layers(const std::vector<std::string>& available) { return available; }
   // GridFieldsDialog: the township, range and section fields out of the table's field names.
   virtual TownshipRangeFields choose_township_range_fields(const std::vector<std::string>& field_names);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Entity.h"
+#include "geo/CoordinateSystem.h"
 
 namespace quillon {
 
@@ -33,6 +34,9 @@ class Writer {
   // Appends the entity (at least one vertex) to the output; may change it (arc expansion). Says
   // how many records it became, or why it was left out.
   virtual WriteOutcome write(Entity& entity) = 0;
+  // The system of the coordinates that follow, once, after set_filename and before the first
+  // write (or before finish when nothing is written). Formats that carry a system keep it.
+  virtual void set_coordinate_system(const CoordinateSystem& system) { (void)system; }
   // The input record number of the entity that follows (Reader::current_record, 0 when unknown);
   // only the township/range writer uses it.
   virtual void set_input_record(std::int32_t record) { (void)record; }

@@ -5,12 +5,14 @@
 #include "formats/dxf/register_dxf.h"
 #include "formats/grd/register_grd.h"
 #include "formats/mol/register_mol.h"
+#include "formats/ogr/register_ogr.h"
 #include "formats/shp/register_shp.h"
 
 namespace quillon {
 
-// The order of the main window's lists: input shp, dxf, mol, asc, cdf, multishp; output shp, dxf,
-// asc, cdf (grd is offered by quillon-cli alone).
+// The order of the main window's lists: input shp, dxf, mol, asc, cdf, multishp, then the GIS
+// formats; output shp, dxf, asc, cdf, then the GIS formats (grd and the GDAL drivers by name are
+// offered by quillon-cli alone).
 void register_all_formats(FormatRegistry& registry) {
   register_shp_formats(registry);
   register_dxf_formats(registry);
@@ -19,6 +21,7 @@ void register_all_formats(FormatRegistry& registry) {
   register_cdf_formats(registry);
   register_multishp_formats(registry);
   register_grd_formats(registry);
+  register_ogr_formats(registry);
 }
 
 }  // namespace quillon

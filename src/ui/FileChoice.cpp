@@ -7,10 +7,13 @@ namespace quillon {
 
 namespace {
 
-std::string before_closing_bracket(const std::string& item, std::size_t count) {
+// What the item's last brackets hold: "*.shp", "*.gpkg".
+std::string in_last_brackets(const std::string& item) {
   const std::size_t close = item.rfind(')');
-  if (close == std::string::npos || close < count) return {};
-  return item.substr(close - count, count);
+  if (close == std::string::npos) return {};
+  const std::size_t open = item.rfind('(', close);
+  if (open == std::string::npos) return {};
+  return item.substr(open + 1, close - open - 1);
 }
 
 std::vector<std::string> split_bars(const std::string& text) {
@@ -32,9 +35,12 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-std::string list_item_pattern(const std::string& item) { return before_closing_bracket(item, 5); }
+std::string list_item_pattern(const std::string& item) { return in_last_brackets(item); }
 
-std::string list_item_extension(const std::string& item) { return before_closing_bracket(item, 4); }
+std::string list_item_extension(const std::string& item) {
+  const std::string pattern = in_last_brackets(item);
+  return pattern.size() > 1 && pattern[0] == '*' ? pattern.substr(1) : std::string();
+}
 
 std::string browse_filter(const std::vector<std::string>& items) {
   std::string filter;

@@ -6,9 +6,9 @@
 
 namespace quillon {
 
-/// The pattern of a format list item: the five characters before its closing bracket ("*.dxf").
+/// The pattern of a format list item: what its last brackets hold ("*.dxf", "*.gpkg").
 std::string list_item_pattern(const std::string& item);
-/// Its extension: the point and three letters inside the brackets (".dxf").
+/// Its extension: the pattern without its "*" (".dxf", ".geojson").
 std::string list_item_extension(const std::string& item);
 
 /// The filter of a browse dialog: every list item with its pattern, then "All Files (*.*)".

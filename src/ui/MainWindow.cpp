@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/ConversionRun.h"
+#include "ui/CoordinateSystemFields.h"
 #include "ui/FileChoice.h"
 #include "ui/LayerMatchingDialog.h"
 #include "ui/PreviewWindow.h"
@@ -225,6 +226,8 @@ void MainWindow::make_layout() {
   layout->addLayout(heading);
   layout->addWidget(input_group);
   layout->addWidget(output_group);
+  coordinate_fields = new CoordinateSystemFields(m_services, this);
+  layout->addWidget(coordinate_fields);
   layout->addStretch();
   layout->addWidget(separator_line);
   layout->addLayout(buttons);
@@ -467,6 +470,7 @@ RunInputs MainWindow::run_inputs() {
   inputs.input_format = chosen_input();
   inputs.output_format = chosen_output();
   inputs.selected_files = m_selected_files;
+  inputs.systems = coordinate_fields->choice();
   return inputs;
 }
 
@@ -513,6 +517,7 @@ void MainWindow::apply_clicked() {
   const RunInputs inputs = run_inputs();
   if (!ready_to_run(inputs) || !confirm_replace(inputs)) return;
   remember_choices();
+  coordinate_fields->remember();
   m_stop_requested = false;
   try {
     ConversionRun(m_services, *this).run(inputs);
@@ -554,8 +559,8 @@ void MainWindow::show_about() {
 std::vector<QWidget*> MainWindow::controls() const {
   return {static_labels[0], static_labels[1], static_labels[2], static_labels[3], static_labels[4], icon_label,
           menu_bar, input_group, input_format, input_file, browse_input_button, choose_files_button, selected_label,
-          preview_button, output_group, output_format, output_file, browse_output_button, apply_button,
-          cancel_button};
+          preview_button, output_group, output_format, output_file, browse_output_button, coordinate_fields,
+          apply_button, cancel_button};
 }
 
 void MainWindow::main_window_busy() {

@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace quillon {
 
+class CoordinateSystemFields;
 class ProgressDialog;
 class QtServices;
 struct RunInputs;
@@ -49,6 +50,7 @@ class MainWindow : public QDialog, public RunHooks {
   QPushButton* choose_files_button;
   QLabel* selected_label;
   QGroupBox* output_group;
+  CoordinateSystemFields* coordinate_fields;
   QComboBox* output_format;
   QLineEdit* output_file;
   QPushButton* browse_output_button;

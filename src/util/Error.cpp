@@ -4,6 +4,7 @@ namespace quillon {
 
 std::string standard_error_text(int number) {
   switch (number) {
+    case err::InvalidArgument: return "Invalid procedure call or argument";
     case err::Overflow: return "Overflow";
     case err::SubscriptOutOfRange: return "Subscript out of range";
     case err::TypeMismatch: return "Type mismatch";

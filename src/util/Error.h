@@ -10,6 +10,8 @@ namespace quillon {
 // Run-time error numbers the readers, writers and tables raise; each stands for one kind of
 // failure only. The numbers follow the classic run-time error table where it has the meaning.
 namespace err {
+inline constexpr int InvalidArgument = 5;       // a value GDAL cannot take: a coordinate system it does not
+                                                // know, a point it cannot reproject, a driver it lacks
 inline constexpr int Overflow = 6;              // a value too large for where it goes
 inline constexpr int SubscriptOutOfRange = 9;   // an index, field or row that is not there
 inline constexpr int TypeMismatch = 13;         // text that should be a number, or a line of the wrong form

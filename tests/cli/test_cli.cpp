@@ -3,6 +3,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "core/ConversionRun.h"
@@ -50,10 +52,15 @@ TEST(QuillonCli, FormatsListsWhatThisBuildReadsAndWrites) {
   TempDir dir;
   const ProgramRun r = run_program(dir, {"formats"});
   ASSERT_EQ(r.code, 0) << r.err;
-  std::string expected = "format    read  write  list text\n";
+  // The first column fits the longest short name (the GDAL drivers' "ogr:ESRI Shapefile").
+  std::size_t width = 10;
+  for (const auto& f : registered().all()) width = std::max(width, f.short_name.size() + 2);
+  std::string expected = "format";
+  expected.resize(width, ' ');
+  expected += "read  write  list text\n";
   for (const auto& f : registered().all()) {
     std::string line = f.short_name;
-    line.resize(10, ' ');
+    line.resize(width, ' ');
     expected += line + (f.make_reader ? "yes   " : "no    ") + (f.make_writer ? "yes    " : "no     ") + f.list_text + "\n";
   }
   EXPECT_EQ(r.out, expected);
@@ -89,9 +96,14 @@ TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
   EXPECT_EQ(info.code, 0);
   for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
     EXPECT_NE(info.out.find(word), std::string::npos) << word;
-  // The format names come from the registry, a multiple-input format next to its single files.
-  EXPECT_NE(info.out.find("input format: shp, multishp, dxf, mol, asc, cdf, or the window's list text"), std::string::npos)
+  // The format names come from the registry, a multiple-input format next to its single files, a
+  // family of formats named once.
+  EXPECT_NE(info.out.find("input format: shp, multishp, dxf, mol, asc, cdf, gpkg, geojson, kml, fgb, gml, ogr, "
+                          "ogr:DRIVER, or the window's list text"),
+            std::string::npos)
       << info.out;
+  for (const char* word : {"--s-crs", "--t-crs", "--crs", "--ogr-layer"})
+    EXPECT_NE(info.out.find(word), std::string::npos) << word;
 }
 
 // The first format with a reader in this build, or nullptr.
@@ -464,6 +476,95 @@ TEST(QuillonCli, LineFeedOnlyDxfUnderEachPolicy) {
       EXPECT_EQ(read_file_bytes(dir.file(c.copy)), kRedLine);
     }
   }
+}
+
+// The README's example: a Landmark ASCII map in UTM zone 15N into a GeoPackage in longitude and
+// latitude, one layer per map layer, with the system on every layer; and back into a CDF file
+// through the layer matching, the codes from a layer map.
+TEST(QuillonCliGis, FieldMapIntoAGeoPackageInLongitudeAndLatitudeAndBack) {
+  TempDir dir;
+  dir.write("field.asc", read_file_bytes(test::existing_file(QUILLON_SOURCE_DIR "/examples/field.asc")));
+  const ProgramRun to_gis =
+      run_program(dir, {"convert", "field.asc", "field.gpkg", "--s-crs", "EPSG:32615", "--t-crs", "EPSG:4326", "-q"});
+  ASSERT_EQ(to_gis.code, 0) << to_gis.err;
+  const ProgramRun layers = run_program(dir, {"info", "field.gpkg", "--json"});
+  ASSERT_EQ(layers.code, 0) << layers.err;
+  EXPECT_NE(layers.out.find("\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"]"), std::string::npos)
+      << layers.out;
+  // Longitude and latitude: the field lies near 93 W, 54 N.
+  EXPECT_NE(layers.out.find("\"extents\": {\"minx\": -92.99"), std::string::npos) << layers.out;
+  EXPECT_NE(layers.out.find("\"miny\": 54.15"), std::string::npos) << layers.out;
+  const std::string command = "ogrinfo -ro -so -al " + shell_quote(dir.file("field.gpkg")) + " >" +
+                              shell_quote(dir.file("ogrinfo.txt")) + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string info = read_file_bytes(dir.file("ogrinfo.txt"));
+  std::size_t systems = 0;
+  for (std::size_t at = info.find("ID[\"EPSG\",4326]]"); at != std::string::npos; at = info.find("ID[\"EPSG\",4326]]", at + 1))
+    ++systems;
+  EXPECT_EQ(systems, 6u) << info;
+
+  dir.write("map.csv", "RED,0500000\nBLUE,0400000\n");
+  const std::string tables = QUILLON_SOURCE_DIR "/examples/tables/";
+  const ProgramRun back = run_program(dir, {"convert", "field.gpkg", "back.cdf", "--layer-map", "map.csv", "--cdf-map",
+                                            tables + "$CDF.MAP", "--lngsl", tables + "$LNGSL.DAT", "--json"});
+  ASSERT_EQ(back.code, 0) << back.err;
+  EXPECT_NE(back.out.find("\"codes\": [\"0500000\", \"0400000\""), std::string::npos) << back.out;
+  const std::string cdf = read_file_bytes(dir.file("back.cdf"));
+  EXPECT_EQ(cdf.rfind("B05000001", 0), 0u) << cdf.substr(0, 80);  // the lease, closed, first
+  EXPECT_NE(cdf.find("B04000000"), std::string::npos);
+}
+
+TEST(QuillonCliGis, ChoicesThatCannotBeMadeAreUsageErrors) {
+  TempDir dir;
+  dir.write("field.asc", read_file_bytes(test::existing_file(QUILLON_SOURCE_DIR "/examples/field.asc")));
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--t-crs", "EPSG:999999"}, "--t-crs: unknown coordinate system \"EPSG:999999\""},
+      {{"--s-crs", "somewhere"}, "--s-crs: unknown coordinate system \"somewhere\""},
+      {{"--crs", "EPSG:4326", "--t-crs", "EPSG:3857"}, "it cannot go with --t-crs"},
+      {{"--to", "ogr:Nope"}, "--to: unknown format \"ogr:Nope\""},
+      {{"--to", "ogr:ESRIJSON"}, "output format \"ESRIJSON through GDAL (ogr:ESRIJSON)\" cannot be written"},
+      {{"--ogr-layers", "sideways"}, "--ogr-layers: sideways not in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args{"convert", "field.asc", "out.gpkg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun r = run_program(dir, args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.gpkg")));
+  }
+  // A reprojection without a source system is a conversion error that says what is missing.
+  const ProgramRun unsourced = run_program(dir, {"convert", "field.asc", "out.gpkg", "--t-crs", "EPSG:4326"});
+  EXPECT_EQ(unsourced.code, 1);
+  EXPECT_NE(unsourced.err.find("field.asc: reprojecting to EPSG:4326 needs the input's coordinate system"),
+            std::string::npos)
+      << unsourced.err;
+}
+
+TEST(QuillonCliGis, AnyGdalDriverByNameAndChosenLayersOfAnInput) {
+  TempDir dir;
+  dir.write("field.asc", read_file_bytes(test::existing_file(QUILLON_SOURCE_DIR "/examples/field.asc")));
+  const ProgramRun mapinfo =
+      run_program(dir, {"convert", "field.asc", "field.tab", "--to", "ogr:MapInfo File", "--crs", "EPSG:32615", "-q"});
+  ASSERT_EQ(mapinfo.code, 0) << mapinfo.err;
+  // A .tab is read as a GIS data set; one layer of it on request.
+  const ProgramRun all = run_program(dir, {"info", "field.tab", "--json"});
+  ASSERT_EQ(all.code, 0) << all.err;
+  EXPECT_NE(all.out.find("\"format\": \"ogr\""), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("\"polyline\": 6, \"text\": 8"), std::string::npos) << all.out;
+  const ProgramRun one = run_program(dir, {"info", "field.tab", "--ogr-layer", "field", "--layer-field", "layer",
+                                           "--json"});
+  ASSERT_EQ(one.code, 0) << one.err;
+  EXPECT_NE(one.out.find("\"layers\": [\"RED\", \"BLUE\", \"BLACK\", \"GREEN\", \"ORANGE\", \"PURPLE\"]"),
+            std::string::npos)
+      << one.out;
+  const ProgramRun missing = run_program(dir, {"info", "field.tab", "--ogr-layer", "Nope"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("the data set has no layer \"Nope\" (layers: field)"), std::string::npos) << missing.err;
 }
 
 }  // namespace

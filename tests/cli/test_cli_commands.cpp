@@ -167,7 +167,7 @@ TEST(CliConvert, UsageErrorsExitWithTwo) {
       {{"convert", dir.file("map.dxf"), dir.file("out.asc")}, "input format \"AutoCAD DXF File (*.dxf)\" has no reader in this build"},
       {{"convert", in, dir.file("out.dxf")}, "output format \"AutoCAD DXF File (*.dxf)\" has no writer in this build"},
       {{"convert", "--from", "nope", in, dir.file("o.asc")}, "--from: unknown format \"nope\""},
-      {{"convert", "--to", "mol", in, dir.file("o.asc")}, "has no writer in this build"},
+      {{"convert", "--to", "mol", in, dir.file("o.asc")}, "output format \"WinPICS Map Overlay (*.mol)\" cannot be written"},
       {{"convert", in, dir.file("sub/x.asc"), dir.file("o.asc")}, "several inputs must lie in one folder"},
       {{"convert", "--from", "asc", in, dir.file("x.asc"), dir.file("o.asc")}, "several inputs are read only as multishp"},
       {{"convert", "--shape-type", "square", in, dir.file("o.asc")}, "--shape-type: square not in"},
@@ -348,15 +348,29 @@ TEST(CliFormats, ListsEveryFormatWithItsAbilities) {
   TempDir dir;
   const CliResult r = run_cli(dir, {"formats"});
   ASSERT_EQ(r.code, 0);
-  EXPECT_EQ(r.out,
-            "format    read  write  list text\n"
-            "shp       no    no     ESRI Shapefile (*.shp)\n"
-            "dxf       no    no     AutoCAD DXF File (*.dxf)\n"
-            "mol       no    no     WinPICS Map Overlay (*.mol)\n"
-            "asc       yes   yes    Landmark ASCII File (*.asc)\n"
-            "cdf       no    yes    Geographix CDF File (*.cdf)\n"
-            "multishp  yes   no     Multiple Shapefile Input (*.shp)\n"
-            "grd       no    yes    T/R Digitizer Format (*.grd)\n");
+  // The first column fits the longest short name, a GDAL driver's; those lines follow ours.
+  const std::string head = r.out.substr(0, r.out.find("\nogr:") + 1);
+  EXPECT_EQ(std::regex_replace(head, std::regex("  +"), "  "),
+            "format  read  write  list text\n"
+            "shp  no  no  ESRI Shapefile (*.shp)\n"
+            "dxf  no  no  AutoCAD DXF File (*.dxf)\n"
+            "mol  no  no  WinPICS Map Overlay (*.mol)\n"
+            "asc  yes  yes  Landmark ASCII File (*.asc)\n"
+            "cdf  no  yes  Geographix CDF File (*.cdf)\n"
+            "multishp  yes  no  Multiple Shapefile Input (*.shp)\n"
+            "grd  no  yes  T/R Digitizer Format (*.grd)\n"
+            "gpkg  no  no  GeoPackage (*.gpkg)\n"
+            "geojson  no  no  GeoJSON (*.geojson)\n"
+            "kml  no  no  Keyhole Markup Language (*.kml)\n"
+            "fgb  no  no  FlatGeobuf (*.fgb)\n"
+            "gml  no  no  Geography Markup Language (*.gml)\n"
+            "csv  no  no  Comma Separated Value (*.csv)\n"
+            "ogr  no  no  GIS Data Set through GDAL (*.*)\n");
+  const std::size_t column = r.out.find("read");
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.find_first_not_of(' ', column - 2), column) << line;
+  EXPECT_NE(r.out.find("\nogr:GPKG "), std::string::npos);
+  EXPECT_NE(r.out.find("\nogr:ESRI Shapefile "), std::string::npos);
 }
 
 TEST(CliHelp, HelpExitsWithZeroAndNamesEveryOption) {

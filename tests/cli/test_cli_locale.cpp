@@ -43,8 +43,9 @@ void convert_all(const std::vector<SampleInput>& inputs, const std::string& grid
   for (const SampleInput& input : inputs) {
     for (const std::string& writer : kAllWriters) {
       const std::string out = (folder / (input.format + "-to." + writer)).string();
+      // A GeoPackage holds the time it was written: GDAL takes a fixed one from OGR_CURRENT_DATE.
       const std::string command =
-          "LC_ALL=" + std::string(locale) + " XDG_CONFIG_HOME=" + quoted((folder / "config").string()) + " " +
+          "LC_ALL=" + std::string(locale) + " OGR_CURRENT_DATE=2001-01-01T00:00:00Z XDG_CONFIG_HOME=" + quoted((folder / "config").string()) + " " +
           quoted(std::string(QUILLON_BIN_DIR) + "/quillon-cli") + " convert " + quoted(input.path) + " " + quoted(out) +
           " --no-progress -q --cdf-map " + quoted(QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP") + " --lngsl " +
           quoted(QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT") + " --tr-table " + quoted(grid) +

@@ -56,10 +56,16 @@ TEST(FormatRegistry, TheWindowListsFollowTheOrderOfRegistration) {
   EXPECT_EQ(list_texts(registry.window_inputs()),
             (std::vector<std::string>{"ESRI Shapefile (*.shp)", "AutoCAD DXF File (*.dxf)",
                                       "WinPICS Map Overlay (*.mol)", "Landmark ASCII File (*.asc)",
-                                      "Geographix CDF File (*.cdf)", "Multiple Shapefile Input (*.shp)"}));
+                                      "Geographix CDF File (*.cdf)", "Multiple Shapefile Input (*.shp)",
+                                      "GeoPackage (*.gpkg)", "GeoJSON (*.geojson)",
+                                      "Keyhole Markup Language (*.kml)", "FlatGeobuf (*.fgb)",
+                                      "Geography Markup Language (*.gml)", "GIS Data Set through GDAL (*.*)"}));
   EXPECT_EQ(list_texts(registry.window_outputs()),
             (std::vector<std::string>{"ESRI Shapefile (*.shp)", "AutoCAD DXF File (*.dxf)",
-                                      "Landmark ASCII File (*.asc)", "Geographix CDF File (*.cdf)"}));
+                                      "Landmark ASCII File (*.asc)", "Geographix CDF File (*.cdf)",
+                                      "GeoPackage (*.gpkg)", "GeoJSON (*.geojson)",
+                                      "Keyhole Markup Language (*.kml)", "FlatGeobuf (*.fgb)",
+                                      "Geography Markup Language (*.gml)", "Comma Separated Value (*.csv)"}));
 }
 
 TEST(FormatRegistry, EachFormatDeclaresWhatItDoes) {
@@ -76,8 +82,29 @@ TEST(FormatRegistry, EachFormatDeclaresWhatItDoes) {
       {"cdf", "Geographix CDF File Layer", true, true, false, false, true},
       {"multishp", "Multiple Shapefile Input Layer", true, false, true, false, false},
       {"grd", "T/R Digitizer Format Layer", false, true, false, true, false},
+      {"gpkg", "GeoPackage Layer", true, true, false, false, true},
+      {"geojson", "GeoJSON Layer", true, true, false, false, true},
+      {"kml", "Keyhole Markup Language Layer", true, true, false, false, true},
+      {"fgb", "FlatGeobuf Layer", true, true, false, false, true},
+      {"gml", "Geography Markup Language Layer", true, true, false, false, true},
+      {"csv", "Comma Separated Value Layer", false, true, false, false, true},
+      {"ogr", "GIS Data Set through GDAL Layer", true, false, false, false, false},
   };
-  ASSERT_EQ(registry.all().size(), std::size(expected));
+  // Then GDAL's drivers by name, each as "ogr:DRIVER" of the one family.
+  ASSERT_GT(registry.all().size(), std::size(expected));
+  for (std::size_t i = std::size(expected); i < registry.all().size(); ++i) {
+    const FormatInfo& f = registry.all()[i];
+    SCOPED_TRACE(f.short_name);
+    EXPECT_EQ(f.family, "ogr:DRIVER");
+    EXPECT_EQ(f.short_name.rfind("ogr:", 0), 0u);
+    EXPECT_EQ(f.list_text, f.layer_heading.substr(0, f.layer_heading.size() - 5) + "(" + f.short_name + ")");
+    EXPECT_TRUE(f.reads || f.writes);
+    EXPECT_EQ(bool(f.make_reader), f.reads);
+    EXPECT_EQ(bool(f.make_writer), f.writes);
+    EXPECT_TRUE(f.extensions.empty()) << "named by --from and --to only";
+    EXPECT_FALSE(f.window_input || f.window_output);
+  }
+  EXPECT_TRUE(registry.by_short_name("ogr:GPKG"));
   std::size_t i = 0;
   for (const Expected& e : expected) {
     const FormatInfo& f = registry.all()[i++];

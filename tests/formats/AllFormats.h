@@ -14,7 +14,7 @@
 namespace quillon::test {
 
 // The short names of every writer.
-inline const std::vector<std::string> kAllWriters = {"asc", "dxf", "cdf", "shp", "grd"};
+inline const std::vector<std::string> kAllWriters = {"asc", "dxf", "cdf", "shp", "grd", "gpkg", "geojson"};
 
 // The township/range table the grid writer is given.
 inline std::string write_grid_table(const TempDir& dir, const std::string& name = "grid.dbf") {

@@ -78,7 +78,7 @@ void convert_in_window(const std::filesystem::path& folder) {
   register_all_formats(formats);
   const std::string input = (folder / "field.asc").string();
   write_file_bytes(input, read_file_bytes(QUILLON_SOURCE_DIR "/examples/field.asc"));
-  for (const char* to : {"asc", "dxf", "cdf", "shp"}) {
+  for (const char* to : {"asc", "dxf", "cdf", "shp", "geojson"}) {
     TestServices services;
     services.save_setting("CDFMAP", "Locations", "$CDF.MAP", QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP");
     services.save_setting("LNGSL", "Locations", "$LNGSL.DAT", QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT");
@@ -115,6 +115,8 @@ class LocaleTest : public QObject {
     QCOMPARE(std::strtod("2,25", nullptr), 2.25);
     QCOMPARE(QLocale().toString(1.5), QString("1,5"));
 
+    // A GeoPackage holds the time it was written: GDAL takes a fixed one from OGR_CURRENT_DATE.
+    qputenv("OGR_CURRENT_DATE", "2001-01-01T00:00:00Z");
     TempDir dir;
     TempDir samples;
     const std::string grid = write_grid_table(dir);
@@ -151,8 +153,8 @@ class LocaleTest : public QObject {
 
     const auto german = files_in(dir.path() / "german");
     const auto c = files_in(dir.path() / "c");
-    // The input, four outputs and the Shapefile's index and table.
-    QCOMPARE(c.size(), std::size_t{7});
+    // The input, five outputs and the Shapefile's index and table.
+    QCOMPARE(c.size(), std::size_t{8});
     QCOMPARE(german.size(), c.size());
     for (const auto& [name, bytes] : c) {
       QVERIFY2(german.count(name) == 1, name.c_str());

@@ -135,9 +135,13 @@ class MainWindowTest : public QObject {
     QStringList inputs, outputs;
     for (int i = 0; i < w.input_format->count(); ++i) inputs << w.input_format->itemText(i);
     for (int i = 0; i < w.output_format->count(); ++i) outputs << w.output_format->itemText(i);
+    const QStringList gis{"GeoPackage (*.gpkg)", "GeoJSON (*.geojson)", "Keyhole Markup Language (*.kml)",
+                          "FlatGeobuf (*.fgb)", "Geography Markup Language (*.gml)"};
     QCOMPARE(inputs, QStringList({"ESRI Shapefile (*.shp)", "AutoCAD DXF File (*.dxf)", "WinPICS Map Overlay (*.mol)",
-                                  kAsc, "Geographix CDF File (*.cdf)", kMultiple}));
-    QCOMPARE(outputs, QStringList({"ESRI Shapefile (*.shp)", kDxf, kAsc, "Geographix CDF File (*.cdf)"}));
+                                  kAsc, "Geographix CDF File (*.cdf)", kMultiple}) +
+                         gis + QStringList{"GIS Data Set through GDAL (*.*)"});
+    QCOMPARE(outputs, QStringList({"ESRI Shapefile (*.shp)", kDxf, kAsc, "Geographix CDF File (*.cdf)"}) + gis +
+                          QStringList{"Comma Separated Value (*.csv)"});
     QCOMPARE(w.input_format->currentIndex(), -1);
     QCOMPARE(w.output_format->currentIndex(), -1);
     QVERIFY(!w.input_format->isEditable());
@@ -180,7 +184,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("input from output, backslashes") << false << "" << "C:\\out\\wells.asc" << kDxf << "C:\\out\\wells.dxf" << 2;
     QTest::newRow("input from output, slashes") << false << "" << "/data/out/wells.asc" << kDxf << "/data/out/wells.dxf" << 2;
     QTest::newRow("point in a folder name") << false << "" << "/data/v1.2/wells" << kAsc << "/data/v1.2/wells.asc" << 4;
-    QTest::newRow("no format chosen") << false << "" << "C:\\out\\wells.asc" << "" << "C:\\out\\wells" << 7;
+    // 0: the All Files entry, after every format.
+    QTest::newRow("no format chosen") << false << "" << "C:\\out\\wells.asc" << "" << "C:\\out\\wells" << 0;
     QTest::newRow("own path kept") << false << "/in/field.dxf" << "/out/x.asc" << kAsc << "/in/field.dxf" << 4;
     QTest::newRow("output from input") << true << "" << "C:\\in\\field.dxf" << kAsc << "C:\\in\\field.asc" << 3;
     QTest::newRow("nothing to suggest") << true << "" << "" << kAsc << "" << 3;
@@ -205,11 +210,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(r.save, output);
     QCOMPARE(QString::fromStdString(r.title), output ? QString("Choose the output file") : QString("Choose the input file"));
     QCOMPARE(QString::fromStdString(r.suggested_name), suggested);
-    QCOMPARE(r.filter_index, filter_index);
+    QCOMPARE(r.filter_index, filter_index ? filter_index : box->count() + 1);
     std::string filter;
     for (int i = 0; i < box->count(); ++i) {
       const std::string item = box->itemText(i).toStdString();
-      filter += item + "|" + item.substr(item.size() - 6, 5) + "|";
+      const std::size_t open = item.rfind('(');
+      filter += item + "|" + item.substr(open + 1, item.size() - open - 2) + "|";
     }
     QCOMPARE(QString::fromStdString(r.filter), QString::fromStdString(filter + "All Files (*.*)|*.*|"));
     // Cancelled: nothing changes.
@@ -221,10 +227,11 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("output");
     QTest::addColumn<int>("filter_index");
     QTest::addColumn<QString>("expected");
+    // 0: the All Files entry, after every format.
     QTest::newRow("input ASCII filter") << false << 4 << kAsc;
-    QTest::newRow("input All Files keeps DXF") << false << 7 << kDxf;
+    QTest::newRow("input All Files keeps DXF") << false << 0 << kDxf;
     QTest::newRow("output ASCII filter") << true << 3 << kAsc;
-    QTest::newRow("output All Files keeps DXF") << true << 5 << kDxf;
+    QTest::newRow("output All Files keeps DXF") << true << 0 << kDxf;
   }
 
   void chosenFilterSelectsFormat() {
@@ -234,7 +241,7 @@ class MainWindowTest : public QObject {
     MainWindow& w = *m_window;
     QComboBox* box = output ? w.output_format : w.input_format;
     box->setCurrentIndex(box->findText(kDxf));
-    m_services->dialog_answers.push_back(chosen({"/data/Field Map.asc"}, filter_index));
+    m_services->dialog_answers.push_back(chosen({"/data/Field Map.asc"}, filter_index ? filter_index : box->count() + 1));
     QTest::mouseClick(output ? w.browse_output_button : w.browse_input_button, Qt::LeftButton);
     QCOMPARE((output ? w.output_file : w.input_file)->text(), QString("/data/Field Map.asc"));
     QCOMPARE(box->currentText(), expected);
@@ -492,7 +499,8 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("no extension typed") << "/d/field" << 2 << "/d/field.dxf";
     QTest::newRow("an extension typed") << "/d/field.txt" << 2 << "/d/field.txt";
-    QTest::newRow("All Files") << "/d/field" << 5 << "/d/field";
+    // 0: the All Files entry, after every format.
+    QTest::newRow("All Files") << "/d/field" << 0 << "/d/field";
   }
 
   void theSaveDialogAddsTheChosenFormatsExtension() {
@@ -500,7 +508,8 @@ class MainWindowTest : public QObject {
     QFETCH(int, filter_index);
     QFETCH(QString, expected);
     MainWindow& w = *m_window;
-    m_services->dialog_answers.push_back(chosen({answer.toStdString()}, filter_index));
+    m_services->dialog_answers.push_back(
+        chosen({answer.toStdString()}, filter_index ? filter_index : w.output_format->count() + 1));
     QTest::mouseClick(w.browse_output_button, Qt::LeftButton);
     QCOMPARE(w.output_file->text(), expected);
   }

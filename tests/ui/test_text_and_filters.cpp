@@ -55,6 +55,9 @@ class TextAndFiltersTest : public QObject {
     QCOMPARE(QString::fromStdString(list_item_pattern("AutoCAD DXF File (*.dxf)")), QString("*.dxf"));
     QCOMPARE(QString::fromStdString(list_item_extension("Multiple Shapefile Input (*.shp)")), QString(".shp"));
     QCOMPARE(QString::fromStdString(list_item_extension("no brackets")), QString());
+    // Extensions of any length, as the GIS formats have them.
+    QCOMPARE(QString::fromStdString(list_item_pattern("GeoPackage (*.gpkg)")), QString("*.gpkg"));
+    QCOMPARE(QString::fromStdString(list_item_extension("GeoJSON (*.geojson)")), QString(".geojson"));
   }
 };
 

@@ -1,7 +1,10 @@
 #include "formats/shp/ShapefileReader.h"
 
+#include <cstdio>
+
 #include "formats/shp/FieldSelectionFill.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/Paths.h"
 
 namespace quillon {
@@ -16,11 +19,24 @@ constexpr std::uint8_t kCentreCentre = 0x21;
 // The name a missing sibling is reported by: the path's own stem with the extension in lower case.
 std::string sibling_name(const std::string& path, const char* extension) { return strip_extension(path) + extension; }
 
+// The projection file's text. A WKT definition runs to a few kilobytes; anything past 64 KB is no
+// projection file, and is left unread rather than held.
+std::string read_projection(const std::string& path) {
+  constexpr std::size_t kLimit = 64 * 1024;
+  const std::string prj = find_sibling(path, ".prj");
+  if (prj.empty()) return {};
+  File file = File::open(prj, "rbe");
+  if (!file) return {};
+  std::string text(kLimit + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file.get()));
+  return text.size() > kLimit ? std::string() : text;
+}
+
 }  // namespace
 
 std::vector<std::string> ShapefileReader::input_files(const std::string& path) const {
   std::vector<std::string> files{path};
-  for (const char* ext : {".shx", ".dbf"})
+  for (const char* ext : {".shx", ".dbf", ".prj"})
     if (std::string sibling = find_sibling(path, ext); !sibling.empty()) files.push_back(std::move(sibling));
   return files;
 }
@@ -51,6 +67,7 @@ void ShapefileReader::set_filename(const std::string& path) {
   if (!file_exists(path)) return;
   m_shapes.close();
   m_filename = path;
+  m_projection = read_projection(path);
   m_curr_ent = 0;
   m_part_index = 0;
   m_text_pass = false;

@@ -22,7 +22,9 @@ class ShapefileReader : public Reader {
   // the attribute table, whose fields the user chooses. A missing index file raises error 53
   // naming it; a missing main file is ignored. A table shorter than its header says is a warning.
   void set_filename(const std::string& path) override;
-  // The main file with the index and table found beside it.
+  // The text of the .prj beside the main file (found whatever its letter case); empty without one.
+  std::string coordinate_system() const override { return m_projection; }
+  // The main file with the index, table and projection file found beside it.
   std::vector<std::string> input_files(const std::string& path) const override;
   const std::string& filename() const override { return m_filename; }
   // The bounding box of the main file's header, when the header is a Shapefile's and the box plausible.
@@ -70,6 +72,7 @@ class ShapefileReader : public Reader {
 
   Services& m_services;
   std::string m_filename;
+  std::string m_projection;
   detail::ShapeRecordReader m_shapes;
   detail::ShapeRecord m_record;
   bool m_record_loaded = false;

@@ -4,6 +4,7 @@
 
 #include "tables/Colours.h"
 #include "util/Error.h"
+#include "util/File.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
 
@@ -66,6 +67,11 @@ SetPaths set_paths(const std::string& path) {
   const bool upper = ext[1] == 'S';
   return {path, base + (upper ? ".SHX" : ".shx"), base + (upper ? ".DBF" : ".dbf")};
 }
+// The projection file takes the letter case of the index and table.
+std::string prj_path(const std::string& path) {
+  const std::string ext = extension_of(path);
+  return strip_extension(path) + (i_equals(ext, ".shp") && ext[1] == 'S' ? ".PRJ" : ".prj");
+}
 }  // namespace
 
 std::string ShapefileWriter::points_set_path(const std::string& path) {
@@ -75,9 +81,10 @@ std::string ShapefileWriter::points_set_path(const std::string& path) {
 
 std::vector<std::string> ShapefileWriter::output_files(const std::string& path) const {
   const SetPaths set = set_paths(path);
-  if (m_fixed_type) return {set.main, set.index, set.table};
-  const SetPaths points = set_paths(points_set_path(path));
-  return {set.main, set.index, set.table, points.main, points.index, points.table};
+  if (m_fixed_type) return {set.main, set.index, set.table, prj_path(path)};
+  const std::string points_path = points_set_path(path);
+  const SetPaths points = set_paths(points_path);
+  return {set.main, set.index, set.table, prj_path(path), points.main, points.index, points.table, prj_path(points_path)};
 }
 
 void ShapefileWriter::set_filename(const std::string& path) {
@@ -89,6 +96,9 @@ void ShapefileWriter::set_filename(const std::string& path) {
   reset_box();
   // The letter case stays: on this platform another case is another file.
   m_base = strip_extension(path);
+  m_prj = prj_path(path);
+  // A projection file left from an earlier set would tell of a system these shapes need not be in.
+  remove_regular_file(m_prj);
   const SetPaths set = set_paths(path);
   // Asked before any file is made: a cancelled question leaves the old set as it was.
   const int answer = m_fixed_type ? m_fixed_type : m_services.ask_shape_type();
@@ -125,6 +135,17 @@ void ShapefileWriter::set_filename(const std::string& path) {
   }
   m_made = {set.main, set.index};
   m_record = 0;
+}
+
+void ShapefileWriter::set_coordinate_system(const CoordinateSystem& system) {
+  if (m_prj.empty()) raise_error(err::FileNameNotEntered, "ShapefileWriter", ErrorLocation{m_base});
+  const std::string wkt = system.esri_wkt();
+  if (wkt.empty()) return;
+  File file = File::open(m_prj, "wbe");
+  const bool written = file && std::fwrite(wkt.data(), 1, wkt.size(), file.get()) == wkt.size() && file.close();
+  m_made.push_back(m_prj);
+  if (!written) raise_error(err::FileAccess, "ShapefileWriter", ErrorLocation{m_prj}, "cannot write the projection file");
+  if (m_points) m_points->set_coordinate_system(system);
 }
 
 void ShapefileWriter::write_head() {

@@ -31,11 +31,14 @@ class ShapefileWriter : public Writer {
   // without its extension, letter case kept) and asks for the shape type; for Both also the
   // Point set base_points.shp, .shx and .dbf.
   void set_filename(const std::string& path) override;
-  // The main file, index and table that set_filename(path) writes, and those of the Point set that
-  // Both adds: the shape type is asked only later.
+  // The main file, index, table and projection file that set_filename(path) writes, and those of
+  // the Point set that Both adds: the shape type is asked only later.
   std::vector<std::string> output_files(const std::string& path) const override;
   // The base name: the output path without its extension.
   const std::string& filename() const override { return m_base; }
+  // Writes base.prj (and that of the Point set of Both), the system in the ESRI form of WKT that
+  // GIS programs read beside a Shapefile.
+  void set_coordinate_system(const CoordinateSystem& system) override;
   // Writes the entity's shapes if they fit the shape type; may change its kind and vertices.
   // Circles and arcs with a radius become polylines in a PolyLine set; any other entity of one
   // vertex, and a text, is a point.
@@ -66,6 +69,7 @@ class ShapefileWriter : public Writer {
 
   Services& m_services;
   std::string m_base;
+  std::string m_prj;  // the projection file of the set
   std::int32_t m_shape_type = 0;
   std::int32_t m_fixed_type = 0;               // the shape type of a set never asked; 0: ask
   std::unique_ptr<ShapefileWriter> m_points;   // the Point set of Both

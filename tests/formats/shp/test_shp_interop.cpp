@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "formats/shp/ShpTestFiles.h"
 #include "formats/shp/ShapefileReader.h"
+#include "geo/CoordinateSystem.h"
 
 using namespace quillon;
 using namespace quillon::test;
@@ -177,4 +179,48 @@ TEST(ShpInterop, OurReaderReadsSetsWrittenByGdal) {
     }
     EXPECT_EQ(message_texts(services), c.messages);
   }
+}
+
+// The projection file: what we write for a known system is what ogr2ogr -a_srs writes for it, byte
+// for byte, and ogrinfo reports the same system of both; ours is read back as the input's system.
+TEST(ShpInterop, ProjectionFilesMatchThoseOfOgr2ogr) {
+  for (const char* system : {"EPSG:32615", "EPSG:26915", "EPSG:4267", "EPSG:4326"}) {
+    SCOPED_TRACE(system);
+    TempDir dir;
+    ShpServices services;
+    ShapefileWriter writer(services);
+    writer.set_filename(dir.file("ours.shp"));
+    writer.set_coordinate_system(CoordinateSystem::from_text(system));
+    Entity line = make_entity(2, {{500000, 4000000}, {500100, 4000100}}, "Road", "1000001");
+    writer.write(line);
+    writer.finish();
+
+    const Output assigned = run(dir, std::string("ogr2ogr -a_srs ") + system + " " + quoted(dir.file("gdal.shp")) + " " +
+                                         quoted(dir.file("ours.shp")));
+    ASSERT_EQ(assigned.status, 0) << assigned.err;
+    EXPECT_EQ(read_file_bytes(dir.file("ours.prj")), read_file_bytes(dir.file("gdal.prj")));
+    auto system_of = [&](const char* file) {
+      const std::string info = run(dir, "ogrinfo -ro -so -al " + quoted(dir.file(file))).out;
+      const std::size_t from = info.find("Layer SRS WKT:"), to = info.find("Data axis to CRS axis mapping");
+      if (from == std::string::npos || to == std::string::npos) return "no system in: " + info;
+      return info.substr(from, to - from);
+    };
+    EXPECT_EQ(system_of("ours.shp"), system_of("gdal.shp"));
+    expect_contains(system_of("ours.shp"), std::string("ID[\"EPSG\",") + (system + 5) + "]]");
+
+    ShapefileReader reader(services);
+    reader.set_filename(dir.file("ours.shp"));
+    EXPECT_TRUE(CoordinateSystem::from_text(reader.coordinate_system()).same_as(CoordinateSystem::from_text(system)));
+  }
+}
+
+TEST(ShpInterop, ASetWithoutAKnownSystemLeavesNoProjectionFile) {
+  TempDir dir;
+  write_file_bytes(dir.file("map.prj"), "PROJCS[\"left from before\"]");
+  write_shapefile_set(dir, "map", 3, {make_entity(2, {{0, 0}, {1, 1}})});
+  EXPECT_FALSE(std::filesystem::exists(dir.file("map.prj")));
+  ShpServices services;
+  ShapefileReader reader(services);
+  reader.set_filename(dir.file("map.shp"));
+  EXPECT_EQ(reader.coordinate_system(), "");
 }

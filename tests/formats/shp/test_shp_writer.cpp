@@ -181,9 +181,11 @@ TEST(ShpWriter, BothGivesTwoCompleteSetsThePointSetWithTextFields) {
   services.shape_type = shape_choice::Both;
   ShapefileWriter writer(services);
   const std::vector<std::string> files = writer.output_files(dir.file("MAP.SHP"));
+  // Each set's projection file too: it is replaced, and written when the system is known.
   EXPECT_EQ(files, (std::vector<std::string>{dir.file("MAP.SHP"), dir.file("MAP.SHX"), dir.file("MAP.DBF"),
-                                             dir.file("MAP_points.SHP"), dir.file("MAP_points.SHX"),
-                                             dir.file("MAP_points.DBF")}));
+                                             dir.file("MAP.PRJ"), dir.file("MAP_points.SHP"),
+                                             dir.file("MAP_points.SHX"), dir.file("MAP_points.DBF"),
+                                             dir.file("MAP_points.PRJ")}));
   writer.set_filename(dir.file("map.shp"));
   Entity road = entity(kind::Polyline, {{0, 0}, {10, 0}, {10, 5}}, "Road");
   Entity label = entity(kind::Text, {{3, 4}}, "Names");
