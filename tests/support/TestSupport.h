@@ -1,10 +1,13 @@
 #pragma once
 // Shared test helpers: a temporary folder per test, file bytes, scripted services.
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/Entity.h"
 #include "core/Services.h"
 
 namespace quillon::test {
@@ -80,5 +83,14 @@ class ScriptedServices : public Services {
   void process_events() override { ++events; }
   std::string program_folder() const override { return program_folder_path; }
 };
+
+// An entity of the kind on the layer with the vertices (x, y, z).
+inline Entity make_entity(std::uint8_t kind, const std::string& layer, const std::vector<std::array<double, 3>>& vertices) {
+  Entity e;
+  e.kind = kind;
+  e.layer = layer;
+  for (const auto& v : vertices) e.add_vertex(v[0], v[1], v[2]);
+  return e;
+}
 
 }  // namespace quillon::test

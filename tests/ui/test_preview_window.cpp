@@ -57,11 +57,7 @@ std::string write_shapefile(const TempDir& dir) {
   const std::string path = dir.file("roads.shp");
   ShapefileWriter writer(services);
   writer.set_filename(path);
-  Entity line;
-  line.kind = kind::Polyline;
-  line.layer = "ROADS";
-  line.add_vertex(0, 0, 0);
-  line.add_vertex(100, 50, 0);
+  Entity line = make_entity(kind::Polyline, "ROADS", {{0, 0, 0}, {100, 50, 0}});
   writer.write(line);
   writer.finish();
   return path;

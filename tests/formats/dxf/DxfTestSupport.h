@@ -26,15 +26,6 @@ class DxfServices : public ScriptedServices {
   }
 };
 
-// An entity of the kind on the layer with the vertices (x, y, z).
-inline Entity make_entity(std::uint8_t kind, const std::string& layer, const std::vector<std::array<double, 3>>& vertices) {
-  Entity e;
-  e.kind = kind;
-  e.layer = layer;
-  for (const auto& v : vertices) e.add_vertex(v[0], v[1], v[2]);
-  return e;
-}
-
 // What an entity held when the reader returned it.
 struct EntitySnapshot {
   int kind = 0;

@@ -71,11 +71,7 @@ TEST(DxfHeaderExtents, OurWriterStatesWhatItWrote) {
   {
     DxfWriter writer;
     writer.set_filename(path);
-    Entity line;
-    line.kind = kind::Polyline;
-    line.layer = "0";
-    line.add_vertex(500000, 6000000, 0);
-    line.add_vertex(500250.5, 6000100, 0);
+    Entity line = make_entity(kind::Polyline, "0", {{500000, 6000000, 0}, {500250.5, 6000100, 0}});
     writer.write(line);
     writer.finish();
   }

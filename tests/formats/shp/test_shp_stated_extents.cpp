@@ -16,11 +16,7 @@ std::string written_shapefile(const TempDir& dir) {
   const std::string path = dir.file("roads.shp");
   ShapefileWriter writer(services);
   writer.set_filename(path);
-  Entity line;
-  line.kind = kind::Polyline;
-  line.layer = "ROADS";
-  line.add_vertex(-120.5, 40, 0);
-  line.add_vertex(-119, 41.25, 0);
+  Entity line = make_entity(kind::Polyline, "ROADS", {{-120.5, 40, 0}, {-119, 41.25, 0}});
   writer.write(line);
   writer.finish();
   return path;
