@@ -120,6 +120,11 @@ void add_reader_options(CLI::App& command, CliOptions& o, const FormatNames& nam
       ->check(kLineEndPolicy)
       ->description("text input with bare line feeds: never (default: read as is), overwrite (repair the "
                     "file in place) or copy=PATH (write a repaired copy to PATH and read that)");
+  command.add_option("--threads", o.threads)
+      ->type_name("N")
+      ->check(unnamed(CLI::Range(1, 1024)))
+      ->description("1: read and write every entity on one thread; 2 or more: read on a thread of its own "
+                    "while writing (default: 2, or 1 on a machine of one core); the output is the same");
 }
 
 void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& names) {

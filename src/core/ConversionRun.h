@@ -23,7 +23,14 @@ struct RunInputs {
   std::vector<std::string> selected_files;
   // The coordinate systems of the input and output; none given: the input's own passes on.
   CoordinateSystemChoice systems = {};
+  // The threads the run takes: 1 reads and writes every entity on the run's thread; 2 or more
+  // read on a thread of their own while the run's thread writes; 0 (automatic) is 2 unless the
+  // machine has one core. The output is the same either way.
+  int threads = 0;
 };
+
+// The threads a run with this choice takes: 1, or 2 and more.
+int run_threads(int threads);
 
 // Counts by kind code (0..6; 5 unused, 7 = any other code).
 using KindCounts = std::array<std::int64_t, 8>;
