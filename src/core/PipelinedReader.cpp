@@ -6,8 +6,8 @@ namespace quillon {
 
 namespace {
 // How often the run's thread, waiting for entities, gives the events their turn when the reader
-// asked for it.
-constexpr std::chrono::milliseconds kEventsPoll{5};
+// asked for it, and asks for the entities read so far.
+constexpr std::chrono::milliseconds kWaitPoll{5};
 }  // namespace
 
 PipelinedReader::PipelinedReader(Reader& reader, const Writer& writer, const Entity& start, bool assigns_codes,
@@ -42,6 +42,12 @@ void PipelinedReader::hand_on(Then then) {
   m_filling->then = then;
   m_ring.publish(m_filling);
   m_filling = nullptr;
+}
+
+// A batch not yet full, when the run waited long for one: its entities need not wait for more.
+void PipelinedReader::hand_on_now() {
+  m_hurry.store(false, std::memory_order_relaxed);
+  hand_on(Then::More);
 }
 
 void PipelinedReader::read() {
@@ -79,7 +85,7 @@ void PipelinedReader::read() {
         m_work.copy_kept_fields(m_kept);
         continue;
       }
-      if (full) hand_on(Then::More);
+      if (full || m_hurry.load(std::memory_order_relaxed)) hand_on_now();
     }
   } catch (const ReadingStopped&) {
     // The run stopped reading while the reader asked it something.
@@ -103,7 +109,7 @@ Entity* PipelinedReader::next(ReadFacts& facts) {
       m_ring.release(m_taking);
       m_taking = nullptr;
     }
-    m_taking = m_ring.take(kEventsPoll, [this] { serve_events(); });
+    m_taking = m_ring.take(kWaitPoll, [this] { waiting(); });
     m_next = 0;
     // The reading thread always ends with a batch that says why, unless the run stopped it.
     if (!m_taking) return nullptr;
@@ -145,7 +151,8 @@ bool PipelinedReader::follow(Batch& batch) {
   return false;
 }
 
-void PipelinedReader::serve_events() {
+void PipelinedReader::waiting() {
+  if (!m_hurry.load(std::memory_order_relaxed)) m_hurry.store(true, std::memory_order_relaxed);
   if (m_events_wanted.exchange(false, std::memory_order_relaxed)) m_services.process_events();
 }
 
@@ -164,6 +171,8 @@ void PipelinedReader::events() {
   // Readers ask for every line they read: a flag already up is left alone, so its cache line
   // stays shared between the two threads instead of moving between them at every line.
   if (!m_events_wanted.load(std::memory_order_relaxed)) m_events_wanted.store(true, std::memory_order_relaxed);
+  // A long entity in the reading: the entities before it go to the waiting run meanwhile.
+  if (m_hurry.load(std::memory_order_relaxed) && m_filling && m_filling->entities.count > 0) hand_on_now();
 }
 
 void PipelinedReader::close_later(std::unique_ptr<ScanWindow> window) {

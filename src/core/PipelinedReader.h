@@ -81,7 +81,9 @@ class PipelinedReader : private RunThreadCalls {
   // After the last entity of a batch, on the run's thread: what follows it. False for the end
   // of reading.
   bool follow(Batch& batch);
-  void serve_events();
+  void hand_on_now();
+  // The run's thread while it waits for a batch.
+  void waiting();
 
   // RunThreadCalls, on the reading thread.
   void call(const std::function<void()>& task) override;
@@ -96,6 +98,7 @@ class PipelinedReader : private RunThreadCalls {
   // Read by the reading thread at every entity or line, written seldom: on lines of their own.
   alignas(64) std::atomic<bool> m_stopping{false};
   alignas(64) std::atomic<bool> m_events_wanted{false};
+  alignas(64) std::atomic<bool> m_hurry{false};  // the run waited long: hand on what is read
 
   // The reading thread's own.
   alignas(64) Entity m_work;  // read into, then swapped into the batch: the fields of the last entity kept
