@@ -1,6 +1,7 @@
 #include "core/ConversionRun.h"
 #include "core/RunSummaryText.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
@@ -19,7 +20,10 @@ std::string extent_label_text(double value) { return format_number(value).substr
 
 int run_threads(int threads) {
   if (threads > 0) return threads;
-  return std::thread::hardware_concurrency() == 1 ? 1 : 2;
+  // A machine that cannot tell its cores (0) is taken to have two.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores == 1) return 1;
+  return cores == 0 ? 2 : static_cast<int>(std::min(cores, 4u));
 }
 
 namespace {
@@ -119,7 +123,7 @@ class OneRun {
         m_hooks(hooks),
         m_inputs(inputs),
         m_given_writer(given_writer),
-        m_read_ahead(run_threads(inputs.threads) > 1),
+        m_threads(run_threads(inputs.threads)),
         m_writer(given_writer) {}
 
   const RunSummary& summary() const { return m_summary; }
@@ -180,6 +184,7 @@ class OneRun {
       throw QuillonError(err::NoFormatHandler, "Quillon",
                          "No reader for the input format \"" + list_text_of(in_format) + "\"");
     m_reader = in_format->make_reader(m_reader_services);
+    m_reader->set_scan_threads(m_threads);
     m_heading = in_format->layer_heading;
     m_multiple = in_format->multiple_input;
     // A writer given by the caller: its hooks decide whether layers are matched.
@@ -254,7 +259,7 @@ class OneRun {
   // cancelled (after the entity in hand).
   bool convert_entities() {
     m_code_tables = m_hooks.CodeTables();
-    if (m_read_ahead) {
+    if (m_threads > 1) {
       bool cancelled = false;
       if (convert_entities_read_ahead(cancelled)) return cancelled;
     }
@@ -387,7 +392,7 @@ class OneRun {
   RunHooks& m_hooks;
   const RunInputs& m_inputs;
   Writer* const m_given_writer;
-  const bool m_read_ahead;  // entities are read on a thread of their own
+  const int m_threads;  // run_threads: above 1, entities are read on a thread of their own
   RunSummary m_summary;
 
   std::unique_ptr<ProgressWindow> m_progress;
