@@ -123,8 +123,9 @@ void add_reader_options(CLI::App& command, CliOptions& o, const FormatNames& nam
   command.add_option("--threads", o.threads)
       ->type_name("N")
       ->check(unnamed(CLI::Range(1, 1024)))
-      ->description("1: read and write every entity on one thread; 2 or more: read on a thread of its own "
-                    "while writing (default: 2, or 1 on a machine of one core); the output is the same");
+      ->description("the threads the run may take: 1 reads and writes on one thread; 2 or more read on a thread "
+                    "of their own while writing, and scan a large Landmark ASCII input's layers in up to N pieces "
+                    "side by side (default: the cores, at most 4); the output is the same");
 }
 
 void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& names) {
