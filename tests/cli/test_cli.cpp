@@ -48,17 +48,26 @@ const FormatRegistry& registered() {
   return registry;
 }
 
+// Every format registered, the members of the families after the rest.
+std::vector<FormatInfo> every_format() {
+  std::vector<FormatInfo> formats(registered().all().begin(), registered().all().end());
+  for (const FormatFamily& family : registered().families())
+    for (FormatInfo& f : family.members()) formats.push_back(std::move(f));
+  return formats;
+}
+
 TEST(QuillonCli, FormatsListsWhatThisBuildReadsAndWrites) {
   TempDir dir;
   const ProgramRun r = run_program(dir, {"formats"});
   ASSERT_EQ(r.code, 0) << r.err;
   // The first column fits the longest short name (the GDAL drivers' "ogr:ESRI Shapefile").
+  const std::vector<FormatInfo> formats = every_format();
   std::size_t width = 10;
-  for (const auto& f : registered().all()) width = std::max(width, f.short_name.size() + 2);
+  for (const auto& f : formats) width = std::max(width, f.short_name.size() + 2);
   std::string expected = "format";
   expected.resize(width, ' ');
   expected += "read  write  list text\n";
-  for (const auto& f : registered().all()) {
+  for (const auto& f : formats) {
     std::string line = f.short_name;
     line.resize(width, ' ');
     expected += line + (f.make_reader ? "yes   " : "no    ") + (f.make_writer ? "yes    " : "no     ") + f.list_text + "\n";

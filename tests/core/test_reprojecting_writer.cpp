@@ -15,12 +15,15 @@ namespace {
 class KeepingWriter : public Writer {
  public:
   std::vector<Entity> entities;
-  std::vector<std::string> systems;  // the authority codes (or names) of the systems it was told
+  std::vector<std::string> systems;  // the authority codes (or names) of the known systems it was told
   bool finished = false;
 
   void set_filename(const std::string& path) override { m_path = path; }
   const std::string& filename() const override { return m_path; }
-  void set_coordinate_system(const CoordinateSystem& system) override { systems.push_back(system.label()); }
+  // The input's own system comes unread, and GDAL may not know it.
+  void set_coordinate_system(const CoordinateSystem& system) override {
+    if (system.known()) systems.push_back(system.label());
+  }
   WriteOutcome write(Entity& entity) override {
     entities.push_back(entity);
     return WriteOutcome::written(1);
