@@ -60,11 +60,17 @@ void check_required_option(const CliOptions& options, const FormatInfo& format) 
 
 int formats_command(const FormatRegistry& registry, const CliContext& context) {
   // Every format, the members of the families (GDAL's drivers, which loads GDAL) after the rest.
+  // Without the GDAL module the list goes without the drivers, and the error says why.
   std::vector<FormatInfo> formats(registry.all().begin(), registry.all().end());
+  std::string failure;
   for (const FormatFamily& family : registry.families()) {
     if (!family.members) continue;
-    std::vector<FormatInfo> members = family.members();
-    formats.insert(formats.end(), std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+    try {
+      std::vector<FormatInfo> members = family.members();
+      formats.insert(formats.end(), std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+    } catch (const QuillonError& e) {
+      if (failure.empty()) failure = e.what();
+    }
   }
   // The GDAL drivers' names ("ogr:ESRI Shapefile") are longer than ours: the column fits them all.
   std::size_t width = 10;
@@ -78,6 +84,11 @@ int formats_command(const FormatRegistry& registry, const CliContext& context) {
     line += f.make_reader ? "yes   " : "no    ";
     line += f.make_writer ? "yes    " : "no     ";
     context.out << line << f.list_text << '\n';
+  }
+  if (!failure.empty()) {
+    context.out << std::flush;
+    context.err << "quillon-cli: " << failure << '\n';
+    return exit_code::ConversionError;
   }
   return exit_code::Done;
 }
