@@ -84,7 +84,7 @@ std::string format_options_footer(const FormatRegistry& registry) {
     footer += line + "\n";
   }
   for (const FormatFamily& family : registry.families()) {
-    if (family.options.empty() || !families.insert(family.name).second) continue;
+    if (family.options.empty() || (!family.reads && !family.writes) || !families.insert(family.name).second) continue;
     std::string line = "  " + family.name;
     line.resize(12, ' ');
     for (std::size_t i = 0; i < family.options.size(); ++i) line += (i ? ", " : "") + family.options[i];

@@ -58,7 +58,7 @@ struct FormatInfo {
 struct FormatFamily {
   std::string name;    // "ogr:DRIVER", as the help names the family
   std::string prefix;  // "ogr:", in any letter case
-  bool reads = false, writes = false;  // some member reads, writes
+  bool reads = false, writes = false;  // some member has a reader, a writer in this build
   std::vector<std::string> options;    // the quillon-cli options its members take
   // Every member, in their order.
   std::function<std::vector<FormatInfo>()> members;

@@ -31,6 +31,7 @@ inline FormatRegistry declared_formats() {
         if (member) member = declared_only(std::move(*member));
         return member;
       };
+    family.reads = family.writes = false;
     declared.add_family(std::move(family));
   }
   return declared;
