@@ -139,6 +139,65 @@ TEST(GdalModule, WhatNeedsGdalAsksForItThen) {
   EXPECT_EQ(read_file_bytes(dir.file("placed_copy.prj")), CoordinateSystem::from_text(kUtm15Prj).esri_wkt());
 }
 
+// The GDAL of the module with some drivers taken away or unable to create; it records the driver
+// each writer is made with.
+class ShrunkenGdal : public CountingModule {
+ public:
+  ShrunkenGdal(std::vector<std::string> missing, std::vector<std::string> read_only)
+      : CountingModule(gdal_module_code()), m_missing(std::move(missing)), m_read_only(std::move(read_only)) {}
+  std::vector<std::string> writers;
+
+  std::optional<GdalDriverInfo> find_vector_driver(const std::string& name) override {
+    for (const std::string& gone : m_missing)
+      if (gone == name) return std::nullopt;
+    std::optional<GdalDriverInfo> driver = CountingModule::find_vector_driver(name);
+    for (const std::string& reading : m_read_only)
+      if (driver && reading == name) driver->creates = false;
+    return driver;
+  }
+  std::unique_ptr<Writer> make_writer(Services& services, const std::string& driver,
+                                      const std::vector<std::string>& layer_options) override {
+    writers.push_back(driver);
+    return CountingModule::make_writer(services, driver, layer_options);
+  }
+
+ private:
+  std::vector<std::string> m_missing, m_read_only;
+};
+
+// The named GIS formats register without GDAL and choose their driver when the writer is made:
+// KML through LIBKML, else through the older KML driver; a driver GDAL lacks goes to the writer,
+// which says so when it is given its file.
+TEST(GdalModule, TheNamedFormatsChooseTheirDriverWhenTheWriterIsMade) {
+  struct Choice {
+    const char* name;
+    const char* format;
+    std::vector<std::string> missing, read_only;
+    const char* driver;
+  } const cases[] = {
+      {"every driver there", "kml", {}, {}, "LIBKML"},
+      {"no LIBKML", "kml", {"LIBKML"}, {}, "KML"},
+      {"a LIBKML that cannot create", "kml", {}, {"LIBKML"}, "KML"},
+      {"neither", "kml", {"LIBKML", "KML"}, {}, "LIBKML"},
+      {"GeoPackage", "gpkg", {}, {}, "GPKG"},
+      {"no GeoPackage", "gpkg", {"GPKG"}, {}, "GPKG"},
+      {"CSV", "csv", {}, {}, "CSV"},
+  };
+  FormatRegistry registry;
+  register_all_formats(registry);
+  ScriptedServices services;
+  for (const Choice& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShrunkenGdal gdal(c.missing, c.read_only);
+    const ModuleInPlace in_place(&gdal);
+    const FormatInfo* format = registry.by_short_name(c.format);
+    ASSERT_TRUE(format && format->make_writer);
+    EXPECT_TRUE(format->writes && format->window_output);
+    EXPECT_TRUE(format->make_writer(services));
+    EXPECT_EQ(gdal.writers, std::vector<std::string>{c.driver});
+  }
+}
+
 TEST(GdalModule, TheModuleBesideTheProgramLoadsAndAnswers) {
   const ModuleFromPath beside_the_program("");
   EXPECT_EQ(gdal_module_path(), QUILLON_BIN_DIR "/quillon-gdal.so");
