@@ -103,6 +103,15 @@ class BatchRing {
     }
     m_changed.notify_all();
   }
+  // Runs check() under the lock when no published batch waits to be taken and the ring was not
+  // stopped; says whether it ran.
+  template <typename Check>
+  bool when_none_waiting(Check&& check) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_full_count > 0 || m_stopped) return false;
+    check();
+    return true;
+  }
   template <typename Ready>
   bool wait_until(Ready&& ready) {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -5,8 +5,8 @@
 namespace quillon {
 
 namespace {
-// How often the run's thread, waiting for entities, gives the events their turn when the reader
-// asked for it, and asks for the entities read so far.
+// How often the run's thread, waiting for entities, asks for the entities read so far and makes
+// the reader's process_events calls of the entity being read.
 constexpr std::chrono::milliseconds kWaitPoll{5};
 }  // namespace
 
@@ -40,6 +40,7 @@ PipelinedReader::Batch* PipelinedReader::batch_in_hand() {
 
 void PipelinedReader::hand_on(Then then) {
   m_filling->then = then;
+  m_filling->events = m_events;
   m_ring.publish(m_filling);
   m_filling = nullptr;
 }
@@ -55,7 +56,7 @@ void PipelinedReader::read() {
   try {
     while (!m_stopping.load(std::memory_order_relaxed)) {
       m_reader.next_entity(m_work);
-      const ReadFacts facts{m_reader.progress(), m_reader.current_record(), m_reader.at_end()};
+      const ReadFacts facts{m_reader.progress(), m_reader.current_record(), m_reader.at_end(), m_events};
       Batch* batch = batch_in_hand();
       if (!batch) break;
       // A copy, not a swap: the record read into keeps the storage of the largest entity yet,
@@ -103,6 +104,7 @@ Entity* PipelinedReader::next(ReadFacts& facts) {
     if (m_taking) {
       if (m_next < m_taking->entities.count) {
         facts = m_taking->facts[m_next];
+        give_events(facts.events);
         return &m_taking->entities.entities[m_next++];
       }
       if (!follow(*m_taking)) return nullptr;
@@ -117,6 +119,7 @@ Entity* PipelinedReader::next(ReadFacts& facts) {
 }
 
 bool PipelinedReader::follow(Batch& batch) {
+  give_events(batch.events);
   switch (batch.then) {
     case Then::More: return true;
     case Then::Wait: {
@@ -153,7 +156,21 @@ bool PipelinedReader::follow(Batch& batch) {
 
 void PipelinedReader::waiting() {
   if (!m_hurry.load(std::memory_order_relaxed)) m_hurry.store(true, std::memory_order_relaxed);
-  if (m_events_wanted.exchange(false, std::memory_order_relaxed)) m_services.process_events();
+  // The calls told were made reading the entity that comes next, unless a batch came meanwhile:
+  // then they wait for the entities before them.
+  bool due = false;
+  m_ring.when_none_waiting([&] { due = m_events_told > m_events_given; });
+  if (due) {
+    ++m_events_given;
+    m_services.process_events();
+  }
+}
+
+void PipelinedReader::give_events(std::uint64_t count) {
+  while (m_events_given < count) {
+    ++m_events_given;
+    m_services.process_events();
+  }
 }
 
 void PipelinedReader::call(const std::function<void()>& task) {
@@ -166,13 +183,19 @@ void PipelinedReader::call(const std::function<void()>& task) {
   if (m_call_error) std::rethrow_exception(std::exchange(m_call_error, nullptr));
 }
 
+// Counted here and made on the run's thread: with the entity read, or while the run waits for it.
 void PipelinedReader::events() {
   if (m_stopping.load(std::memory_order_relaxed)) throw ReadingStopped();
-  // Readers ask for every line they read: a flag already up is left alone, so its cache line
-  // stays shared between the two threads instead of moving between them at every line.
-  if (!m_events_wanted.load(std::memory_order_relaxed)) m_events_wanted.store(true, std::memory_order_relaxed);
-  // A long entity in the reading: the entities before it go to the waiting run meanwhile.
-  if (m_hurry.load(std::memory_order_relaxed) && m_filling && m_filling->entities.count > 0) hand_on_now();
+  ++m_events;
+  if (!m_hurry.load(std::memory_order_relaxed)) return;
+  // The run waits in the midst of a long entity: the entities read before it go on now, and the
+  // calls so far are told, to be made while the run waits.
+  if (m_filling && m_filling->entities.count > 0)
+    hand_on_now();
+  else
+    m_hurry.store(false, std::memory_order_relaxed);
+  const std::uint64_t events = m_events;
+  m_ring.update([&] { m_events_told = events; });
 }
 
 void PipelinedReader::close_later(std::unique_ptr<ScanWindow> window) {

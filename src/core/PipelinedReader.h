@@ -24,6 +24,9 @@ struct ReadFacts {
   double progress = 0;       // Reader::progress
   std::int32_t record = 0;   // Reader::current_record
   bool at_end = false;       // Reader::at_end
+  // The reader's Services::process_events calls in the file up to here; next() makes them on the
+  // run's thread before it gives the entity.
+  std::uint64_t events = 0;
 };
 
 class PipelinedReader : private RunThreadCalls {
@@ -42,9 +45,10 @@ class PipelinedReader : private RunThreadCalls {
 
   // On the run's thread: the next entity in file order, with the facts of its reading; the run
   // may change it until the next call, and is done with it then. Before it, the calls the reader
-  // made to Services since the entity before are answered here, in order; and the error the
-  // reader raised reading it is raised here instead. nullptr after the entity read at the end
-  // of the file, or when reading was handed back (handed_back()).
+  // made to Services since the entity before are made here, in their order (process_events too,
+  // as often as the reader called it); and the error the reader raised reading it is raised here
+  // instead. nullptr after the entity read at the end of the file, or when reading was handed
+  // back (handed_back()); the last entity given stays while this lives.
   Entity* next(ReadFacts& facts);
   // True once the reading thread has stopped reading ahead and left the rest of the file to the
   // run's thread: the reader stands after the last entity given, ready for the next call.
@@ -71,6 +75,7 @@ class PipelinedReader : private RunThreadCalls {
     EntityBatch entities;
     std::vector<ReadFacts> facts;  // parallel to the entities
     Then then = Then::More;
+    std::uint64_t events = 0;  // the reader's process_events calls up to what follows
     const std::function<void()>* call = nullptr;  // Call: the call, alive while the reader waits
     std::exception_ptr error;                     // Error
   };
@@ -84,6 +89,8 @@ class PipelinedReader : private RunThreadCalls {
   void hand_on_now();
   // The run's thread while it waits for a batch.
   void waiting();
+  // The reader's process_events calls up to count, made on the run's thread.
+  void give_events(std::uint64_t count);
 
   // RunThreadCalls, on the reading thread.
   void call(const std::function<void()>& task) override;
@@ -97,12 +104,12 @@ class PipelinedReader : private RunThreadCalls {
   BatchRing<Batch> m_ring{kBatchesInFlight};
   // Read by the reading thread at every entity or line, written seldom: on lines of their own.
   alignas(64) std::atomic<bool> m_stopping{false};
-  alignas(64) std::atomic<bool> m_events_wanted{false};
-  alignas(64) std::atomic<bool> m_hurry{false};  // the run waited long: hand on what is read
+  alignas(64) std::atomic<bool> m_hurry{false};  // the run waits: hand on what is read
 
   // The reading thread's own.
   alignas(64) Entity m_work;  // read into, then swapped into the batch: the fields of the last entity kept
   Batch* m_filling = nullptr;
+  std::uint64_t m_events = 0;  // the reader's process_events calls so far
   std::int64_t m_read = 0;
   std::int64_t m_waits = 0;
   std::uint64_t m_calls_made = 0;
@@ -112,11 +119,15 @@ class PipelinedReader : private RunThreadCalls {
   std::exception_ptr m_call_error;
   std::int64_t m_waits_answered = 0;
   Entity m_kept;  // the fields of the entity a wait was for, as the run left them
+  // The reader's process_events calls so far, told while every entity read before was handed on:
+  // the run's thread, waiting, may make them before the entity being read comes.
+  std::uint64_t m_events_told = 0;
   std::vector<std::unique_ptr<ScanWindow>> m_windows_to_close;
 
   // The run's thread's own.
   alignas(64) Batch* m_taking = nullptr;
   std::size_t m_next = 0;
+  std::uint64_t m_events_given = 0;  // the reader's process_events calls made here
   bool m_handed_back = false;
 
   std::thread m_thread;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,6 +62,8 @@ struct Step {
   std::string code = "0100000";
   bool sets_layer = true;  // false: the layer stays what the record held
   bool reads_kept = false;  // the text tells what the record held before this read
+  int events = 0;           // process_events calls while reading it
+  int pause_every = 0;      // a pause of a millisecond after so many of them: a slow read
   // Runs inside next_entity before the entity is filled: a question, a warning, an error.
   std::function<void(Services&, Entity&)> during;
 };
@@ -88,6 +91,10 @@ class ScriptReader : public Reader {
     m_input.starts.push_back(kept_fields(e));
     if (m_next >= m_steps->size()) return;
     const Step& step = (*m_steps)[m_next++];
+    for (int i = 1; i <= step.events; ++i) {
+      m_services.process_events();
+      if (step.pause_every && i % step.pause_every == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (step.during) step.during(m_services, e);
     e.kind = step.kind;
     for (int i = 0; i < step.vertices; ++i) e.add_vertex(m_next * 10.0 + i, i * 0.5, 0);
@@ -172,7 +179,9 @@ class LogServices : public test::ScriptedServices {
   }
   void beep() override { m_log.add("beep"); }
   void process_events() override {
-    if (m_log.on_run_thread()) ++events;
+    if (!m_log.on_run_thread()) return;
+    ++events;
+    m_log.add("events");
   }
   std::unique_ptr<ScanWindow> show_scan_window(ScanKind) override {
     if (!m_log.on_run_thread()) return nullptr;
@@ -473,6 +482,17 @@ const SameCase kSameCases[] = {
          if (services.get_setting("APP", "S", "k") != "v") throw std::logic_error("setting lost");
        };
        s.steps.back().during = [](Services& services, Entity&) { services.warn("last record odd"); };
+       return s;
+     }},
+    {"the reader giving the events their turn as it reads, slowly at times",
+     [] {
+       RunSetup s = setup_of(points(6000));
+       for (std::size_t i = 0; i < s.steps.size(); ++i) s.steps[i].events = static_cast<int>(i % 4);
+       for (std::size_t at : {std::size_t{0}, std::size_t{2500}, std::size_t{5999}}) {
+         s.steps[at].events = 300;
+         s.steps[at].pause_every = 20;
+       }
+       s.steps[2501].during = [](Services& services, Entity&) { services.warn("after the slow one"); };
        return s;
      }},
     {"a writer given by the caller",
