@@ -10,35 +10,27 @@ namespace quillon {
 namespace {
 
 // Map coordinates mostly have a few decimals: a value below 1e9 that is the nearest double to
-// m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
-// shortest form and, having fewer than 15 digits, its general form too. One test at four decimals
-// covers every d, as m / 10^d is the same number as m * 10^(4 - d) / 10^4. Returns the length
-// written to out, or 0 when the value needs the general path.
+// m / 10^4 for an integer m is written as that decimal without its trailing zeros. Having 13
+// digits at most, it is the value's general form too. Returns the length written to out, or 0
+// when the value needs the general path.
 std::size_t few_decimals(double value, char* out) {
   if (!(value > -1e9 && value < 1e9)) return 0;
-  constexpr double kScale = 10000;
   const bool negative = value < 0;
   const double size = negative ? -value : value;
-  // The product lies within a thousandth of m, so adding a half and truncating gives m: two
-  // instructions, where rounding to nearest saves and restores the FPU state. The division is
-  // correctly rounded: it gives what reading the decimal would.
-  const auto magnitude = static_cast<std::int64_t>(size * kScale + 0.5);  // signed: one instruction back
-  if (static_cast<double>(magnitude) / kScale != size) return 0;
+  // The nearest integer m; when it is not, the test below fails and the general path writes the value.
+  const auto magnitude = static_cast<std::int64_t>(size * 10000 + 0.5);
+  if (static_cast<double>(magnitude) / 10000 != size) return 0;
   char* p = out;
   if (negative) *p++ = '-';
-  p = std::to_chars(p, out + kNumberTextCapacity, static_cast<std::uint64_t>(magnitude) / 10000).ptr;
-  // The four decimals as two pairs of digits, then their trailing zeros cut.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto fraction = static_cast<unsigned>(magnitude % 10000);
+  p = std::to_chars(p, out + kNumberTextCapacity, magnitude / 10000).ptr;
+  auto fraction = static_cast<int>(magnitude % 10000);
   if (fraction != 0) {
-    p[0] = '.';
-    std::memcpy(p + 1, kPairs + 2 * (fraction / 100), 2);
-    std::memcpy(p + 3, kPairs + 2 * (fraction % 100), 2);
-    p += 5;
-    while (p[-1] == '0') --p;
+    int decimals = 4;
+    for (; fraction % 10 == 0; fraction /= 10) --decimals;
+    *p++ = '.';
+    // The decimals from the last one back, with the zeros that lead them.
+    for (int i = decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
+    p += decimals;
   }
   return static_cast<std::size_t>(p - out);
 }
