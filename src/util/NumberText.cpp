@@ -60,19 +60,45 @@ std::size_t general_form(double value, int significant, char* out) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A plain decimal of up to 15 digits ("-477867.72"), the form of nearly every number in a map
+// file, read directly: its digits make an exact integer and the power of ten is exact, so the one
+// division rounds correctly and gives what from_chars would. Returns the end of the number, or
+// nullptr when the text at p is no such decimal.
+const char* read_short_decimal(const char* p, const char* end, double& value) {
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;  // wraps past 19 digits, but is then not used
+  int whole = 0, decimals = 0;
+  for (; p < end && is_digit(*p); ++p, ++whole) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  if (p < end && *p == '.')
+    for (++p; p < end && is_digit(*p); ++p, ++decimals) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  if (whole + decimals == 0 || whole + decimals > 15) return nullptr;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return p;
+}
+
 // The common case of lenient reading, a plain number with no blank inside and no exponent, read
-// in place by from_chars; false when the text needs the general path.
+// in place; false when the text needs the general path.
 bool parse_plain(std::string_view text, double& value) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  const char* const first = p < end && *p == '+' ? p + 1 : p;  // from_chars takes no plus sign
-  const char* const digits = p < end && (*p == '-' || *p == '+') ? p + 1 : p;
-  // from_chars also reads "inf" and "nan", which are no numbers in a file.
-  if (digits == end || !(is_digit(*digits) || *digits == '.')) return false;
-  const auto res = std::from_chars(first, end, value, std::chars_format::fixed);
-  if (res.ec != std::errc{}) return false;
-  const char* const next = res.ptr;
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && *p == '-') return false;  // one sign only
+  }
+  const char* next = read_short_decimal(p, end, value);
+  if (!next) {
+    // More digits go to from_chars, which also reads "inf" and "nan", no numbers in a file.
+    const char* const digits = p < end && *p == '-' ? p + 1 : p;
+    if (digits == end || !(is_digit(*digits) || *digits == '.')) return false;
+    const auto res = std::from_chars(p, end, value, std::chars_format::fixed);
+    if (res.ec != std::errc{}) return false;
+    next = res.ptr;
+  }
   return next == end || !(*next == ' ' || *next == '\t' || *next == 'e' || *next == 'E' || *next == 'd' || *next == 'D');
 }
 
@@ -121,6 +147,7 @@ StrictResult parse_strict(std::string_view text, double& value) {
   // from_chars takes "inf" and "nan", which are not numbers in a file.
   if (!(is_digit(*first) || *first == '.' || (*first == '-' && first + 1 < last && (is_digit(first[1]) || first[1] == '.'))))
     return StrictResult::NotNumber;
+  if (read_short_decimal(first, last, value) == last) return StrictResult::Number;
   if (const auto res = std::from_chars(first, last, value); res.ec == std::errc{} && res.ptr == last)
     return StrictResult::Number;
   // A D exponent ("1.5D+03") reads as an E one; and a number out of range is told apart.
