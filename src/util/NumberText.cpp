@@ -44,14 +44,14 @@ std::size_t copy_text(char* out, std::string_view text) {
 // significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
 // an upper-case E.
 std::size_t general_form(double value, int significant, char* out) {
-  if (value == 0) return copy_text(out, "0");
-  if (std::isnan(value)) return copy_text(out, "NaN");
-  if (std::isinf(value)) return copy_text(out, value < 0 ? "-Inf" : "Inf");
-
+  // The common case first; it writes 0 (and -0) as "0" too, and leaves NaN and the infinities.
   if (significant == 15) {
     const std::size_t size = few_decimals(value, out);
     if (size != 0) return size;
   }
+  if (value == 0) return copy_text(out, "0");
+  if (std::isnan(value)) return copy_text(out, "NaN");
+  if (std::isinf(value)) return copy_text(out, value < 0 ? "-Inf" : "Inf");
   const auto res = std::to_chars(out, out + kNumberTextCapacity, value, std::chars_format::general, significant);
   const auto size = static_cast<std::size_t>(res.ptr - out);
   if (char* e = static_cast<char*>(std::memchr(out, 'e', size))) *e = 'E';
