@@ -20,17 +20,20 @@ std::size_t few_decimals(double value, char* out) {
   // The nearest integer m; when it is not, the test below fails and the general path writes the value.
   const auto magnitude = static_cast<std::int64_t>(size * 10000 + 0.5);
   if (static_cast<double>(magnitude) / 10000 != size) return 0;
+  const auto units = static_cast<std::uint64_t>(magnitude);
   char* p = out;
   if (negative) *p++ = '-';
-  p = std::to_chars(p, out + kNumberTextCapacity, magnitude / 10000).ptr;
-  auto fraction = static_cast<int>(magnitude % 10000);
+  p = std::to_chars(p, out + kNumberTextCapacity, units / 10000).ptr;
+  const auto fraction = static_cast<unsigned>(units % 10000);
   if (fraction != 0) {
-    int decimals = 4;
-    for (; fraction % 10 == 0; fraction /= 10) --decimals;
-    *p++ = '.';
-    // The decimals from the last one back, with the zeros that lead them.
-    for (int i = decimals - 1; i >= 0; --i, fraction /= 10) p[i] = static_cast<char>('0' + fraction % 10);
-    p += decimals;
+    // The four decimals, then their trailing zeros cut.
+    p[0] = '.';
+    p[1] = static_cast<char>('0' + fraction / 1000);
+    p[2] = static_cast<char>('0' + fraction / 100 % 10);
+    p[3] = static_cast<char>('0' + fraction / 10 % 10);
+    p[4] = static_cast<char>('0' + fraction % 10);
+    p += 5;
+    while (p[-1] == '0') --p;
   }
   return static_cast<std::size_t>(p - out);
 }
@@ -68,11 +71,16 @@ const char* read_short_decimal(const char* p, const char* end, double& value) {
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   std::uint64_t digits = 0;  // wraps past 19 digits, but is then not used
-  int whole = 0, decimals = 0;
-  for (; p < end && is_digit(*p); ++p, ++whole) digits = digits * 10 + static_cast<unsigned>(*p - '0');
-  if (p < end && *p == '.')
-    for (++p; p < end && is_digit(*p); ++p, ++decimals) digits = digits * 10 + static_cast<unsigned>(*p - '0');
-  if (whole + decimals == 0 || whole + decimals > 15) return nullptr;
+  const char* const whole = p;
+  for (; p < end && is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t count = p - whole, decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p < end && is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    decimals = p - fraction;
+    count += decimals;
+  }
+  if (count == 0 || count > 15) return nullptr;
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const double magnitude = static_cast<double>(digits) / kPowers[decimals];
