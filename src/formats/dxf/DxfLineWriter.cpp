@@ -31,30 +31,39 @@ void DxfLineWriter::fail(const char* what, int error) const {
   throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_out.path()});
 }
 
-void DxfLineWriter::number(int code, double value) {
-  char text[kNumberTextCapacity];
-  group(code, std::string_view(text, format_number_to(text, value)));
-}
-
-void DxfLineWriter::number(int code, float value) {
-  char text[kNumberTextCapacity];
-  group(code, std::string_view(text, format_number_to(text, value)));
-}
-
-void DxfLineWriter::group(int code, std::string_view value) {
+char* DxfLineWriter::begin_group(int code, std::size_t value_room) {
   if (!m_out.is_open())
     throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_out.path()});
   // Both lines are built in place, the code line inside the room of the value line.
-  char* const start = m_out.begin_line(kLongestCodeLine + value.size());
+  char* const start = m_out.begin_line(kLongestCodeLine + value_room);
   char* p = start;
   if (code < 100) *p++ = ' ';
   if (code < 10) *p++ = ' ';
   p = std::to_chars(p, start + kLongestCodeLine - 2, code).ptr;
   *p++ = '\r';
   *p++ = '\n';
-  if (!value.empty()) std::memcpy(p, value.data(), value.size());
-  m_out.end_line(p + value.size());
+  return p;
+}
+
+void DxfLineWriter::end_group(char* value_end) {
+  m_out.end_line(value_end);
   if (m_out.failed()) fail("Cannot write the file", m_out.error());
+}
+
+void DxfLineWriter::number(int code, double value) {
+  char* const p = begin_group(code, kNumberTextCapacity);
+  end_group(p + format_number_to(p, value));
+}
+
+void DxfLineWriter::number(int code, float value) {
+  char* const p = begin_group(code, kNumberTextCapacity);
+  end_group(p + format_number_to(p, value));
+}
+
+void DxfLineWriter::group(int code, std::string_view value) {
+  char* const p = begin_group(code, value.size());
+  if (!value.empty()) std::memcpy(p, value.data(), value.size());
+  end_group(p + value.size());
 }
 
 void DxfLineWriter::text(int code, std::string_view value) {

@@ -27,6 +27,10 @@ class DxfLineWriter {
   void text(int code, std::string_view value);
 
  private:
+  // The code line of a group and room for value_room bytes of its value line; returns where the
+  // value goes. end_group ends the value line at value_end.
+  char* begin_group(int code, std::size_t value_room);
+  void end_group(char* value_end);
   // The file error naming the file; error is the system's reason, 0 for none.
   [[noreturn]] void fail(const char* what, int error) const;
 
