@@ -4,15 +4,14 @@ namespace quillon::asc {
 
 void split_fields(std::string_view text, char separator, std::vector<std::string_view>& fields) {
   fields.clear();
-  for (std::size_t start = 0;;) {
-    const std::size_t hit = text.find(separator, start);
-    if (hit == std::string_view::npos) {
-      fields.push_back(text.substr(start));
-      return;
-    }
-    fields.push_back(text.substr(start, hit - start));
-    start = hit + 1;
+  // A plain loop: records are short, and their fields shorter than what pays for a call to memchr.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != separator) continue;
+    fields.push_back(text.substr(start, i - start));
+    start = i + 1;
   }
+  fields.push_back(text.substr(start));
 }
 
 bool is_blank_line(std::string_view line) {
