@@ -63,16 +63,17 @@ bool TextLineReader::at_end() {
   return false;
 }
 
-std::optional<std::string_view> TextLineReader::read_line_at_block_end() {
-  if (!m_file) return std::nullopt;
+bool TextLineReader::read_line_at_block_end(std::string_view& line) {
+  if (!m_file) return false;
   m_long_line.clear();
   bool gathered = false;  // part of the line already sits in m_long_line
   for (;;) {
     if (m_begin == m_end && !fill()) {
       // End of file: what is gathered is the last line, if any.
-      if (!gathered) return std::nullopt;
+      if (!gathered) return false;
+      line = m_long_line;
       ++m_line_number;
-      return m_long_line;
+      return true;
     }
     const char* start = m_buffer.data() + m_begin;
     const std::size_t avail = m_end - m_begin;
@@ -95,15 +96,21 @@ std::optional<std::string_view> TextLineReader::read_line_at_block_end() {
         ++m_begin;
         ++m_consumed;
       }
+      line = m_long_line;
       ++m_line_number;
-      return m_long_line;
+      return true;
     }
     const std::size_t ending = (start[pos] == '\r' && start[pos + 1] == '\n') ? 2 : 1;
-    if (gathered) m_long_line.append(start, pos);
+    if (gathered) {
+      m_long_line.append(start, pos);
+      line = m_long_line;
+    } else {
+      line = std::string_view(start, pos);
+    }
     m_begin += pos + ending;
     m_consumed += static_cast<std::int64_t>(pos + ending);
     ++m_line_number;
-    return gathered ? std::string_view(m_long_line) : std::string_view(start, pos);
+    return true;
   }
 }
 

@@ -2,7 +2,6 @@
 // Reads a text file line by line in large blocks, whatever its line ends (CR LF, LF or CR), and
 // knows the line number and byte position of what it returns.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +27,7 @@ class TextLineReader {
   // buffer, as every line of a file passes here.
   bool read_line(std::string_view& line) {
     const std::size_t end = next_line_end();
-    if (end + 1 >= m_end) {
-      // line is set only here and below, so that it can stay in registers where this is inlined.
-      const std::optional<std::string_view> last = read_line_at_block_end();
-      if (!last) return false;
-      line = *last;
-      return true;
-    }
+    if (end + 1 >= m_end) return read_line_at_block_end(line);
     const char* buffer = m_buffer.data();
     const std::size_t next = (buffer[end] == '\r' && buffer[end + 1] == '\n') ? end + 2 : end + 1;
     line = std::string_view(buffer + m_begin, end - m_begin);
@@ -66,7 +59,7 @@ class TextLineReader {
     return at;
   }
   // A line that reaches the end of the buffered bytes: read on, across blocks if need be.
-  std::optional<std::string_view> read_line_at_block_end();
+  bool read_line_at_block_end(std::string_view& line);
 
   File m_file;
   std::string m_path;

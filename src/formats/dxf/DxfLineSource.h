@@ -31,14 +31,11 @@ class DxfLineSource {
     m_at_end = m_reader.position() < m_reader.file_length() ? false : m_reader.at_end();
     return true;
   }
-  // The next line; at the end of the file raises error 62 naming the file, its last line and
-  // what was being read. Returned, not stored through a reference, so that it stays in registers.
-  std::string_view require(const char* reading) {
-    std::string_view line;
+  // The next line into line; at the end of the file raises error 62 naming the file, its last
+  // line and what was being read.
+  void require(std::string_view& line, const char* reading) {
     if (!next(line)) raise_past_end(reading);
-    return line;
   }
-  void require(std::string_view& line, const char* reading) { line = require(reading); }
 
   // Every byte consumed.
   bool at_end() const { return m_at_end; }

@@ -110,7 +110,11 @@ double DxfReader::progress() const {
   return file_progress(m_in.block_position() * 128, m_in.file_length());
 }
 
-std::string_view DxfReader::next_value(const char* kind) { return m_in.require(kind); }
+std::string_view DxfReader::next_value(const char* kind) {
+  std::string_view value;
+  m_in.require(value, kind);
+  return value;
+}
 
 double DxfReader::strict_value(const char* kind) {
   const std::string_view value = next_value(kind);  // read before Here() names its line

@@ -94,7 +94,8 @@ class DxfReader : public Reader {
   };
   // Inline, as every line of every entity is read here.
   CodeLine next_code(const char* kind) {
-    const std::string_view line = m_in.require(kind);
+    std::string_view line;
+    m_in.require(line, kind);
     return {line, detail::group_number(trim_spaces(line))};
   }
   // The next line as a value.
