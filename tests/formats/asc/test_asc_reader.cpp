@@ -44,8 +44,8 @@ void PrintTo(const PointLineCase& c, std::ostream* os) { *os << c.name; }
 
 class AsciiPointLines : public ::testing::TestWithParam<PointLineCase> {};
 
-// Fields split at every separator, whatever the line's length and wherever the separators fall
-// (the splitter takes long lines sixteen bytes at a time): checked against a plain split.
+// Fields split at every separator, whatever the line's length and wherever the separators fall:
+// checked against a split made character by character.
 TEST(AsciiFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
   std::vector<std::string_view> fields;
   for (std::size_t length = 0; length <= 70; ++length) {
