@@ -209,11 +209,7 @@ void DxfWriter::write_common(const Entity& e) {
   m_body.group(group::Colour, integer(colour_number(e)));
 }
 
-void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
-  m_body.number(x_code, x);
-  m_body.number(x_code + 10, y);
-  m_body.number(x_code + 20, z);
-}
+void DxfWriter::write_point_groups(int x_code, double x, double y, float z) { m_body.point(x_code, x, y, z); }
 
 std::int64_t DxfWriter::write_points(const Entity& e) {
   std::int64_t points = 0;
@@ -243,11 +239,7 @@ void DxfWriter::write_polyline(const Entity& e) {
   write_common(e);
   // Bit 1 of the flags: the last vertex joins the first.
   if (e.closed != 0) m_body.group(group::Flags, "1");
-  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
-    m_body.group(group::Start, "VERTEX");
-    m_body.group(group::Layer, m_layer);
-    write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
-  });
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) { m_body.vertex(m_layer, e.x(i), e.y(i), e.z(i)); });
   m_body.group(group::Start, "SEQEND");
 }
 
