@@ -3,11 +3,53 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillon {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
 }  // namespace
+
+namespace detail {
+
+std::uint64_t line_end_mask(const char* text, std::size_t valid) {
+  std::uint64_t lfs = 0, crs = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+    lfs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)))) << (16 * part);
+    crs |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)))) << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < 64; ++i) {
+    lfs |= static_cast<std::uint64_t>(text[i] == '\n') << i;
+    crs |= static_cast<std::uint64_t>(text[i] == '\r') << i;
+  }
+#endif
+  const std::uint64_t ends = crs | (lfs & ~(crs << 1));
+  return valid >= 64 ? ends : ends & ((std::uint64_t{1} << valid) - 1);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The index of the first CR or LF in text[0, size), or size. May read up to 63 bytes past size.
+std::size_t find_line_end(const char* text, std::size_t size) {
+  for (std::size_t pos = 0; pos < size; pos += 64) {
+    // The first bit of a mask is the first CR or LF: an LF loses its bit only after a CR.
+    const std::uint64_t ends = detail::line_end_mask(text + pos, std::min<std::size_t>(64, size - pos));
+    if (ends != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(ends));
+  }
+  return size;
+}
+
+}  // namespace
+
 
 TextLineReader::~TextLineReader() { close(); }
 
@@ -18,8 +60,9 @@ bool TextLineReader::open(const std::string& path) {
   if (!m_file) return false;
   // A pipe has no length to tell: its progress stays at the start.
   m_length = std::max<std::int64_t>(0, m_file.length());
-  m_buffer.assign(kBlock, 0);
+  m_buffer.assign(kBlock + detail::kLineSearchPadding, 0);
   m_begin = m_end = 0;
+  forget_line_ends();
   m_eof = false;
   m_consumed = 0;
   m_line_number = 0;
@@ -29,6 +72,7 @@ bool TextLineReader::open(const std::string& path) {
 void TextLineReader::close() {
   m_file.close_quietly();
   m_begin = m_end = 0;
+  forget_line_ends();
   m_eof = true;
 }
 
@@ -64,6 +108,13 @@ bool TextLineReader::at_end() {
 }
 
 bool TextLineReader::read_line_at_block_end(std::string_view& line) {
+  // What happens here moves or consumes bytes past the line ends found so far.
+  const bool read = read_line_across_blocks(line);
+  forget_line_ends();
+  return read;
+}
+
+bool TextLineReader::read_line_across_blocks(std::string_view& line) {
   if (!m_file) return false;
   m_long_line.clear();
   bool gathered = false;  // part of the line already sits in m_long_line
