@@ -67,7 +67,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // file, read directly: its digits make an exact integer and the power of ten is exact, so the one
 // division rounds correctly and gives what from_chars would. Returns the end of the number, or
 // nullptr when the text at p is no such decimal.
-const char* read_short_decimal(const char* p, const char* end, double& value) {
+inline const char* read_short_decimal(const char* p, const char* end, double& value) {
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   std::uint64_t digits = 0;  // wraps past 19 digits, but is then not used
