@@ -4,21 +4,12 @@
 
 namespace quillon {
 
-void Entity::set(std::vector<double>& v, std::int32_t i, double value) {
+void Entity::set_elsewhere(std::vector<double>& v, std::int32_t i, double value) {
   if (i < 0) raise_error(err::SubscriptOutOfRange, "Entity", {}, "vertex " + std::to_string(i));
   const auto index = static_cast<std::size_t>(i);
-  // Readers append one vertex after the other: the common case needs no zero filling.
-  if (index == v.size()) {
-    v.push_back(value);
-    return;
-  }
-  if (index > v.size()) v.resize(index + 1, 0.0);
+  if (index >= v.size()) v.resize(index + 1, 0.0);
   v[index] = value;
 }
-
-void Entity::set_x(std::int32_t i, double value) { set(m_x, i, value); }
-void Entity::set_y(std::int32_t i, double value) { set(m_y, i, value); }
-void Entity::set_z(std::int32_t i, float value) { set(m_z, i < 0 ? 0 : i, static_cast<double>(value)); }
 
 void Entity::add_vertex(double sX, double sY, double sZ) {
   m_x.push_back(sX);

@@ -40,10 +40,10 @@ class Entity {
   float z(std::int32_t i) const { return static_cast<float>(at(m_z, i)); }
 
   // Grows the sequence with zeros as needed; a negative i raises error 9.
-  void set_x(std::int32_t i, double value);
-  void set_y(std::int32_t i, double value);
+  void set_x(std::int32_t i, double value) { set(m_x, i, value); }
+  void set_y(std::int32_t i, double value) { set(m_y, i, value); }
   // Z goes in as a 32-bit float; a negative i is taken as 0.
-  void set_z(std::int32_t i, float value);
+  void set_z(std::int32_t i, float value) { set(m_z, i < 0 ? 0 : i, static_cast<double>(value)); }
 
   // Index of the last element: length - 1, -1 when empty.
   std::int32_t last_x() const { return static_cast<std::int32_t>(m_x.size()) - 1; }
@@ -72,7 +72,14 @@ class Entity {
   static double at(const std::vector<double>& v, std::int32_t i) {
     return (i < 0 || static_cast<std::size_t>(i) >= v.size()) ? 0.0 : v[static_cast<std::size_t>(i)];
   }
-  static void set(std::vector<double>& v, std::int32_t i, double value);
+  // Readers append one vertex after the other: that case is inline.
+  static void set(std::vector<double>& v, std::int32_t i, double value) {
+    if (i >= 0 && static_cast<std::size_t>(i) == v.size())
+      v.push_back(value);
+    else
+      set_elsewhere(v, i, value);
+  }
+  static void set_elsewhere(std::vector<double>& v, std::int32_t i, double value);
 
   std::vector<double> m_x;
   std::vector<double> m_y;

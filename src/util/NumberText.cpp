@@ -1,6 +1,5 @@
 #include "util/NumberText.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,33 +10,28 @@ namespace quillon {
 namespace {
 
 // Map coordinates mostly have a few decimals: a value below 1e9 that is the nearest double to
-// m / 10^d for the fewest decimals d (up to 4) is written as that decimal, which is then the value's
-// shortest form and, having fewer than 15 digits, its general form too. One test at four decimals
-// covers every d, as m / 10^d is the same number as m * 10^(4 - d) / 10^4. Returns the length
-// written to out, or 0 when the value needs the general path.
+// m / 10^4 for an integer m is written as that decimal without its trailing zeros. Having 13
+// digits at most, it is the value's general form too. Returns the length written to out, or 0
+// when the value needs the general path.
 std::size_t few_decimals(double value, char* out) {
   if (!(value > -1e9 && value < 1e9)) return 0;
-  constexpr double kScale = 10000;
   const bool negative = value < 0;
   const double size = negative ? -value : value;
-  // The product lies within a thousandth of m, so adding a half and truncating gives m: two
-  // instructions, where rounding to nearest saves and restores the FPU state. The division is
-  // correctly rounded: it gives what reading the decimal would.
-  const auto magnitude = static_cast<std::int64_t>(size * kScale + 0.5);  // signed: one instruction back
-  if (static_cast<double>(magnitude) / kScale != size) return 0;
+  // The nearest integer m; when it is not, the test below fails and the general path writes the value.
+  const auto magnitude = static_cast<std::int64_t>(size * 10000 + 0.5);
+  if (static_cast<double>(magnitude) / 10000 != size) return 0;
+  const auto units = static_cast<std::uint64_t>(magnitude);
   char* p = out;
   if (negative) *p++ = '-';
-  p = std::to_chars(p, out + kNumberTextCapacity, static_cast<std::uint64_t>(magnitude) / 10000).ptr;
-  // The four decimals as two pairs of digits, then their trailing zeros cut.
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto fraction = static_cast<unsigned>(magnitude % 10000);
+  p = std::to_chars(p, out + kNumberTextCapacity, units / 10000).ptr;
+  const auto fraction = static_cast<unsigned>(units % 10000);
   if (fraction != 0) {
+    // The four decimals, then their trailing zeros cut.
     p[0] = '.';
-    std::memcpy(p + 1, kPairs + 2 * (fraction / 100), 2);
-    std::memcpy(p + 3, kPairs + 2 * (fraction % 100), 2);
+    p[1] = static_cast<char>('0' + fraction / 1000);
+    p[2] = static_cast<char>('0' + fraction / 100 % 10);
+    p[3] = static_cast<char>('0' + fraction / 10 % 10);
+    p[4] = static_cast<char>('0' + fraction % 10);
     p += 5;
     while (p[-1] == '0') --p;
   }
@@ -53,14 +47,14 @@ std::size_t copy_text(char* out, std::string_view text) {
 // significant digits, no trailing zeros, an exponent below 1e-4 or from 1e<significant> on), with
 // an upper-case E.
 std::size_t general_form(double value, int significant, char* out) {
-  if (value == 0) return copy_text(out, "0");
-  if (std::isnan(value)) return copy_text(out, "NaN");
-  if (std::isinf(value)) return copy_text(out, value < 0 ? "-Inf" : "Inf");
-
+  // The common case first; it writes 0 (and -0) as "0" too, and leaves NaN and the infinities.
   if (significant == 15) {
     const std::size_t size = few_decimals(value, out);
     if (size != 0) return size;
   }
+  if (value == 0) return copy_text(out, "0");
+  if (std::isnan(value)) return copy_text(out, "NaN");
+  if (std::isinf(value)) return copy_text(out, value < 0 ? "-Inf" : "Inf");
   const auto res = std::to_chars(out, out + kNumberTextCapacity, value, std::chars_format::general, significant);
   const auto size = static_cast<std::size_t>(res.ptr - out);
   if (char* e = static_cast<char*>(std::memchr(out, 'e', size))) *e = 'E';
@@ -69,118 +63,51 @@ std::size_t general_form(double value, int significant, char* out) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits of a plain decimal from p on (digits, then a point and digits), gathered into one
-// integer; p is left after them.
-struct PlainDigits {
-  std::uint64_t mantissa = 0;  // wraps past 19 digits, but is then not used
-  std::ptrdiff_t whole = 0;    // digits before the point
-  std::ptrdiff_t decimals = 0; // digits after it
-  bool point = false;
-  std::ptrdiff_t digits() const { return whole + decimals; }
-  // Up to 15 digits and the power of ten are exact doubles, so one division rounds correctly and
-  // gives what from_chars would.
-  bool exact() const { return digits() <= 15; }
-  double value(bool negative) const {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
-    return negative ? -magnitude : magnitude;
+// A plain decimal of up to 15 digits ("-477867.72"), the form of nearly every number in a map
+// file, read directly: its digits make an exact integer and the power of ten is exact, so the one
+// division rounds correctly and gives what from_chars would. Returns the end of the number, or
+// nullptr when the text at p is no such decimal.
+inline const char* read_short_decimal(const char* p, const char* end, double& value) {
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;  // wraps past 19 digits, but is then not used
+  const char* const whole = p;
+  for (; p < end && is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t count = p - whole, decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p < end && is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    decimals = p - fraction;
+    count += decimals;
   }
-};
-
-// How many of the eight bytes of word (the first in its lowest byte) are digits before the first
-// byte that is not. Each test works within its byte: (b | 0x80) - 0x30 never borrows and keeps its
-// high bit when b & 0x7F is at least '0'; (b & 0x7F) + 0x46 never carries and sets it when b & 0x7F
-// is above '9'; bytes from 0x80 on are no digits.
-[[gnu::always_inline]] inline int leading_digits(std::uint64_t word) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t below = ~((word | kHigh) - 0x3030303030303030ULL) & kHigh;
-  const std::uint64_t above = ((word & ~kHigh) + 0x4646464646464646ULL) & kHigh;
-  const std::uint64_t non_digits = below | above | (word & kHigh);
-  return non_digits == 0 ? 8 : std::countr_zero(non_digits) / 8;
-}
-
-// The value of the first count (1 to 8) digits of word: they are moved to the top, so that the
-// bytes below read as leading zeros, and the eight digits are combined in pairs, fours and the
-// whole by three multiplications.
-[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t word, int count) {
-  const std::uint64_t kept = count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-  std::uint64_t v = ((word & kept) - (0x3030303030303030ULL & kept)) << (8 * (8 - count));
-  v = v * 10 + (v >> 8);
-  constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
-  v = (((v & kPairs) * (100 + (1000000ULL << 32))) + (((v >> 16) & kPairs) * (1 + (10000ULL << 32)))) >> 32;
-  return v & 0xFFFFFFFFULL;
-}
-
-// Digits from p on, into mantissa (which wraps past 19 digits, as it then is not used): eight
-// bytes at a time while eight are left in the text, then one at a time.
-[[gnu::always_inline]] inline const char* read_digit_run(const char* p, const char* end, std::uint64_t& mantissa) {
-  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native != std::endian::little) word = __builtin_bswap64(word);
-    const int count = leading_digits(word);
-    if (count == 0) return p;
-    mantissa = mantissa * kScale[count] + digits_value(word, count);
-    p += count;
-    if (count < 8) return p;
-  }
-  while (p < end && is_digit(*p)) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  if (count == 0 || count > 15) return nullptr;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
   return p;
 }
 
-[[gnu::always_inline]] inline PlainDigits read_plain_digits(const char*& from, const char* end) {
-  // Locals in the loops: through the reference, the position would be stored at every digit.
-  const char* p = from;
-  std::uint64_t mantissa = 0;
-  const char* const whole = p;
-  p = read_digit_run(p, end, mantissa);
-  PlainDigits d;
-  d.whole = p - whole;
-  if (p < end && *p == '.') {
-    d.point = true;
-    const char* const fraction = ++p;
-    p = read_digit_run(p, end, mantissa);
-    d.decimals = p - fraction;
-  }
-  d.mantissa = mantissa;
-  from = p;
-  return d;
-}
-
-// The common case of lenient reading, a plain number with no blank inside and no exponent: the
-// characters that the general path would gather are the text itself, so they are read in place.
-// False when the text needs the general path.
+// The common case of lenient reading, a plain number with no blank inside and no exponent, read
+// in place; false when the text needs the general path.
 bool parse_plain(std::string_view text, double& value) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  const char* const begin = p;
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  const PlainDigits d = read_plain_digits(p, end);
-  if (d.digits() == 0) return false;
-  if (p < end && (*p == ' ' || *p == '\t' || *p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) return false;
-  if (d.exact()) {
-    value = d.value(negative);
-    return true;
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && *p == '-') return false;  // one sign only
   }
-  const char* first = *begin == '+' ? begin + 1 : begin;
-  return std::from_chars(first, p, value).ec == std::errc{};
-}
-
-// The common case of strict reading: the trimmed text is a sign, digits and perhaps a point with
-// digits after it, and nothing else, which from_chars would read whole into the same value.
-bool parse_strict_plain(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
-  const PlainDigits d = read_plain_digits(p, end);
-  if (p != end || d.whole == 0 || (d.point && d.decimals == 0) || !d.exact()) return false;
-  value = d.value(negative);
-  return true;
+  const char* next = read_short_decimal(p, end, value);
+  if (!next) {
+    // More digits go to from_chars, which also reads "inf" and "nan", no numbers in a file.
+    const char* const digits = p < end && *p == '-' ? p + 1 : p;
+    if (digits == end || !(is_digit(*digits) || *digits == '.')) return false;
+    const auto res = std::from_chars(p, end, value, std::chars_format::fixed);
+    if (res.ec != std::errc{}) return false;
+    next = res.ptr;
+  }
+  return next == end || !(*next == ' ' || *next == '\t' || *next == 'e' || *next == 'E' || *next == 'd' || *next == 'D');
 }
 
 // For a number text that from_chars found out of range: whether it is too large (rather than too
@@ -218,14 +145,9 @@ StrictResult parse_strict(std::string_view text, double& value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
     text.remove_suffix(1);
-  if (text.empty()) return StrictResult::NotNumber;
-  if (parse_strict_plain(text, value)) return StrictResult::Number;
-  std::string number(text);
-  for (char& c : number)
-    if (c == 'd' || c == 'D') c = 'e';
-  const char* first = number.data();
-  const char* last = number.data() + number.size();
-  if (*first == '+') {
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  if (first != last && *first == '+') {
     ++first;
     if (first != last && *first == '-') return StrictResult::NotNumber;  // one sign only
   }
@@ -233,11 +155,18 @@ StrictResult parse_strict(std::string_view text, double& value) {
   // from_chars takes "inf" and "nan", which are not numbers in a file.
   if (!(is_digit(*first) || *first == '.' || (*first == '-' && first + 1 < last && (is_digit(first[1]) || first[1] == '.'))))
     return StrictResult::NotNumber;
-  const auto res = std::from_chars(first, last, value);
-  if (res.ec == std::errc::invalid_argument || res.ptr != last) return StrictResult::NotNumber;
+  if (read_short_decimal(first, last, value) == last) return StrictResult::Number;
+  if (const auto res = std::from_chars(first, last, value); res.ec == std::errc{} && res.ptr == last)
+    return StrictResult::Number;
+  // A D exponent ("1.5D+03") reads as an E one; and a number out of range is told apart.
+  std::string number(first, last);
+  for (char& c : number)
+    if (c == 'd' || c == 'D') c = 'e';
+  const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (res.ec == std::errc::invalid_argument || res.ptr != number.data() + number.size()) return StrictResult::NotNumber;
   if (res.ec == std::errc::result_out_of_range) {
     // Too small to hold is 0; too large is an overflow, not a text that is no number.
-    if (beyond_largest(std::string_view(first, static_cast<std::size_t>(last - first)))) return StrictResult::Overflow;
+    if (beyond_largest(number)) return StrictResult::Overflow;
     value = 0;
   }
   return StrictResult::Number;

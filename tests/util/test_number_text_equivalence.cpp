@@ -66,3 +66,40 @@ TEST(NumberTextEquivalence, StrictAndLenientReadingGiveTheNearestDouble) {
     }
   }
 }
+
+// Values of up to four decimals are written by their own path: every fraction from .0001 to .9999,
+// of both signs, on integer parts from 0 to the largest that path takes, and just past it.
+TEST(NumberTextEquivalence, EveryFourDecimalFractionIsTheGeneralForm) {
+  for (const double whole : {0.0, 1.0, 9.0, 10.0, 477867.0, 5940009.0, 99999999.0, 999999999.0, 1e9, 123456789012.0}) {
+    for (int fraction = 0; fraction < 10000; ++fraction) {
+      for (const double sign : {1.0, -1.0}) {
+        const double value = sign * (whole + fraction / 10000.0);
+        ASSERT_EQ(quillon::format_number(value), value == 0 ? std::string("0") : reference_form(value))
+            << "value " << reference_form(value);
+      }
+    }
+  }
+}
+
+// Plain decimals of up to 15 digits are read by their own path, longer ones by from_chars: both
+// sides of that line, with leading zeros, signs and the point anywhere, read as from_chars reads.
+TEST(NumberTextEquivalence, PlainDecimalsOnBothSidesOfFifteenDigits) {
+  std::mt19937_64 rng(15);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int length = 1; length <= 18; ++length) {
+    for (int i = 0; i < 2000; ++i) {
+      std::string digits;
+      for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + (d == 0 && i % 3 ? 1 + digit(rng) % 9 : digit(rng)));
+      for (int point = 0; point <= length; ++point) {
+        const std::string text = (i % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (text == "." || text == "-.") continue;
+        double expected = 0;
+        ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), expected).ec, std::errc{}) << text;
+        ASSERT_EQ(quillon::parse_lenient(text), expected) << text;
+        ASSERT_EQ(quillon::parse_strict(text), expected) << text;
+        ASSERT_EQ(quillon::parse_strict("  " + text + " "), expected) << text;
+        ASSERT_EQ(quillon::parse_lenient(" " + text + ",7"), expected) << text;
+      }
+    }
+  }
+}

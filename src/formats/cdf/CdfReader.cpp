@@ -22,15 +22,13 @@ void CdfReader::set_filename(const std::string& path) {
   m_in.close();
   m_filename = path;
   m_pending = false;
-  m_line.clear();
+  m_line = {};
   m_line_number = 0;
   if (!m_in.open(path)) raise_error(err::FileAccess, "CdfReader", {path}, std::strerror(errno));
 }
 
 bool CdfReader::next_line() {
-  std::string_view line;
-  if (!m_in.read_line(line)) return false;
-  m_line.assign(line);
+  if (!m_in.read_line(m_line)) return false;
   m_line_number = m_in.line_number();
   return true;
 }
@@ -105,7 +103,7 @@ double CdfReader::coordinate(std::string_view field, const char* name) const {
 
 bool CdfReader::read_coordinates(Entity& entity) {
   entity.kind = kind::Polyline;
-  std::string_view rest = trim_spaces(std::string_view(m_line).substr(1));
+  std::string_view rest = trim_spaces(m_line.substr(1));
   for (;;) {
     const std::string_view group = rest.substr(0, cdf::kGroupWidth);
     const double y = coordinate(cdf::Field(group, cdf::kGroupYColumn, cdf::kNumberWidth), "Y");
@@ -118,9 +116,11 @@ bool CdfReader::read_coordinates(Entity& entity) {
     if (rest.size() < cdf::kGroupWidth) return false;
     if (rest.front() == cdf::kPenUp) break;
   }
+  // rest may lie in m_rest itself.
   std::string next(1, 'C');
   next.append(rest);
-  m_line = std::move(next);
+  m_rest.swap(next);
+  m_line = m_rest;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // coordinate lines or its text line) becomes one entity, named and coloured from the code tables.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/CodeTables.h"
 #include "core/Reader.h"
@@ -39,7 +40,10 @@ class CdfReader : public Reader {
   CodeTables m_tables;
   mutable TextLineReader m_in;  // at_end may read ahead
   std::string m_filename;
-  std::string m_line;            // the current line
+  // The current line: a view into the line reader's buffer, which holds it until the next read,
+  // or into m_rest.
+  std::string_view m_line;
+  std::string m_rest;            // a coordinate line's groups from a later pen-up group on
   std::int64_t m_line_number = 0;
   bool m_pending = false;        // m_line was read but not used: it starts the next feature
 };

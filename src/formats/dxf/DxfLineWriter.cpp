@@ -31,30 +31,80 @@ void DxfLineWriter::fail(const char* what, int error) const {
   throw QuillonError(err::FileAccess, "DxfLineWriter", text, ErrorLocation{m_out.path()});
 }
 
+namespace {
+// The code line of a group, right-aligned in three characters, written from p on; returns its end.
+char* put_code(char* p, int code) {
+  if (code < 100) *p++ = ' ';
+  if (code < 10) *p++ = ' ';
+  p = std::to_chars(p, p + kLongestCodeLine - 4, code).ptr;
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+char* put_text(char* p, std::string_view text) {
+  if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+char* put_line_end(char* p) {
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+// The three groups of a point (x_code, then the codes 10 and 20 above it), the last without its
+// line end, written from p on; returns their end.
+constexpr std::size_t kPointRoom = 3 * (kLongestCodeLine + kNumberTextCapacity);
+char* put_point(char* p, int x_code, double x, double y, float z) {
+  p = put_code(p, x_code);
+  p = put_line_end(p + format_number_to(p, x));
+  p = put_code(p, x_code + 10);
+  p = put_line_end(p + format_number_to(p, y));
+  p = put_code(p, x_code + 20);
+  return p + format_number_to(p, z);
+}
+}  // namespace
+
+char* DxfLineWriter::begin_groups(std::size_t room) {
+  if (!m_out.is_open())
+    throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_out.path()});
+  return m_out.begin_line(room);
+}
+
+char* DxfLineWriter::begin_group(int code, std::size_t value_room) {
+  // Both lines are built in place, the code line inside the room of the value line.
+  return put_code(begin_groups(kLongestCodeLine + value_room), code);
+}
+
+void DxfLineWriter::point(int x_code, double x, double y, float z) {
+  end_group(put_point(begin_groups(kPointRoom), x_code, x, y, z));
+}
+
+void DxfLineWriter::vertex(std::string_view layer, double x, double y, float z) {
+  constexpr std::string_view kStart = "  0\r\nVERTEX\r\n  8\r\n";
+  char* p = begin_groups(kStart.size() + layer.size() + 2 + kPointRoom);
+  p = put_line_end(put_text(put_text(p, kStart), layer));
+  end_group(put_point(p, 10, x, y, z));
+}
+
+void DxfLineWriter::end_group(char* value_end) {
+  m_out.end_line(value_end);
+  if (m_out.failed()) fail("Cannot write the file", m_out.error());
+}
+
 void DxfLineWriter::number(int code, double value) {
-  char text[kNumberTextCapacity];
-  group(code, std::string_view(text, format_number_to(text, value)));
+  char* const p = begin_group(code, kNumberTextCapacity);
+  end_group(p + format_number_to(p, value));
 }
 
 void DxfLineWriter::number(int code, float value) {
-  char text[kNumberTextCapacity];
-  group(code, std::string_view(text, format_number_to(text, value)));
+  char* const p = begin_group(code, kNumberTextCapacity);
+  end_group(p + format_number_to(p, value));
 }
 
 void DxfLineWriter::group(int code, std::string_view value) {
-  if (!m_out.is_open())
-    throw QuillonError(err::FileNameNotEntered, "DxfLineWriter", "The file is not open", ErrorLocation{m_out.path()});
-  // Both lines are built in place, the code line inside the room of the value line.
-  char* const start = m_out.begin_line(kLongestCodeLine + value.size());
-  char* p = start;
-  if (code < 100) *p++ = ' ';
-  if (code < 10) *p++ = ' ';
-  p = std::to_chars(p, start + kLongestCodeLine - 2, code).ptr;
-  *p++ = '\r';
-  *p++ = '\n';
-  if (!value.empty()) std::memcpy(p, value.data(), value.size());
-  m_out.end_line(p + value.size());
-  if (m_out.failed()) fail("Cannot write the file", m_out.error());
+  end_group(put_text(begin_group(code, value.size()), value));
 }
 
 void DxfLineWriter::text(int code, std::string_view value) {

@@ -25,8 +25,19 @@ class DxfLineWriter {
   // A text value: a line break inside it would end the value line early and shift every line
   // after it, so CR and LF become spaces.
   void text(int code, std::string_view value);
+  // The groups x_code, x_code + 10 and x_code + 20 of a point, as number() writes them.
+  void point(int x_code, double x, double y, float z);
+  // A VERTEX record as a POLYLINE holds one per vertex: code 0, its layer (a name without line
+  // breaks) and its point.
+  void vertex(std::string_view layer, double x, double y, float z);
 
  private:
+  // Room for room bytes of group lines, after the check that the file is open.
+  char* begin_groups(std::size_t room);
+  // The code line of a group and room for value_room bytes of its value line; returns where the
+  // value goes. end_group ends the last value line at value_end.
+  char* begin_group(int code, std::size_t value_room);
+  void end_group(char* value_end);
   // The file error naming the file; error is the system's reason, 0 for none.
   [[noreturn]] void fail(const char* what, int error) const;
 

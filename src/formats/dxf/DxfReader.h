@@ -93,7 +93,7 @@ class DxfReader : public Reader {
     int code;
   };
   // Inline, as every line of every entity is read here.
-  [[gnu::always_inline]] CodeLine next_code(const char* kind) {
+  CodeLine next_code(const char* kind) {
     std::string_view line;
     m_in.require(line, kind);
     return {line, detail::group_number(trim_spaces(line))};

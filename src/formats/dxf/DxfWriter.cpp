@@ -121,6 +121,8 @@ void DxfWriter::set_filename(const std::string& path) {
   m_xmin = m_ymin = m_zmin = kMinStart;
   m_layer_list.clear();
   m_layer_seen.clear();
+  m_layer.clear();
+  m_layer_given.clear();
   try {
     // Made now, so that a target that could never be made (its folder missing, a folder of that
     // name, no permission) is refused before anything is converted.
@@ -185,8 +187,9 @@ WriteOutcome DxfWriter::write(Entity& entity) {
   if (m_layer.empty() || entity.layer != m_layer_given) {
     m_layer_given = entity.layer;
     m_layer = layer_name(entity.layer);
+    // Only a layer other than the last entity's can be new to the list.
+    if (m_layer_seen.insert(m_layer).second) m_layer_list.push_back(m_layer);
   }
-  if (m_layer_seen.insert(m_layer).second) m_layer_list.push_back(m_layer);
   widen_extents(entity);
   switch (entity.kind) {
     case kind::Points: return WriteOutcome::written(write_points(entity));
@@ -204,16 +207,13 @@ WriteOutcome DxfWriter::write(Entity& entity) {
 }
 
 void DxfWriter::write_common(const Entity& e) {
-  m_body.text(group::Layer, m_layer);
+  // layer_name has replaced every control character of the layer: it needs no text().
+  m_body.group(group::Layer, m_layer);
   m_body.text(group::LineStyle, e.line_style);
   m_body.group(group::Colour, integer(colour_number(e)));
 }
 
-void DxfWriter::write_point_groups(int x_code, double x, double y, float z) {
-  m_body.number(x_code, x);
-  m_body.number(x_code + 10, y);
-  m_body.number(x_code + 20, z);
-}
+void DxfWriter::write_point_groups(int x_code, double x, double y, float z) { m_body.point(x_code, x, y, z); }
 
 std::int64_t DxfWriter::write_points(const Entity& e) {
   std::int64_t points = 0;
@@ -243,11 +243,7 @@ void DxfWriter::write_polyline(const Entity& e) {
   write_common(e);
   // Bit 1 of the flags: the last vertex joins the first.
   if (e.closed != 0) m_body.group(group::Flags, "1");
-  walk_vertices(e.last_vertex(), [&](std::int32_t i) {
-    m_body.group(group::Start, "VERTEX");
-    m_body.text(group::Layer, m_layer);
-    write_point_groups(group::X, e.x(i), e.y(i), e.z(i));
-  });
+  walk_vertices(e.last_vertex(), [&](std::int32_t i) { m_body.vertex(m_layer, e.x(i), e.y(i), e.z(i)); });
   m_body.group(group::Start, "SEQEND");
 }
 
@@ -268,7 +264,7 @@ void DxfWriter::write_circle(const Entity& e) {
   // The colour comes before the layer in a CIRCLE.
   m_body.group(group::Start, "CIRCLE");
   m_body.group(group::Colour, integer(colour_number(e)));
-  m_body.text(group::Layer, m_layer);
+  m_body.group(group::Layer, m_layer);
   write_point_groups(group::X, e.x(0), e.y(0), e.z(0));
   m_body.group(group::Size, format_number(e.radius));
   m_body.text(group::LineStyle, e.line_style);

@@ -103,13 +103,14 @@ std::string DbfReader::get_field_data(std::int32_t field, std::int32_t record) {
   if (record != m_cached_record) {
     const std::int64_t start = static_cast<std::int64_t>(m_header.header_length) +
                                static_cast<std::int64_t>(record) * m_header.record_length;
-    m_record_bytes = m_file.read_at(start, static_cast<std::size_t>(m_header.record_length));
+    m_file.read_into(start, static_cast<std::size_t>(m_header.record_length), m_record_bytes);
     m_cached_record = record;
   }
   // A record cut short by the end of the file gives what is there.
   const auto at = static_cast<std::size_t>(m_field_offsets[static_cast<std::size_t>(field)]);
   if (at >= m_record_bytes.size()) return {};
-  const std::string bytes = m_record_bytes.substr(at, m_fields[static_cast<std::size_t>(field)].length);
+  const std::size_t length = m_fields[static_cast<std::size_t>(field)].length;
+  const std::string_view bytes = std::string_view(m_record_bytes).substr(at, length);
   m_last_read = static_cast<std::int64_t>(m_header.header_length) +
                 static_cast<std::int64_t>(record) * m_header.record_length + static_cast<std::int64_t>(at + bytes.size());
   return std::string(trim_spaces(cut_at_nul(bytes)));

@@ -9,6 +9,7 @@
 #include "formats/asc/AsciiVocabulary.h"
 #include "tables/Colours.h"
 #include "util/Error.h"
+#include "util/NumberText.h"
 
 namespace quillon {
 namespace {
@@ -44,8 +45,8 @@ void PrintTo(const PointLineCase& c, std::ostream* os) { *os << c.name; }
 
 class AsciiPointLines : public ::testing::TestWithParam<PointLineCase> {};
 
-// Fields split at every separator, whatever the line's length and wherever the separators fall
-// (the splitter takes long lines sixteen bytes at a time): checked against a plain split.
+// Fields split at every separator, whatever the line's length and wherever the separators fall:
+// checked against a split made character by character.
 TEST(AsciiFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
   std::vector<std::string_view> fields;
   for (std::size_t length = 0; length <= 70; ++length) {
@@ -60,6 +61,20 @@ TEST(AsciiFields, SplitAtEverySeparatorOfLinesOfAnyLength) {
       asc::split_fields(line, ',', fields);
       ASSERT_EQ(std::vector<std::string>(fields.begin(), fields.end()), expected) << '"' << line << '"';
     }
+  }
+}
+
+// A vertex line's fields read as they would cut out of the line, whatever follows them.
+TEST(AsciiFields, VertexFieldsReadAsCutOut) {
+  const char* const lines[] = {"XY,1,2,3", "XY,1,,3", "XY,1, 2 5 ,x", "XY,1,2e,3", "XY,1,-,3", "XY,1,1e2,3",
+                               "XY,1,2E, 1", "XY,,7", "XY, 4 ,8", "XY,1,2.5.6,7", "XY,3,4 ", "XY,3,"};
+  for (const char* line : lines) {
+    std::vector<std::string_view> fields;
+    asc::split_fields(line, ',', fields);
+    const auto entities = read_text_file(cr_lf({"LINE, , , , ,RED", line, "XY,9,9"}));
+    ASSERT_EQ(entities.size(), 1u) << line;
+    EXPECT_EQ(xs(entities[0]), (std::vector<double>{parse_lenient(fields[1]), 9})) << line;
+    EXPECT_EQ(ys(entities[0]), (std::vector<double>{parse_lenient(fields[2]), 9})) << line;
   }
 }
 

@@ -313,6 +313,20 @@ TEST_F(DxfWriterTest, SettingTheNameAgainStartsAnewAndDropsTheFirstPair) {
   EXPECT_EQ(test::read_file_bytes(target), cr_lf(expected));
 }
 
+TEST_F(DxfWriterTest, ANewTargetListsTheLayerOfTheLastEntityAgain) {
+  DxfWriter writer;
+  writer.set_filename(dir.file("first.dxf"));
+  Entity first = make_entity(kind::Points, "SAME", {{9, 9, 0}});
+  writer.write(first);
+  writer.set_filename(target);
+  Entity second = make_entity(kind::Points, "SAME", {{1, 2, 0}});
+  writer.write(second);
+  writer.finish();
+  const Lines expected = head({"1", "2", "0"}, {"1", "2", "0"}, {"SAME"});
+  const std::string bytes = test::read_file_bytes(target);
+  EXPECT_EQ(bytes.substr(0, cr_lf(expected).size()), cr_lf(expected));
+}
+
 TEST_F(DxfWriterTest, WriteEntityWithoutFileNameRaises50001) {
   DxfWriter writer;
   Entity e = make_entity(kind::Points, "A", {{1, 1, 0}});
