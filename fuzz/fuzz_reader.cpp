@@ -1,12 +1,26 @@
 // One libFuzzer entry per reader: the input goes to a temporary file (a Shapefile input is split
 // into its .shp, .shx and .dbf parts), the reader runs through the conversion run into a writer
-// that discards, and anything but a QuillonError is a finding.
+// that discards, and anything but a QuillonError is a finding. With QUILLON_FUZZ_GDAL="DRIVER" (a
+// GIS format) the reader opens files with that GDAL driver alone, so the fuzzer stays on its
+// format instead of wandering into every driver that recognises some bytes, and GDAL keeps quiet
+// and never reaches the network.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#ifdef QUILLON_FUZZ_GDAL
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <cpl_http.h>
+#endif
 
 #include "FuzzInput.h"
 #include "core/ConversionRun.h"
+#include "core/FieldSelection.h"
 #include "util/Error.h"
+#ifdef QUILLON_FUZZ_GDAL
+#include "formats/ogr/OgrReader.h"
+#endif
 
 namespace {
 
@@ -31,12 +45,57 @@ class FuzzServices : public Services {
     return buttons == MsgButtons::YesNoCancel ? MsgResult::Cancel : MsgResult::OK;
   }
   std::string program_folder() const override { return QUILLON_FUZZ_BIN_DIR; }
+#ifdef QUILLON_FUZZ_GDAL
+  // The field choice follows the number of fields, so inputs reach every way of naming layers and
+  // labels: the GDAL layer's name alone, the last field as the layer, the last field or the layer's
+  // name as a label.
+  void choose_attribute_fields(FieldSelection& selection) override {
+    const int choices = static_cast<int>(selection.field_names().size());
+    if (choices % 3 == 1) {
+      selection.set_layer_index(choices - 1);
+    } else if (choices % 3 == 2) {
+      selection.advance();
+      selection.set_text_index(choices % 2 == 0 ? 0 : choices - 1);
+    }
+  }
+#endif
 };
+
+#ifdef QUILLON_FUZZ_GDAL
+// A data set may name a URL (a GeoJSON "crs" link, a VRT source): every request fails at once.
+CPLHTTPResult* refuse_request(const char*, CSLConstList, GDALProgressFunc, void*, CPLHTTPFetchWriteFunc, void*, void*) {
+  auto* result = static_cast<CPLHTTPResult*>(CPLCalloc(1, sizeof(CPLHTTPResult)));
+  result->nStatus = 1;
+  result->pszErrBuf = CPLStrdup("no network while fuzzing");
+  return result;
+}
+#endif
 
 }  // namespace
 
+#ifdef QUILLON_FUZZ_GDAL
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Messages outside our error traps would fill the log with GDAL's complaints of broken input.
+  CPLSetErrorHandler(CPLQuietErrorHandler);
+  CPLHTTPSetFetchCallback(refuse_request, nullptr);
+  // Reads of /vsicurl/ files bypass the callback: their connections go to a closed local port.
+  CPLSetConfigOption("GDAL_HTTP_PROXY", "127.0.0.1:9");
+  CPLSetConfigOption("GDAL_HTTP_TIMEOUT", "1");
+  CPLSetConfigOption("GDAL_HTTP_MAX_RETRY", "0");
+  return 0;
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static FormatRegistry* registry = fuzz::fuzz_registry();
+  static FormatRegistry* registry = [] {
+    FormatRegistry* formats = fuzz::fuzz_registry();
+#ifdef QUILLON_FUZZ_GDAL
+    formats->set_reader(QUILLON_FUZZ_FORMAT, [](Services& services) -> std::unique_ptr<Reader> {
+      return std::make_unique<OgrReader>(services, QUILLON_FUZZ_GDAL);
+    });
+#endif
+    return formats;
+  }();
   const FormatInfo* format = registry->by_short_name(QUILLON_FUZZ_FORMAT);
   if (!format || !format->make_reader) return 0;
 
