@@ -12,6 +12,12 @@
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_http.h>
+#include <dlfcn.h>
+#include <proj.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
 #endif
 
 #include "FuzzInput.h"
@@ -74,6 +80,18 @@ CPLHTTPResult* refuse_request(const char*, CSLConstList, GDALProgressFunc, void*
 }  // namespace
 
 #ifdef QUILLON_FUZZ_GDAL
+// PROJ 9.1 answers a URN of other than seven parts ("urn:ogc:def:crs:OGC:1.3:CRS:4",
+// "urn:ogc:def:crs:O") by searching every name in its database, some 70 ms each time, and GDAL's
+// GeoJSON driver asks for every geometry that names one: 100 such points take 13 s in GDAL's own
+// ogrinfo, whatever reads them. This process refuses those URNs before PROJ searches, so the
+// fuzzer looks past that slowness of PROJ's.
+extern "C" PJ* proj_create(PJ_CONTEXT* context, const char* text) {
+  using Create = PJ* (*)(PJ_CONTEXT*, const char*);
+  static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "proj_create"));
+  if (text && strncasecmp(text, "urn:", 4) == 0 && std::count(text, text + std::strlen(text), ':') != 6) return nullptr;
+  return real(context, text);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Messages outside our error traps would fill the log with GDAL's complaints of broken input.
   CPLSetErrorHandler(CPLQuietErrorHandler);
