@@ -37,7 +37,8 @@ constexpr const char* kConvertFooter =
     "--json: one summary on stdout: input, output, from, to, files, cancelled, entities {read, written,\n"
     "skipped, written_by_kind}, vertices, extents (null without a vertex), layers, codes, seconds.\n";
 
-// A multiple-input format is named next to the format of its single files.
+// A multiple-input format is named next to the format of its single files; a family once, by its
+// name, after the formats.
 FormatNames format_names(const FormatRegistry& registry) {
   FormatNames names;
   auto append = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
@@ -63,6 +64,10 @@ FormatNames format_names(const FormatRegistry& registry) {
     for (const FormatInfo& m : registry.all())
       if (m.multiple_input && m.make_reader && single_of(m) == &f) append(names.inputs, m.short_name);
   }
+  for (const FormatFamily& family : registry.families()) {
+    if (family.writes && families_out.insert(family.name).second) append(names.outputs, family.name);
+    if (family.reads && families_in.insert(family.name).second) append(names.inputs, family.name);
+  }
   return names;
 }
 
@@ -76,6 +81,13 @@ std::string format_options_footer(const FormatRegistry& registry) {
     std::string line = "  " + (f.family.empty() ? f.short_name : f.family);
     line.resize(12, ' ');
     for (std::size_t i = 0; i < f.options.size(); ++i) line += (i ? ", " : "") + f.options[i];
+    footer += line + "\n";
+  }
+  for (const FormatFamily& family : registry.families()) {
+    if (family.options.empty() || (!family.reads && !family.writes) || !families.insert(family.name).second) continue;
+    std::string line = "  " + family.name;
+    line.resize(12, ' ');
+    for (std::size_t i = 0; i < family.options.size(); ++i) line += (i ? ", " : "") + family.options[i];
     footer += line + "\n";
   }
   return footer.empty() ? footer : "The options each format takes:\n" + footer;

@@ -33,7 +33,7 @@ using detail::with_table_options;
 namespace {
 
 // The systems of --s-crs, --t-crs and --crs, each read once here so that a text GDAL does not know
-// is a usage error before anything runs.
+// is a usage error before anything runs (a GDAL module that cannot be loaded is no usage error).
 CoordinateSystemChoice coordinate_systems(const CliOptions& options) {
   if (!options.crs.empty() && !options.t_crs.empty())
     throw UsageError("--crs says what the output is in without moving anything; it cannot go with --t-crs");
@@ -42,6 +42,7 @@ CoordinateSystemChoice coordinate_systems(const CliOptions& options) {
     try {
       CoordinateSystem::from_text(*text);
     } catch (const QuillonError& e) {
+      if (e.number() != err::InvalidArgument) throw;
       throw UsageError(std::string(option) + ": " + e.description());
     }
   }
@@ -58,18 +59,36 @@ void check_required_option(const CliOptions& options, const FormatInfo& format) 
 }  // namespace
 
 int formats_command(const FormatRegistry& registry, const CliContext& context) {
+  // Every format, the members of the families (GDAL's drivers, which loads GDAL) after the rest.
+  // Without the GDAL module the list goes without the drivers, and the error says why.
+  std::vector<FormatInfo> formats(registry.all().begin(), registry.all().end());
+  std::string failure;
+  for (const FormatFamily& family : registry.families()) {
+    if (!family.members) continue;
+    try {
+      std::vector<FormatInfo> members = family.members();
+      formats.insert(formats.end(), std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+    } catch (const QuillonError& e) {
+      if (failure.empty()) failure = e.what();
+    }
+  }
   // The GDAL drivers' names ("ogr:ESRI Shapefile") are longer than ours: the column fits them all.
   std::size_t width = 10;
-  for (const auto& f : registry.all()) width = std::max(width, f.short_name.size() + 2);
+  for (const auto& f : formats) width = std::max(width, f.short_name.size() + 2);
   std::string heading = "format";
   heading.resize(width, ' ');
   context.out << heading << "read  write  list text\n";
-  for (const auto& f : registry.all()) {
+  for (const auto& f : formats) {
     std::string line = f.short_name;
     line.resize(width, ' ');
     line += f.make_reader ? "yes   " : "no    ";
     line += f.make_writer ? "yes    " : "no     ";
     context.out << line << f.list_text << '\n';
+  }
+  if (!failure.empty()) {
+    context.out << std::flush;
+    context.err << "quillon-cli: " << failure << '\n';
+    return exit_code::ConversionError;
   }
   return exit_code::Done;
 }

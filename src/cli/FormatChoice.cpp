@@ -7,10 +7,12 @@ namespace quillon::cli {
 
 namespace {
 
+// A family member ("ogr:MapInfo File") is asked of its family, which loads what it needs.
 const FormatInfo* by_name(const FormatRegistry& registry, const std::string& name) {
   for (const auto& f : registry.all())
     if (i_equals(f.short_name, name)) return &f;
-  return registry.by_list_text(name);
+  if (const FormatInfo* f = registry.by_list_text(name)) return f;
+  return registry.family_member(name);
 }
 
 // A format that cannot read (write) is never meant by an input (output) extension; one that can

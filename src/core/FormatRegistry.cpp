@@ -50,7 +50,32 @@ const FormatInfo* FormatRegistry::by_short_name(const std::string& short_name) c
 
 const FormatInfo* FormatRegistry::find(const std::string& name) const {
   if (const auto* f = by_short_name(name)) return f;
-  return by_list_text(name);
+  if (const auto* f = by_list_text(name)) return f;
+  return family_member(name);
+}
+
+void FormatRegistry::add_family(FormatFamily family) {
+  for (FormatFamily& known : m_families)
+    if (known.name == family.name) {
+      known = std::move(family);
+      return;
+    }
+  m_families.push_back(std::move(family));
+}
+
+const FormatInfo* FormatRegistry::family_member(const std::string& name) const {
+  for (const FormatFamily& family : m_families) {
+    if (name.size() <= family.prefix.size() || !i_equals(name.substr(0, family.prefix.size()), family.prefix))
+      continue;
+    std::optional<FormatInfo> member = family.member ? family.member(name) : std::nullopt;
+    if (!member) continue;
+    const std::lock_guard<std::mutex> lock(m_members->lock);
+    for (const FormatInfo& found : m_members->found)
+      if (found.short_name == member->short_name) return &found;
+    m_members->found.push_back(std::move(*member));
+    return &m_members->found.back();
+  }
+  return nullptr;
 }
 
 const FormatInfo* FormatRegistry::by_path_extension(const std::string& path, bool for_output) const {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,20 @@ struct FormatInfo {
   bool has_extension(const std::string& extension) const;  // any letter case
 };
 
+// Formats of one family, all named "PREFIX:NAME", whose members are known only by asking (GDAL's
+// vector drivers, which take loading GDAL to list). quillon-cli's help names the family once; a
+// member is found by its name, and the formats command lists them all.
+struct FormatFamily {
+  std::string name;    // "ogr:DRIVER", as the help names the family
+  std::string prefix;  // "ogr:", in any letter case
+  bool reads = false, writes = false;  // some member has a reader, a writer in this build
+  std::vector<std::string> options;    // the quillon-cli options its members take
+  // Every member, in their order.
+  std::function<std::vector<FormatInfo>()> members;
+  // The member of that name (the prefix and the rest in any letter case), if there is one.
+  std::function<std::optional<FormatInfo>(const std::string& name)> member;
+};
+
 class FormatRegistry {
  public:
   // Adds a format; one registered again under its short name replaces its record in place, so the
@@ -62,7 +78,7 @@ class FormatRegistry {
 
   const FormatInfo* by_list_text(const std::string& list_text) const;
   const FormatInfo* by_short_name(const std::string& short_name) const;
-  // A short name or a list text.
+  // A short name, a list text or a family member's name.
   const FormatInfo* find(const std::string& name) const;
   // The format whose extension the path has (any letter case); multiple input never.
   const FormatInfo* by_path_extension(const std::string& path, bool for_output) const;
@@ -71,8 +87,18 @@ class FormatRegistry {
   // The format listed for input that reads one file of the kind the multiple-input format reads.
   const FormatInfo* single_input_for(const FormatInfo& multiple) const;
 
-  // In the order of registration.
+  // In the order of registration; the members of the families are not among them.
   const std::deque<FormatInfo>& all() const { return m_formats; }
+
+  // Adds a family; one of the same name replaces it.
+  void add_family(FormatFamily family);
+  // In the order of registration.
+  const std::vector<FormatFamily>& families() const { return m_families; }
+  // The member of a family that name names ("ogr:MapInfo File", any letter case), asking the
+  // family (which may load what it needs); nullptr when the name has no family's prefix or the
+  // family has no such member. The record stays where it is for the registry's life, and copies
+  // of the registry share it.
+  const FormatInfo* family_member(const std::string& name) const;
   // The main window's two lists, in their order.
   std::vector<const FormatInfo*> window_inputs() const;
   std::vector<const FormatInfo*> window_outputs() const;
@@ -80,6 +106,13 @@ class FormatRegistry {
  private:
   FormatInfo* mutable_by_short_name(const std::string& short_name);
   std::deque<FormatInfo> m_formats;  // a deque: the records stay where they are as more register
+  std::vector<FormatFamily> m_families;
+  // The family members asked for so far, shared by the copies of the registry.
+  struct Members {
+    std::mutex lock;
+    std::deque<FormatInfo> found;
+  };
+  std::shared_ptr<Members> m_members = std::make_shared<Members>();
 };
 
 }  // namespace quillon

@@ -41,14 +41,20 @@ void ReprojectingWriter::settle() {
   m_settled = true;
   CoordinateSystem source = m_source;
   if (!source.known() && !m_input_text.empty()) {
-    try {
-      source = CoordinateSystem::from_text(m_input_text);
-    } catch (const QuillonError& e) {
-      // Without a reprojection the input's system only passes on: one GDAL cannot read is dropped.
-      if (m_target.known())
+    if (m_target.known()) {
+      try {
+        source = CoordinateSystem::from_text(m_input_text);
+      } catch (const QuillonError& e) {
+        if (e.number() != err::InvalidArgument) throw;
         throw QuillonError(err::InvalidArgument, kSource,
                            "the input's own coordinate system cannot be read (" + e.description() +
                                "); choose the source system");
+      }
+    } else {
+      // Without a reprojection the input's system only passes on, read (through GDAL) only by a
+      // writer that looks at it, such as the Shapefile writer's .prj; one GDAL cannot read is
+      // dropped then.
+      source = CoordinateSystem::read_when_asked(m_input_text);
     }
   }
   if (m_target.known()) {
@@ -58,11 +64,11 @@ void ReprojectingWriter::settle() {
                              " needs the input's coordinate system, and the input names none; choose the source system");
     if (!source.same_as(m_target)) m_transform = std::make_unique<CoordinateTransform>(source, m_target);
     m_output = m_target;
+    m_source_geographic = source.geographic();
   } else {
     m_output = m_assigned.known() ? m_assigned : source;
   }
-  m_source_geographic = source.geographic();
-  if (m_output.known()) m_writer.set_coordinate_system(m_output);
+  if (m_output.given()) m_writer.set_coordinate_system(m_output);
 }
 
 WriteOutcome ReprojectingWriter::write(Entity& entity) {

@@ -26,7 +26,8 @@ class ReprojectingWriter : public Writer {
 
   // What the input says it is in (Reader::coordinate_system), once its first file is open; the
   // chosen source system, when there is one, counts instead. A text GDAL cannot read is an error
-  // only when a reprojection needs it.
+  // only when a reprojection needs it; without one the text reaches the writer unread, so a run
+  // whose writer never looks at it never loads GDAL.
   void set_input_system(const std::string& text) { m_input_text = text; }
   // The system the writer is told; unknown until the first entity (or finish).
   const CoordinateSystem& output_system() const { return m_output; }

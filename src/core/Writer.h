@@ -35,7 +35,9 @@ class Writer {
   // how many records it became, or why it was left out.
   virtual WriteOutcome write(Entity& entity) = 0;
   // The system of the coordinates that follow, once, after set_filename and before the first
-  // write (or before finish when nothing is written). Formats that carry a system keep it.
+  // write (or before finish when nothing is written). Formats that carry a system keep it. The
+  // input's own system may come unread (CoordinateSystem::read_when_asked): asking about it reads
+  // it through GDAL, and it may turn out unknown then.
   virtual void set_coordinate_system(const CoordinateSystem& system) { (void)system; }
   // The input record number of the entity that follows (Reader::current_record, 0 when unknown);
   // only the township/range writer uses it.

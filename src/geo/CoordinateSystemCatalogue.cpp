@@ -1,34 +1,11 @@
 #include "geo/CoordinateSystemCatalogue.h"
 
-#include <ogr_srs_api.h>
-
-#include "geo/GdalErrorTrap.h"
+#include "geo/GdalModule.h"
 #include "util/Paths.h"
 
 namespace quillon {
 
-std::vector<CatalogueEntry> epsg_catalogue() {
-  detail::GdalErrorTrap trap;
-  int count = 0;
-  OSRCRSInfo** list = OSRGetCRSInfoListFromDatabase("EPSG", nullptr, &count);
-  std::vector<CatalogueEntry> entries;
-  if (!list) return entries;
-  entries.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const OSRCRSInfo& info = *list[i];
-    if (info.bDeprecated) continue;
-    switch (info.eType) {
-      case OSR_CRS_TYPE_GEOGRAPHIC_2D:
-      case OSR_CRS_TYPE_GEOGRAPHIC_3D:
-      case OSR_CRS_TYPE_PROJECTED:
-      case OSR_CRS_TYPE_COMPOUND: break;
-      default: continue;
-    }
-    entries.push_back({std::string(info.pszAuthName) + ":" + info.pszCode, info.pszName ? info.pszName : ""});
-  }
-  OSRDestroyCRSInfoList(list);
-  return entries;
-}
+std::vector<CatalogueEntry> epsg_catalogue() { return gdal_module().epsg_catalogue(); }
 
 std::vector<CatalogueEntry> search_catalogue(const std::vector<CatalogueEntry>& entries, const std::string& query,
                                              std::size_t limit) {

@@ -11,7 +11,8 @@ struct CatalogueEntry {
 };
 
 // The systems in horizontal positions (geographic, projected and compound; no deprecated ones), in
-// PROJ's order; empty when PROJ's database cannot be read.
+// PROJ's order; empty when PROJ's database cannot be read. Loads the GDAL module (error 50002 when
+// it cannot be loaded).
 std::vector<CatalogueEntry> epsg_catalogue();
 
 // The entries whose code or name holds every word of the query, in any letter case; all of them

@@ -9,6 +9,8 @@
 
 namespace quillon {
 
+class PointTransform;
+
 class CoordinateTransform {
  public:
   // Both systems known. No operation between them raises error 5 naming both.
@@ -28,8 +30,7 @@ class CoordinateTransform {
   const CoordinateSystem& target() const { return m_target; }
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> m_impl;
+  std::unique_ptr<PointTransform> m_operation;
   CoordinateSystem m_source, m_target;
   std::string m_last_failure;
 };

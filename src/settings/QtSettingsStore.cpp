@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QVariant>
 #include <cstdlib>
@@ -73,10 +75,10 @@ QString to_qpath(const std::string& path) {
 
 }  // namespace detail
 
-QtSettingsStore::QtSettingsStore(std::string folder)
-    : m_folder(folder.empty() ? default_folder() : std::move(folder)) {}
+QtSettingsStore::QtSettingsStore(std::string folder, SettingsWrites writes)
+    : m_folder(folder.empty() ? default_folder() : std::move(folder)), m_writes(writes) {}
 
-QtSettingsStore::~QtSettingsStore() = default;
+QtSettingsStore::~QtSettingsStore() { flush(); }
 
 std::string QtSettingsStore::default_folder() {
   // The XDG rule: only an absolute XDG_CONFIG_HOME counts.
@@ -95,31 +97,61 @@ std::string QtSettingsStore::file_path(const std::string& app) const {
   return m_folder + "/" + detail::file_safe(app) + ".ini";
 }
 
+QSettings& QtSettingsStore::settings_of(const std::string& app) const {
+  std::unique_ptr<QSettings>& settings = m_open[app];
+  // Written at once, the file is read anew for every call, as another program may have written it.
+  if (m_writes == SettingsWrites::AtOnce) settings.reset();
+  if (!settings) {
+    settings = std::make_unique<QSettings>(detail::to_qpath(file_path(app)), QSettings::IniFormat);
+  } else if (!m_unwritten.count(app)) {
+    // With nothing of ours waiting, what another program wrote since is read in.
+    settings->sync();
+  }
+  return *settings;
+}
+
 std::string QtSettingsStore::get(const std::string& app, const std::string& section, const std::string& key,
                                  const std::string& fallback) const {
-  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
+  QSettings& settings = settings_of(app);
   settings.beginGroup(detail::encode_name(section));
   const QString name = detail::encode_name(key);
-  if (!settings.contains(name)) return fallback;
-  return detail::decode_value(settings.value(name));
+  std::string value = settings.contains(name) ? detail::decode_value(settings.value(name)) : fallback;
+  settings.endGroup();
+  return value;
 }
 
 void QtSettingsStore::save(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& value) {
-  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
+  QSettings& settings = settings_of(app);
   settings.beginGroup(detail::encode_name(section));
   settings.setValue(detail::encode_name(key), detail::encode_value(value));
   settings.endGroup();
-  settings.sync();
+  if (m_writes == SettingsWrites::AtOnce) {
+    settings.sync();
+    return;
+  }
+  m_unwritten.insert(app);
+  if (m_flush_pending) return;
+  if (!m_flush_context) m_flush_context = std::make_unique<QObject>();
+  m_flush_pending = true;
+  QTimer::singleShot(0, m_flush_context.get(), [this] { flush(); });
+}
+
+void QtSettingsStore::flush() {
+  m_flush_pending = false;
+  for (const std::string& app : m_unwritten)
+    if (const auto open = m_open.find(app); open != m_open.end()) open->second->sync();
+  m_unwritten.clear();
 }
 
 std::vector<std::pair<std::string, std::string>> QtSettingsStore::all(const std::string& app,
                                                                       const std::string& section) const {
-  QSettings settings(detail::to_qpath(file_path(app)), QSettings::IniFormat);
+  QSettings& settings = settings_of(app);
   settings.beginGroup(detail::encode_name(section));
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const QString& name : settings.childKeys())
     pairs.emplace_back(detail::decode_name(name), detail::decode_value(settings.value(name)));
+  settings.endGroup();
   return pairs;
 }
 

@@ -14,7 +14,8 @@ namespace quillon {
 class StoredSettingsServices : public Services {
  public:
   // settings_folder: where the INI files live; empty for the user's configuration folder.
-  explicit StoredSettingsServices(std::string settings_folder = {}) : m_store(std::move(settings_folder)) {}
+  explicit StoredSettingsServices(std::string settings_folder = {}, SettingsWrites writes = SettingsWrites::AtOnce)
+      : m_store(std::move(settings_folder), writes) {}
 
   std::string get_setting(const std::string& app, const std::string& section, const std::string& key,
                          const std::string& fallback = {}) override {

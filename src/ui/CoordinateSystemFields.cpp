@@ -9,6 +9,7 @@
 #include <QStringListModel>
 
 #include "ui/TextDisplay.h"
+#include "util/Error.h"
 
 namespace quillon {
 
@@ -96,8 +97,13 @@ void CoordinateSystemFields::remember() {
 
 QStringList CoordinateSystemFields::matches(const QString& text) {
   if (!m_catalogue_read) {
-    m_catalogue = epsg_catalogue();
+    // The first search loads the GDAL module; without it the search finds nothing, said once.
     m_catalogue_read = true;
+    try {
+      m_catalogue = epsg_catalogue();
+    } catch (const QuillonError& e) {
+      m_services.message_box("Error", e.what(), MsgIcon::Stop, MsgButtons::OK);
+    }
   }
   QStringList list;
   for (const CatalogueEntry& entry : search_catalogue(m_catalogue, text.toStdString(), kShown))

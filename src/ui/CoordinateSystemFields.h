@@ -48,7 +48,7 @@ class CoordinateSystemFields : public QGroupBox {
   void use_search(QLineEdit* field);
 
   Services& m_services;
-  std::vector<CatalogueEntry> m_catalogue;  // read from PROJ's database at the first search
+  std::vector<CatalogueEntry> m_catalogue;  // read from PROJ's database (the GDAL module) at the first search
   bool m_catalogue_read = false;
   QStringListModel* m_matches;
 };

@@ -131,14 +131,11 @@ void QtServices::beep() { QApplication::beep(); }
 void QtServices::process_events() {
   // Asking for input costs a poll of the window system's connection, about a microsecond, which
   // a run of many small entities or a layer scan of millions of lines would pay for nothing; a
-  // click waits at most a millisecond for it.
-  constexpr qint64 kInputInterval = 1'000'000;  // nanoseconds
-  if (m_since_input.isValid() && m_since_input.nsecsElapsed() < kInputInterval) {
+  // click waits at most a millisecond or so for it. Events posted are delivered at every call.
+  if (m_input_throttle.due())
+    QCoreApplication::processEvents();
+  else
     QCoreApplication::sendPostedEvents();
-    return;
-  }
-  QCoreApplication::processEvents();
-  m_since_input.start();
 }
 
 std::unique_ptr<ScanWindow> QtServices::show_scan_window(ScanKind kind) {

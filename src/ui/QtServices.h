@@ -8,6 +8,7 @@
 
 #include "core/Services.h"
 #include "settings/StoredSettingsServices.h"
+#include "ui/CallThrottle.h"
 
 class QDialog;
 
@@ -15,6 +16,9 @@ namespace quillon {
 
 class QtServices : public StoredSettingsServices {
  public:
+  // The window program's event loop writes the settings, once for the values a step saved.
+  QtServices() : StoredSettingsServices({}, SettingsWrites::Gathered) {}
+
   /// Message boxes and dialogs are owned by this window (the main window) while it exists.
   void set_owner(QWidget* owner) { m_owner = owner; }
   QWidget* owner() const { return m_owner; }
@@ -50,7 +54,7 @@ class QtServices : public StoredSettingsServices {
   void ask(QDialog& dialog);
 
   QPointer<QWidget> m_owner;
-  QElapsedTimer m_since_input;  // since the window system was last asked for input
+  CallThrottle m_input_throttle{1'000'000};  // the window system is asked for input at most every ms
 };
 
 }  // namespace quillon

@@ -12,10 +12,11 @@ namespace {
 // The bar works in steps of a thousandth, since a file length does not fit its integer range.
 constexpr int kSteps = 1000;
 // A scan reports after every line; the bar is redrawn at most this often (milliseconds).
-constexpr qint64 kPaintInterval = 33;
+constexpr qint64 kPaintIntervalNs = 33'000'000;
 }  // namespace
 
-ScanDialog::ScanDialog(const QString& caption, const QString& text, QWidget* owner) : QDialog(owner) {
+ScanDialog::ScanDialog(const QString& caption, const QString& text, QWidget* owner)
+    : QDialog(owner), m_paint_throttle(kPaintIntervalNs) {
   setWindowTitle(caption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   m_text = new QLabel(text, this);
@@ -28,7 +29,6 @@ ScanDialog::ScanDialog(const QString& caption, const QString& text, QWidget* own
   layout->addWidget(m_bar);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   m_bar->setMinimumWidth(m_text->sizeHint().width() * 3 / 2);
-  m_since_paint.start();
 }
 
 ScanDialog::~ScanDialog() = default;
@@ -44,8 +44,10 @@ void ScanDialog::set_value(double value) {
 }
 
 void ScanDialog::show_value(bool force) {
-  if (!force && m_since_paint.elapsed() < kPaintInterval && m_value < m_maximum) return;
-  m_since_paint.restart();
+  if (force || m_value >= m_maximum)
+    m_paint_throttle.restart();
+  else if (!m_paint_throttle.due())
+    return;
   const double share = m_maximum > 0 ? std::clamp(m_value / m_maximum, 0.0, 1.0) : 0.0;
   m_bar->setValue(static_cast<int>(std::lround(share * kSteps)));
 }

@@ -2,9 +2,9 @@
 // A small window with a caption, a line of text and a progress bar, shown while a file or a table
 // is scanned; closed when destroyed. LayerScanDialog and TableScanDialog are its two faces.
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include "core/Services.h"
+#include "ui/CallThrottle.h"
 
 class QLabel;
 class QProgressBar;
@@ -29,7 +29,7 @@ class ScanDialog : public QDialog, public ScanWindow {
 
   double m_maximum = 100;
   double m_value = 0;
-  QElapsedTimer m_since_paint;
+  CallThrottle m_paint_throttle;
 };
 
 }  // namespace quillon

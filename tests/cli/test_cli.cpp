@@ -29,10 +29,12 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// Runs quillon-cli in the folder with its settings kept there too.
-ProgramRun run_program(const TempDir& dir, const std::vector<std::string>& args) {
+// Runs quillon-cli in the folder with its settings kept there too; environment: more NAME=VALUE
+// words for it.
+ProgramRun run_program(const TempDir& dir, const std::vector<std::string>& args, const std::string& environment = {}) {
   std::string command = "cd " + shell_quote(dir.path().string()) + " && XDG_CONFIG_HOME=" +
-                        shell_quote(dir.file("config")) + " " + shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli");
+                        shell_quote(dir.file("config")) + " " + environment + " " +
+                        shell_quote(std::string(QUILLON_BIN_DIR) + "/quillon-cli");
   for (const auto& a : args) command += " " + shell_quote(a);
   command += " >" + shell_quote(dir.file("stdout")) + " 2>" + shell_quote(dir.file("stderr")) + " </dev/null";
   const int status = std::system(command.c_str());
@@ -48,17 +50,26 @@ const FormatRegistry& registered() {
   return registry;
 }
 
+// Every format registered, the members of the families after the rest.
+std::vector<FormatInfo> every_format() {
+  std::vector<FormatInfo> formats(registered().all().begin(), registered().all().end());
+  for (const FormatFamily& family : registered().families())
+    for (FormatInfo& f : family.members()) formats.push_back(std::move(f));
+  return formats;
+}
+
 TEST(QuillonCli, FormatsListsWhatThisBuildReadsAndWrites) {
   TempDir dir;
   const ProgramRun r = run_program(dir, {"formats"});
   ASSERT_EQ(r.code, 0) << r.err;
   // The first column fits the longest short name (the GDAL drivers' "ogr:ESRI Shapefile").
+  const std::vector<FormatInfo> formats = every_format();
   std::size_t width = 10;
-  for (const auto& f : registered().all()) width = std::max(width, f.short_name.size() + 2);
+  for (const auto& f : formats) width = std::max(width, f.short_name.size() + 2);
   std::string expected = "format";
   expected.resize(width, ' ');
   expected += "read  write  list text\n";
-  for (const auto& f : registered().all()) {
+  for (const auto& f : formats) {
     std::string line = f.short_name;
     line.resize(width, ' ');
     expected += line + (f.make_reader ? "yes   " : "no    ") + (f.make_writer ? "yes    " : "no     ") + f.list_text + "\n";
@@ -565,6 +576,75 @@ TEST(QuillonCliGis, AnyGdalDriverByNameAndChosenLayersOfAnInput) {
   const ProgramRun missing = run_program(dir, {"info", "field.tab", "--ogr-layer", "Nope"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("the data set has no layer \"Nope\" (layers: field)"), std::string::npos) << missing.err;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+  return text;
+}
+
+// The program loads GDAL only for a run that needs it: pointed at a module that is not there,
+// every conversion of its own formats still works, a .prj copied along included, and each run
+// that needs GDAL fails with the module's path and the loader's reason.
+TEST(QuillonCliGis, WithoutTheGdalModuleOnlyWhatNeedsGdalFails) {
+  TempDir dir;
+  dir.write("field.asc", read_file_bytes(test::existing_file(QUILLON_SOURCE_DIR "/examples/field.asc")));
+  dir.write("map.dxf", read_file_bytes(test::existing_file(QUILLON_FIXTURES_DIR "/dxf/every_kind.dxf")));
+  for (const char* ext : {".shp", ".shx", ".dbf"})
+    dir.write(std::string("placed") + ext,
+              read_file_bytes(test::existing_file(std::string(QUILLON_FIXTURES_DIR "/shp/polyline") + ext)));
+  dir.write("placed.prj", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                          "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  const std::string tables = "--cdf-map=" QUILLON_SOURCE_DIR "/examples/tables/$CDF.MAP";
+  const std::string styles = "--lngsl=" QUILLON_SOURCE_DIR "/examples/tables/$LNGSL.DAT";
+  dir.write("data.gpkg", "not looked at");
+  const std::string module = dir.file("nowhere/quillon-gdal.so");
+  const std::string environment = "QUILLON_GDAL_MODULE=" + shell_quote(module);
+
+  const std::vector<std::vector<std::string>> working = {
+      {"--version"},
+      {"convert", "--help"},
+      {"convert", "map.dxf", "map.shp", "--shape-type", "polyline", "--match", "none", "-q"},
+      {"convert", "placed.shp", "placed.dxf", "--match", "none", "-q"},
+      {"convert", "field.asc", "field.cdf", "--points", "ignore", tables, styles, "--match", "none", "-q"},
+      {"convert", "field.cdf", "back.asc", tables, styles, "--match", "none", "-q"},
+      {"info", "placed.shp"},
+  };
+  for (const auto& args : working) {
+    SCOPED_TRACE(joined(args));
+    const ProgramRun r = run_program(dir, args, environment);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("GDAL module"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.file("map.shp")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("back.asc")));
+
+  const std::vector<std::vector<std::string>> needing = {
+      {"convert", "field.asc", "field.gpkg"},
+      {"convert", "field.asc", "field.tab", "--to", "ogr:MapInfo File"},
+      {"convert", "map.dxf", "moved.dxf", "--s-crs", "EPSG:32615", "--t-crs", "EPSG:4326"},
+      {"convert", "placed.shp", "moved.dxf", "--t-crs", "EPSG:32615", "--match", "none"},
+      // The Shapefile writer writes the .prj as GDAL exports the input's.
+      {"convert", "placed.shp", "copy.shp", "--match", "none"},
+      {"info", "data.gpkg"},
+      {"formats"},
+  };
+  for (const auto& args : needing) {
+    SCOPED_TRACE(joined(args));
+    const ProgramRun r = run_program(dir, args, environment);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("quillon-cli: " + module +
+                         ": the GDAL module, which GIS formats and coordinate systems need, cannot be loaded: "
+                         "cannot open shared object file: No such file or directory (error 50002)\n"),
+              std::string::npos)
+        << r.err;
+  }
+  // The formats list what needs no GDAL to know before the error.
+  const ProgramRun formats = run_program(dir, {"formats"}, environment);
+  EXPECT_NE(formats.out.find("\nogr       yes   no     GIS Data Set through GDAL (*.*)\n"), std::string::npos)
+      << formats.out;
+  EXPECT_EQ(formats.out.find("\nogr:"), std::string::npos) << formats.out;
 }
 
 }  // namespace

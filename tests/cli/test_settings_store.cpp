@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "settings/QtSettingsStore.h"
@@ -111,6 +113,35 @@ TEST(QtSettingsStore, OneIniFilePerApplicationWithAGroupPerSection) {
   const std::string ini = test::read_file_bytes(dir.file("Quillon.ini"));
   EXPECT_NE(ini.find("[XRef]"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Roads=0100000"), std::string::npos) << ini;
+}
+
+// The window's store: the values a step saves are read back at once, and reach the file together
+// when the event loop runs, or when the store goes.
+TEST(QtSettingsStore, GatheredValuesReachTheFileWhenTheEventLoopRunsOrTheStoreGoes) {
+  int argc = 1;
+  char name[] = "quillon_tests";
+  char* argv[] = {name, nullptr};
+  std::optional<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app.emplace(argc, argv);
+  TempDir dir;
+  // Read from the file itself: the settings objects of one program share what is not yet written.
+  const auto on_disk = [&](const std::string& line) {
+    const std::string path = dir.file("Quillon.ini");
+    return std::filesystem::exists(path) && test::read_file_bytes(path).find(line) != std::string::npos;
+  };
+  {
+    QtSettingsStore store(dir.path().string(), SettingsWrites::Gathered);
+    for (int i = 0; i < 20; ++i) store.save("Quillon", "XRef", "layer" + std::to_string(i), "code" + std::to_string(i));
+    store.save("LNGSL", "Locations", "$LNGSL.DAT", "/tables/$LNGSL.DAT");
+    EXPECT_EQ(store.get("Quillon", "XRef", "layer7"), "code7");
+    EXPECT_EQ(store.all("Quillon", "XRef").size(), 20u);
+    EXPECT_FALSE(on_disk("layer7=code7"));
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(on_disk("layer" + std::to_string(i) + "=code" + std::to_string(i))) << i;
+    EXPECT_NE(test::read_file_bytes(dir.file("LNGSL.ini")).find("/tables/$LNGSL.DAT"), std::string::npos);
+    store.save("Quillon", "XRef", "last", "before leaving");
+  }
+  EXPECT_TRUE(on_disk("last=before leaving"));
 }
 
 class ScopedEnv {

@@ -91,9 +91,13 @@ TEST(FormatRegistry, EachFormatDeclaresWhatItDoes) {
       {"ogr", "GIS Data Set through GDAL Layer", true, false, false, false, false},
   };
   // Then GDAL's drivers by name, each as "ogr:DRIVER" of the one family.
-  ASSERT_GT(registry.all().size(), std::size(expected));
-  for (std::size_t i = std::size(expected); i < registry.all().size(); ++i) {
-    const FormatInfo& f = registry.all()[i];
+  ASSERT_EQ(registry.all().size(), std::size(expected));
+  ASSERT_EQ(registry.families().size(), 1u);
+  const FormatFamily& drivers = registry.families().front();
+  EXPECT_EQ(drivers.name, "ogr:DRIVER");
+  const std::vector<FormatInfo> members = drivers.members();
+  ASSERT_FALSE(members.empty());
+  for (const FormatInfo& f : members) {
     SCOPED_TRACE(f.short_name);
     EXPECT_EQ(f.family, "ogr:DRIVER");
     EXPECT_EQ(f.short_name.rfind("ogr:", 0), 0u);
@@ -104,7 +108,13 @@ TEST(FormatRegistry, EachFormatDeclaresWhatItDoes) {
     EXPECT_TRUE(f.extensions.empty()) << "named by --from and --to only";
     EXPECT_FALSE(f.window_input || f.window_output);
   }
-  EXPECT_TRUE(registry.by_short_name("ogr:GPKG"));
+  // A member is found by its name in any letter case, and is the same record each time.
+  const FormatInfo* gpkg = registry.find("ogr:GPKG");
+  ASSERT_TRUE(gpkg);
+  EXPECT_EQ(gpkg->short_name, "ogr:GPKG");
+  EXPECT_EQ(registry.family_member("OGR:gpkg"), gpkg);
+  EXPECT_EQ(registry.family_member("ogr:Nope"), nullptr);
+  EXPECT_EQ(registry.family_member("ogr:"), nullptr);
   std::size_t i = 0;
   for (const Expected& e : expected) {
     const FormatInfo& f = registry.all()[i++];

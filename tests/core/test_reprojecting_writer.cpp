@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/ReprojectingWriter.h"
+#include "formats/ogr/GdalModuleCode.h"
 #include "formats/ogr/OgrTestSupport.h"
+#include "support/GdalModuleSupport.h"
 #include "util/Error.h"
 
 namespace quillon::test {
@@ -15,12 +17,15 @@ namespace {
 class KeepingWriter : public Writer {
  public:
   std::vector<Entity> entities;
-  std::vector<std::string> systems;  // the authority codes (or names) of the systems it was told
+  std::vector<std::string> systems;  // the authority codes (or names) of the known systems it was told
   bool finished = false;
 
   void set_filename(const std::string& path) override { m_path = path; }
   const std::string& filename() const override { return m_path; }
-  void set_coordinate_system(const CoordinateSystem& system) override { systems.push_back(system.label()); }
+  // The input's own system comes unread, and GDAL may not know it.
+  void set_coordinate_system(const CoordinateSystem& system) override {
+    if (system.known()) systems.push_back(system.label());
+  }
   WriteOutcome write(Entity& entity) override {
     entities.push_back(entity);
     return WriteOutcome::written(1);
@@ -153,6 +158,39 @@ TEST(ReprojectingWriter, TheWriterIsToldTheSystemOfWhatItGets) {
   writer.set_input_system("EPSG:32615");
   writer.finish();
   EXPECT_EQ(empty.systems, std::vector<std::string>{"EPSG:32615"});
+}
+
+// Without a system chosen the input's own reaches the writer unread: GDAL is asked only by a
+// writer that looks at it, once.
+TEST(ReprojectingWriter, TheInputsOwnSystemIsReadOnlyByAWriterThatLooks) {
+  class IgnoringWriter : public KeepingWriter {
+   public:
+    int told = 0;
+    void set_coordinate_system(const CoordinateSystem&) override { ++told; }
+  };
+  CountingModule counting(gdal_module_code());
+  const ModuleInPlace in_place(&counting);
+  IgnoringWriter ignoring;
+  {
+    ReprojectingWriter writer(ignoring, {});
+    writer.set_input_system("EPSG:26915");
+    Entity e = make_entity(kind::Points, {{500000, 4000000}});
+    writer.write(e);
+    writer.finish();
+  }
+  EXPECT_EQ(ignoring.told, 1);
+  EXPECT_EQ(counting.total(), 0);
+
+  KeepingWriter looking;
+  ReprojectingWriter writer(looking, {});
+  writer.set_input_system("EPSG:26915");
+  Entity e = make_entity(kind::Points, {{500000, 4000000}});
+  writer.write(e);
+  writer.write(e);
+  writer.finish();
+  EXPECT_EQ(looking.systems, std::vector<std::string>{"EPSG:26915"});
+  EXPECT_EQ(counting.calls["read_system"], 1);
+  EXPECT_EQ(counting.total(), 1);
 }
 
 TEST(ReprojectingWriter, WhatCannotMoveIsAnErrorThatSaysWhich) {

@@ -12,6 +12,7 @@
 #include "UiTest.h"
 #include "core/FormatRegistry.h"
 #include "formats/register_all.h"
+#include "support/GdalModuleSupport.h"
 #include "support/TestSupport.h"
 #include "ui/CoordinateSystemFields.h"
 #include "ui/LayerMatchingDialog.h"
@@ -72,6 +73,25 @@ class CoordinateFieldsTest : public QObject {
     fields.search_edit->setText("+proj=longlat +datum=NAD27");
     QTest::mouseClick(fields.use_source_button, Qt::LeftButton);
     QCOMPARE(fields.source_edit->text(), QString("+proj=longlat +datum=NAD27"));
+  }
+
+  // The search reads the catalogue through the GDAL module; without it the search finds nothing
+  // and says why once, and the fields still take any text.
+  void searchWithoutTheGdalModuleSaysSoOnce() {
+    ConfigHome config;
+    TempDir dir;
+    const ModuleFromPath missing(dir.file("nowhere/quillon-gdal.so"));
+    TestServices services;
+    CoordinateSystemFields fields(services);
+    QVERIFY(fields.matches("utm 15n").isEmpty());
+    QVERIFY(fields.matches("wgs 84").isEmpty());
+    QCOMPARE(services.messages.size(), std::size_t(1));
+    QCOMPARE(services.messages[0].title, std::string("Error"));
+    QVERIFY2(services.messages[0].text.find(dir.file("nowhere/quillon-gdal.so") + ": the GDAL module") == 0,
+             services.messages[0].text.c_str());
+    fields.search_edit->setText("EPSG:26915");
+    QTest::mouseClick(fields.use_target_button, Qt::LeftButton);
+    QCOMPARE(fields.target_edit->text(), QString("EPSG:26915"));
   }
 
   void applyReprojectsAndRemembersTheFields() {

@@ -1,5 +1,6 @@
 #include "formats/dxf/DxfWriter.h"
 
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "formats/dxf/DxfVocabulary.h"
 #include "tables/ColourTable.h"
@@ -312,41 +312,29 @@ namespace {
   throw QuillonError(err::FileAccess, "DxfWriter", what, ErrorLocation{path});
 }
 
-enum class CopyResult { Done, ReadFailed, WriteFailed };
-
-// Appends the rest of in to out. The kernel copies between the two files where it can, which
-// spares two passes through this process; else, or when it refuses at the start, large blocks
-// go through a buffer.
-CopyResult append_file(int in, int out) {
-  bool kernel_copy = true;
+// Appends the rest of in to out inside the kernel, so no byte passes through this process;
+// false when that fails. copy_file_range where the file systems offer it (it shares the blocks
+// where one can), else sendfile, which reads from any file system.
+bool append_file(int in, int out) {
+  bool ranges = true;
   bool copied_any = false;
-  std::vector<char> block;
   for (;;) {
-    if (kernel_copy) {
-      const ssize_t got = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-      if (got > 0) {
-        copied_any = true;
-        continue;
-      }
-      if (got == 0) return CopyResult::Done;
-      if (errno == EINTR) continue;
-      // Not offered for these files (another file system, an old kernel): copy by hand. Once
-      // bytes went, a failure is a real one; which side failed is not told, so the target is named.
-      if (copied_any || !(errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
-        return CopyResult::WriteFailed;
-      kernel_copy = false;
+    constexpr std::size_t kChunk = std::size_t{1} << 30;
+    const ssize_t got = ranges ? ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0) : ::sendfile(out, in, nullptr, kChunk);
+    if (got > 0) {
+      copied_any = true;
+      continue;
     }
-    if (block.empty()) block.resize(1 << 20);
-    const ssize_t got = ::read(in, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return CopyResult::ReadFailed;
-    if (got == 0) return CopyResult::Done;
-    for (ssize_t put = 0; put < got;) {
-      const ssize_t n = ::write(out, block.data() + put, static_cast<std::size_t>(got - put));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return CopyResult::WriteFailed;
-      put += n;
+    if (got == 0) return true;
+    if (errno == EINTR) continue;
+    // Not offered for these files (two file systems, an old kernel): sendfile takes over from
+    // where the input stands. Once bytes went, a failure is a real one.
+    if (ranges && !copied_any && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)) {
+      ranges = false;
+      continue;
     }
+    // Which side failed is not told, so the target is named.
+    return false;
   }
 }
 
@@ -366,11 +354,7 @@ void DxfWriter::join(const std::string& target, const std::string& first, const 
   for (const std::string* part : {&first, &second}) {
     const File in = File::open(*part, "rbe");
     if (!in) file_error("Cannot open the file", *part);
-    switch (append_file(::fileno(in.get()), ::fileno(out.get()))) {
-      case CopyResult::Done: break;
-      case CopyResult::ReadFailed: file_error("Cannot read the file", *part);
-      case CopyResult::WriteFailed: file_error("Cannot write the file", target);
-    }
+    if (!append_file(::fileno(in.get()), ::fileno(out.get()))) file_error("Cannot write the file", target);
   }
   if (!out.close()) file_error("Cannot write the file", target);
 }

@@ -1,20 +1,13 @@
 #pragma once
 // The vector drivers of the GDAL this program runs with, and what each can do.
+// Inside the GDAL module; the programs ask through GdalModule.
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace quillon {
+#include "geo/GdalModule.h"
 
-struct GdalDriverInfo {
-  std::string name;                     // GDAL's short name, "GPKG", "MapInfo File"
-  std::string long_name;                // "GeoPackage"
-  std::vector<std::string> extensions;  // ".gpkg"; empty for drivers that name none
-  bool opens = false;                   // reads data sets
-  bool creates = false;                 // writes new ones
-  bool several_layers = false;          // one data set holds several layers
-  bool styles = false;                  // keeps each feature's OGR style string
-};
+namespace quillon {
 
 // Registers GDAL's drivers once for the whole program.
 void register_gdal_drivers();

@@ -15,6 +15,7 @@
 #include "formats/ogr/GdalDrivers.h"
 #include "formats/ogr/GdalText.h"
 #include "geo/GdalErrorTrap.h"
+#include "geo/GdalSystems.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -196,7 +197,7 @@ void OgrWriter::discard() {
 void OgrWriter::set_coordinate_system(const CoordinateSystem& system) {
   if (m_impl->srs) m_impl->srs->Release();
   m_impl->srs = nullptr;
-  if (const OGRSpatialReference* srs = system.gdal_reference()) m_impl->srs = srs->Clone();
+  if (const OGRSpatialReference* srs = detail::gdal_reference(system)) m_impl->srs = srs->Clone();
 }
 
 namespace {

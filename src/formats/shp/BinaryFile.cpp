@@ -5,13 +5,22 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "util/Error.h"
 
 namespace quillon::detail {
 
+namespace {
+// Large enough that a window holds many records and a block write is a whole one for the disk.
+constexpr std::size_t kBlock = std::size_t{1} << 18;
+}  // namespace
+
 void BinaryFile::fail(const std::string& what) const {
   throw QuillonError(err::FileAccess, "BinaryFile", what + ": " + std::strerror(errno), ErrorLocation{m_path});
 }
+
+int BinaryFile::descriptor() const { return ::fileno(m_file.get()); }
 
 void BinaryFile::open_read(const std::string& path) {
   close_quietly();
@@ -21,7 +30,6 @@ void BinaryFile::open_read(const std::string& path) {
   std::error_code ec;
   const auto length = std::filesystem::file_size(path, ec);
   m_size = ec ? 0 : static_cast<std::int64_t>(length);
-  m_pos = 0;
   m_last = 0;
 }
 
@@ -31,15 +39,35 @@ void BinaryFile::create(const std::string& path) {
   m_file = File::open(path, "w+b");
   if (!m_file) fail("Cannot create the file");
   m_size = 0;
-  m_pos = 0;
   m_last = 0;
 }
 
 void BinaryFile::close() {
+  if (!m_file) return;
+  try {
+    flush();
+  } catch (...) {
+    close_quietly();
+    throw;
+  }
   if (!m_file.close()) fail("Cannot write the file");
 }
 
-void BinaryFile::close_quietly() noexcept { m_file.close_quietly(); }
+void BinaryFile::close_quietly() noexcept {
+  // Whatever was written stays in the file, as a stream would have left it.
+  if (m_file && !m_pending.empty()) {
+    const int error = errno;
+    try {
+      flush();
+    } catch (...) {
+    }
+    errno = error;
+  }
+  m_pending.clear();
+  m_window.clear();
+  m_window_at = 0;
+  m_file.close_quietly();
+}
 
 std::string BinaryFile::read_at(std::int64_t offset, std::size_t count) {
   std::string bytes;
@@ -47,29 +75,78 @@ std::string BinaryFile::read_at(std::int64_t offset, std::size_t count) {
   return bytes;
 }
 
+std::size_t BinaryFile::read_through(std::int64_t offset, std::size_t count, char* out) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(descriptor(), out + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("Cannot read the file");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
 void BinaryFile::read_into(std::int64_t offset, std::size_t count, std::string& bytes) {
   bytes.clear();
   if (!m_file || offset < 0 || offset >= m_size) return;
   const auto available = static_cast<std::size_t>(m_size - offset);
   if (count > available) count = available;
-  if (m_pos != offset && fseeko(m_file.get(), offset, SEEK_SET) != 0) fail("Cannot read the file");
-  bytes.resize(count);
-  const std::size_t got = std::fread(bytes.data(), 1, count, m_file.get());
-  bytes.resize(got);
-  m_pos = offset + static_cast<std::int64_t>(got);
-  m_last = m_pos;
+  flush();
+  const auto window_end = m_window_at + static_cast<std::int64_t>(m_window.size());
+  if (offset < m_window_at || offset + static_cast<std::int64_t>(count) > window_end) {
+    if (count >= kBlock) {
+      // Larger than a window: straight into the caller's buffer.
+      bytes.resize(count);
+      bytes.resize(read_through(offset, count, bytes.data()));
+      m_last = offset + static_cast<std::int64_t>(bytes.size());
+      return;
+    }
+    m_window.resize(kBlock);
+    m_window.resize(read_through(offset, kBlock, m_window.data()));
+    m_window_at = offset;
+    if (m_window.size() < count) count = m_window.size();
+  }
+  bytes.assign(m_window.data() + (offset - m_window_at), count);
+  m_last = offset + static_cast<std::int64_t>(count);
+}
+
+void BinaryFile::write_through(std::int64_t offset, std::string_view bytes) {
+  for (std::size_t put = 0; put < bytes.size();) {
+    const ssize_t n = ::pwrite(descriptor(), bytes.data() + put, bytes.size() - put,
+                               static_cast<off_t>(offset) + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      fail("Cannot write the file");
+    }
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+void BinaryFile::flush() {
+  if (m_pending.empty()) return;
+  // Taken out first: a failing write is not tried again on close.
+  std::vector<char> pending;
+  pending.swap(m_pending);
+  write_through(m_pending_at, std::string_view(pending.data(), pending.size()));
+  pending.clear();
+  m_pending.swap(pending);
 }
 
 void BinaryFile::write_at(std::int64_t offset, std::string_view bytes) {
   if (!m_file) throw QuillonError(err::FileNameNotEntered, "BinaryFile", "The file is not open", ErrorLocation{m_path});
-  if (m_pos != offset && fseeko(m_file.get(), offset, SEEK_SET) != 0) fail("Cannot write the file");
-  if (std::fwrite(bytes.data(), 1, bytes.size(), m_file.get()) != bytes.size()) {
-    m_pos = -1;
-    fail("Cannot write the file");
+  // What was read ahead may no longer be what the file holds.
+  m_window.clear();
+  const bool follows = !m_pending.empty() && offset == m_pending_at + static_cast<std::int64_t>(m_pending.size());
+  if (!follows) {
+    flush();
+    m_pending_at = offset;
   }
-  m_pos = offset + static_cast<std::int64_t>(bytes.size());
-  m_last = m_pos;
-  if (m_pos > m_size) m_size = m_pos;
+  m_pending.insert(m_pending.end(), bytes.begin(), bytes.end());
+  if (m_pending.size() >= kBlock) flush();
+  m_last = offset + static_cast<std::int64_t>(bytes.size());
+  if (m_last > m_size) m_size = m_last;
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #pragma once
 // A file read and written at byte positions, as the dBASE and Shapefile formats are laid out.
+// Reads come from a window of the file read ahead in one block, so the small records that the
+// formats hold, read one after the other, cost one system call a window; writes gather in a
+// buffer and reach the file in whole blocks.
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/File.h"
 
@@ -15,7 +19,7 @@ class BinaryFile {
   void open_read(const std::string& path);
   // Creates the file empty (replacing one of that name) for reading and writing.
   void create(const std::string& path);
-  // Closes the file; a failure to write what was buffered raises a file-access error.
+  // Writes out what is buffered and closes the file; a failure raises a file-access error.
   void close();
   // Closes without raising (for destructors and error paths).
   void close_quietly() noexcept;
@@ -35,11 +39,24 @@ class BinaryFile {
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
+  int descriptor() const;
+  // Writes out the bytes gathered for writing.
+  void flush();
+  // Writes bytes at offset straight to the file.
+  void write_through(std::int64_t offset, std::string_view bytes);
+  // Reads count bytes from offset straight from the file into out; the bytes read.
+  std::size_t read_through(std::int64_t offset, std::size_t count, char* out);
+
   File m_file;
   std::string m_path;
   std::int64_t m_size = 0;
-  std::int64_t m_pos = 0;  // where the stream stands, -1 when unknown
   std::int64_t m_last = 0;
+  // The bytes of the file from m_window_at on, as last read ahead.
+  std::vector<char> m_window;
+  std::int64_t m_window_at = 0;
+  // Bytes written at m_pending_at on and not yet in the file.
+  std::vector<char> m_pending;
+  std::int64_t m_pending_at = 0;
 };
 
 // Little- and big-endian fields in byte buffers.

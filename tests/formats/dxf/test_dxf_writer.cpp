@@ -335,7 +335,7 @@ TEST_F(DxfWriterTest, MergeJoinsTwoFilesOverAnyTarget) {
 }
 
 // Parts on one file system and the target on another, where the kernel may refuse to copy
-// between them and the bytes go through the process instead; parts larger than a copy block.
+// between them and sendfile copies instead; parts larger than a copy block.
 TEST_F(DxfWriterTest, MergeJoinsFilesAcrossFileSystems) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
   std::string first(3'000'000, 'a'), second(1'500'001, 'b');
