@@ -25,7 +25,7 @@
 #include "core/FieldSelection.h"
 #include "util/Error.h"
 #ifdef QUILLON_FUZZ_GDAL
-#include "formats/ogr/OgrReader.h"
+#include "geo/GdalModule.h"
 #endif
 
 namespace {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormatRegistry* formats = fuzz::fuzz_registry();
 #ifdef QUILLON_FUZZ_GDAL
     formats->set_reader(QUILLON_FUZZ_FORMAT, [](Services& services) -> std::unique_ptr<Reader> {
-      return std::make_unique<OgrReader>(services, QUILLON_FUZZ_GDAL);
+      return gdal_module().make_reader(services, QUILLON_FUZZ_GDAL);
     });
 #endif
     return formats;
