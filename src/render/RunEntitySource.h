@@ -26,7 +26,8 @@ class RunEntitySource : public EntitySource {
   const RunInputs& inputs() const { return m_inputs; }
 
  private:
-  const FormatRegistry& m_formats;
+  // The registry that holds the input's format: the source keeps it, never reads it.
+  [[maybe_unused]] const FormatRegistry& m_formats;
   Services& m_services;
   RunHooks& m_hooks;
   RunInputs m_inputs;

@@ -1,9 +1,11 @@
 #include "formats/ogr/OgrReader.h"
 
+#include <cctype>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <cpl_string.h>
 #include <gdal_priv.h>
 #include <ogr_featurestyle.h>
 #include <ogrsf_frmts.h>
@@ -49,6 +51,27 @@ struct StyleFacts {
   int anchor = 0;
 };
 
+// Whether a style tool ("PEN(c:#ff0000,w:2px)") names one of its parameters twice. GDAL keeps the
+// last value of such a parameter and loses the memory of the others when it parses the tool: the
+// tool is split here as GDAL splits it (quoted parts are values) and left out, malformed as it is.
+bool names_a_parameter_twice(const char* tool) {
+  if (!tool) return false;
+  constexpr int kSplit = CSLT_HONOURSTRINGS | CSLT_PRESERVEQUOTES | CSLT_PRESERVEESCAPES;
+  const CPLStringList parts(CSLTokenizeString2(tool, "()", kSplit));
+  if (parts.size() < 2) return false;
+  const CPLStringList parameters(CSLTokenizeString2(parts[1], ",", kSplit));
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < parameters.size(); ++i) {
+    const CPLStringList pair(CSLTokenizeString2(parameters[i], ":", CSLT_HONOURSTRINGS | CSLT_STRIPLEADSPACES |
+                                                                   CSLT_STRIPENDSPACES));
+    if (pair.size() < 1) continue;
+    std::string name = pair[0];
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!names.insert(std::move(name)).second) return true;
+  }
+  return false;
+}
+
 StyleFacts read_style(const char* style) {
   StyleFacts facts;
   if (!style || !*style) return facts;
@@ -57,7 +80,7 @@ StyleFacts read_style(const char* style) {
   std::int32_t pen = -1, brush = -1, symbol = -1, label = -1;
   for (int i = 0; i < manager.GetPartCount(); ++i) {
     std::unique_ptr<OGRStyleTool> tool(manager.GetPart(i));
-    if (!tool) continue;
+    if (!tool || names_a_parameter_twice(tool->GetStyleString())) continue;
     tool->SetUnit(OGRSTUGround, 1);
     GBool none = FALSE;
     switch (tool->GetType()) {

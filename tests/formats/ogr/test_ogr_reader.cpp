@@ -186,6 +186,21 @@ TEST(OgrReader, ColoursComeFromOurFieldElseFromTheStyle) {
   EXPECT_EQ(entities[2].colour_index, 3);
 }
 
+// GDAL keeps the last value of a style parameter named twice and loses the memory of the first
+// (GDAL 3.6, found by fuzz_geojson): such a style tool is left out, and the others of the style
+// still count. A comma or a parameter name inside quotes is part of a value.
+TEST(OgrReader, AStyleToolThatNamesAParameterTwiceIsLeftOut) {
+  GisServices services;
+  const std::vector<Entity> entities = read_gis(services, existing_file(std::string(QUILLON_FIXTURES_DIR) + "/ogr/style-parameter-twice.geojson"));
+  ASSERT_EQ(entities.size(), 4u);
+  EXPECT_EQ(entities[0].rgb, 0);
+  // The label names its text twice (in another letter case): no text, the pen's colour.
+  EXPECT_EQ(entities[1].kind, kind::Points);
+  EXPECT_EQ(entities[1].rgb, 0x00FF00);
+  EXPECT_EQ(entities[2].rgb, 0);
+  EXPECT_EQ(entities[3].rgb, 0xFF00FF);
+}
+
 TEST(OgrReader, ReadsTheChosenLayersOnly) {
   TempDir dir;
   GisServices services;
