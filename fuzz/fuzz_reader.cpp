@@ -17,7 +17,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #endif
 
 #include "FuzzInput.h"
@@ -80,15 +82,46 @@ CPLHTTPResult* refuse_request(const char*, CSLConstList, GDALProgressFunc, void*
 }  // namespace
 
 #ifdef QUILLON_FUZZ_GDAL
-// PROJ 9.1 answers a URN of other than seven parts ("urn:ogc:def:crs:OGC:1.3:CRS:4",
-// "urn:ogc:def:crs:O") by searching every name in its database, some 70 ms each time, and GDAL's
-// GeoJSON driver asks for every geometry that names one: 100 such points take 13 s in GDAL's own
-// ogrinfo, whatever reads them. This process refuses those URNs before PROJ searches, so the
+namespace {
+
+// Whether PROJ parses the text as a system: a PROJ string, PROJJSON, a URN of seven parts or a
+// compound one, a URL, or AUTHORITY:CODE (several joined by "+").
+bool parsed_by_proj(const char* text) {
+  const std::string_view t(text);
+  auto starts = [&](std::string_view prefix) {
+    return t.size() >= prefix.size() && strncasecmp(t.data(), prefix.data(), prefix.size()) == 0;
+  };
+  if (starts("+") || starts("{") || starts("http://") || starts("https://") || starts("urn:ogc:def:crs,")) return true;
+  if (starts("urn:")) return std::count(t.begin(), t.end(), ':') == 6;
+  // AUTHORITY:CODE, or several joined by "+".
+  bool in_code = false, seen_part = false;
+  for (const char c : t) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (in_code && (c == '.' || c == '-'))) {
+      seen_part = true;
+    } else if (c == ':' && !in_code && seen_part) {
+      in_code = true;
+      seen_part = false;
+    } else if (c == '+' && in_code && seen_part) {
+      in_code = false;
+      seen_part = false;
+    } else {
+      return false;
+    }
+  }
+  return in_code && seen_part;
+}
+
+}  // namespace
+
+// What PROJ 9.1 cannot parse as a system it looks up among every name in its database, some 70 ms
+// each time, and GDAL's GeoJSON driver asks it for every geometry that names a "crs": 100 points
+// naming "urn:ogc:def:crs:OGC:1.3:CRS:4" take 13 s in GDAL's own ogrinfo, whatever reads them. This
+// process hands PROJ only what parsed_by_proj() lets through and refuses the rest, so that the
 // fuzzer looks past that slowness of PROJ's.
 extern "C" PJ* proj_create(PJ_CONTEXT* context, const char* text) {
   using Create = PJ* (*)(PJ_CONTEXT*, const char*);
   static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "proj_create"));
-  if (text && strncasecmp(text, "urn:", 4) == 0 && std::count(text, text + std::strlen(text), ':') != 6) return nullptr;
+  if (text && !parsed_by_proj(text)) return nullptr;
   return real(context, text);
 }
 
