@@ -157,6 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunInputs inputs;
   inputs.input_path = fuzz::write_input(*format, data, size);
   inputs.input_format = format;
+  // The run on one thread: libFuzzer needs each input's run to be repeatable, and the sanitizer
+  // keeps a record of every thread made, which millions of runs would show as memory that grows.
+  // The run that reads ahead is checked against this one for every file the tests hold.
+  inputs.threads = 1;
   try {
     run.run_into(inputs, writer);
   } catch (const QuillonError&) {
