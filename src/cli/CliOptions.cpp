@@ -120,6 +120,12 @@ void add_reader_options(CLI::App& command, CliOptions& o, const FormatNames& nam
       ->check(kLineEndPolicy)
       ->description("text input with bare line feeds: never (default: read as is), overwrite (repair the "
                     "file in place) or copy=PATH (write a repaired copy to PATH and read that)");
+  command.add_option("--threads", o.threads)
+      ->type_name("N")
+      ->check(unnamed(CLI::Range(1, 1024)))
+      ->description("the threads the run may take: 1 reads and writes on one thread; 2 or more read on a thread "
+                    "of their own while writing, and scan a large Landmark ASCII input's layers in up to N pieces "
+                    "side by side (default: the cores, at most 4); the output is the same");
 }
 
 void add_writer_options(CLI::App& command, CliOptions& o, const FormatNames& names) {

@@ -37,6 +37,7 @@ struct CliOptions {
   std::string points = "pts";             // pts | ignore
   std::string tr_table, township, range, section;
   std::string fix_line_ends = "never";
+  int threads = 0;                        // RunInputs::threads: 0 automatic
   bool progress = false, no_progress = false;
   bool json = false, entities = false, quiet = false;
 

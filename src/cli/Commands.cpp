@@ -105,6 +105,7 @@ int info_command(const CliOptions& options, const FormatRegistry& given, const C
     inputs.input_format = &from;
     if (from.multiple_input) inputs.selected_files = selected_files({input});
     inputs.systems = coordinate_systems(options);
+    inputs.threads = options.threads;
     check_inputs({input});
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);
@@ -142,6 +143,7 @@ int convert_command(const CliOptions& options, const FormatRegistry& given, cons
     run_inputs.output_format = &to;
     if (from.multiple_input) run_inputs.selected_files = selected_files(inputs);
     run_inputs.systems = coordinate_systems(options);
+    run_inputs.threads = options.threads;
     check_inputs(inputs);
 
     HeadlessServices services(options, context.err, bar, context.settings_folder);

@@ -251,6 +251,7 @@ int preview_command(const CliOptions& options, const PreviewOptions& preview, co
     run_inputs.input_path = inputs.front();
     run_inputs.input_format = &from;
     if (from.multiple_input) run_inputs.selected_files = detail::selected_files(inputs);
+    run_inputs.threads = options.threads;
     detail::check_inputs(inputs);
     detail::check_outputs_free(options, {output}, inputs);
 

@@ -1,10 +1,14 @@
 #include "core/ConversionRun.h"
 #include "core/RunSummaryText.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
+#include <thread>
 
+#include "core/PipelinedReader.h"
+#include "core/ReaderServices.h"
 #include "core/ReprojectingWriter.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -13,6 +17,14 @@
 namespace quillon {
 
 std::string extent_label_text(double value) { return format_number(value).substr(0, 10); }
+
+int run_threads(int threads) {
+  if (threads > 0) return threads;
+  // A machine that cannot tell its cores (0) is taken to have two.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores == 1) return 1;
+  return cores == 0 ? 2 : static_cast<int>(std::min(cores, 4u));
+}
 
 namespace {
 
@@ -106,7 +118,13 @@ void count_outcome(RunSummary& summary, std::size_t slot, const WriteOutcome& ou
 class OneRun {
  public:
   OneRun(Services& services, RunHooks& hooks, const RunInputs& inputs, Writer* given_writer)
-      : m_services(services), m_hooks(hooks), m_inputs(inputs), m_given_writer(given_writer), m_writer(given_writer) {}
+      : m_services(services),
+        m_reader_services(services),
+        m_hooks(hooks),
+        m_inputs(inputs),
+        m_given_writer(given_writer),
+        m_threads(run_threads(inputs.threads)),
+        m_writer(given_writer) {}
 
   const RunSummary& summary() const { return m_summary; }
 
@@ -165,7 +183,8 @@ class OneRun {
     if (!in_format || !in_format->make_reader)
       throw QuillonError(err::NoFormatHandler, "Quillon",
                          "No reader for the input format \"" + list_text_of(in_format) + "\"");
-    m_reader = in_format->make_reader(m_services);
+    m_reader = in_format->make_reader(m_reader_services);
+    m_reader->set_scan_threads(m_threads);
     m_heading = in_format->layer_heading;
     m_multiple = in_format->multiple_input;
     // A writer given by the caller: its hooks decide whether layers are matched.
@@ -239,38 +258,86 @@ class OneRun {
   // Moves the open file's entities through one record to the writer; true when the user
   // cancelled (after the entity in hand).
   bool convert_entities() {
-    CodeAssignment* code_tables = m_hooks.CodeTables();
-    ProgressWindow& window = *m_window;
+    m_code_tables = m_hooks.CodeTables();
+    if (m_threads > 1) {
+      bool cancelled = false;
+      if (convert_entities_read_ahead(cancelled)) return cancelled;
+    }
     Entity& entity = m_entity;
     do {
       m_reader->next_entity(entity);
-      ++m_summary.calls;
-      m_extent_labels.update(window, entity);
-      window.show_non_modal();
-      window.set_gauge(static_cast<float>(m_reader->progress()));
-      m_services.process_events();
-      if (entity.layer.empty() && !entity.code.empty() && code_tables) code_tables->assign(entity);
-      if (entity.last_vertex() != -1) {
-        ++m_summary.read;
-        // Taken before the writer may change the entity, counted once it wrote: the writer may ask
-        // a question the user cancels.
-        const std::size_t slot = kind_slot(entity.kind);
-        const std::int64_t vertices = entity.last_vertex() + 1;
-        m_hooks.entity_written(entity);
-        m_writer->set_input_record(m_reader->current_record());
-        m_writer_received = true;
-        const WriteOutcome outcome = m_writer->write(entity);
-        m_summary.vertices += vertices;
-        count_outcome(m_summary, slot, outcome);
-      } else if (!m_reader->at_end()) {
-        // The call that meets the end of the file gives no entity; any other without a vertex is one.
-        ++m_summary.read;
-        ++m_summary.empty;
-      }
-      if (window.cancel()) return true;
+      if (take_entity(entity, ReaderFacts{*m_reader})) return true;
       entity.clear();
     } while (!m_reader->at_end());
     return false;
+  }
+
+  // The same with the reading on a thread of its own; false when that thread handed the rest of
+  // the file back, so the run's thread reads on from where it stopped. The entity record ends as
+  // the loop above leaves it, for the next file.
+  bool convert_entities_read_ahead(bool& cancelled) {
+    PipelinedReader ahead(*m_reader, *m_writer, m_entity, m_code_tables != nullptr, m_services);
+    ReadFacts facts;
+    const Entity* last = nullptr;
+    while (Entity* entity = ahead.next(facts)) {
+      if (take_entity(*entity, GivenFacts{facts})) {
+        cancelled = true;
+        return true;
+      }
+      entity->clear();
+      last = entity;
+    }
+    // The last entity given stays while ahead lives.
+    if (last) {
+      m_entity.clear();
+      m_entity.copy_kept_fields(*last);
+    }
+    return !ahead.handed_back();
+  }
+
+  // What the loops ask the reader after each entity: the reader itself, or what the reading
+  // thread recorded right after reading it.
+  struct ReaderFacts {
+    const Reader& reader;
+    double progress() const { return reader.progress(); }
+    std::int32_t record() const { return reader.current_record(); }
+    bool at_end() const { return reader.at_end(); }
+  };
+  struct GivenFacts {
+    const ReadFacts& facts;
+    double progress() const { return facts.progress; }
+    std::int32_t record() const { return facts.record; }
+    bool at_end() const { return facts.at_end; }
+  };
+
+  // One entity read, from the progress window to the writer; true when the user cancelled.
+  template <typename Facts>
+  bool take_entity(Entity& entity, const Facts& facts) {
+    ProgressWindow& window = *m_window;
+    ++m_summary.calls;
+    m_extent_labels.update(window, entity);
+    window.show_non_modal();
+    window.set_gauge(static_cast<float>(facts.progress()));
+    m_services.process_events();
+    if (entity.layer.empty() && !entity.code.empty() && m_code_tables) m_code_tables->assign(entity);
+    if (entity.last_vertex() != -1) {
+      ++m_summary.read;
+      // Taken before the writer may change the entity, counted once it wrote: the writer may ask
+      // a question the user cancels.
+      const std::size_t slot = kind_slot(entity.kind);
+      const std::int64_t vertices = entity.last_vertex() + 1;
+      m_hooks.entity_written(entity);
+      m_writer->set_input_record(facts.record());
+      m_writer_received = true;
+      const WriteOutcome outcome = m_writer->write(entity);
+      m_summary.vertices += vertices;
+      count_outcome(m_summary, slot, outcome);
+    } else if (!facts.at_end()) {
+      // The call that meets the end of the file gives no entity; any other without a vertex is one.
+      ++m_summary.read;
+      ++m_summary.empty;
+    }
+    return window.cancel();
   }
 
   // What could not be read is told once per kind of record, with its count.
@@ -321,9 +388,11 @@ class OneRun {
   }
 
   Services& m_services;
+  ReaderServices m_reader_services;  // the reader's: the run's own, from whichever thread reads
   RunHooks& m_hooks;
   const RunInputs& m_inputs;
   Writer* const m_given_writer;
+  const int m_threads;  // run_threads: above 1, entities are read on a thread of their own
   RunSummary m_summary;
 
   std::unique_ptr<ProgressWindow> m_progress;
@@ -341,6 +410,7 @@ class OneRun {
   std::unique_ptr<ReprojectingWriter> m_given_systems;  // in front of a given writer, never finished
   ReprojectingWriter* m_systems = nullptr;              // in front of whichever writer
   Writer* m_writer;  // the coordinate systems in front of the given or the owned writer
+  CodeAssignment* m_code_tables = nullptr;
   Entity m_entity;   // one record for every entity, so its storage is reused
 };
 

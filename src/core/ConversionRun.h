@@ -23,7 +23,15 @@ struct RunInputs {
   std::vector<std::string> selected_files;
   // The coordinate systems of the input and output; none given: the input's own passes on.
   CoordinateSystemChoice systems = {};
+  // The threads the run may take. 1: everything on the run's thread. 2 or more: the entities are
+  // read on a thread of their own while the run's thread writes them, and the layer scan of a
+  // large Landmark ASCII input goes in up to that many pieces side by side. 0 (automatic): the
+  // machine's cores, at most 4 (1 on a machine of one core). The output is the same either way.
+  int threads = 0;
 };
+
+// The threads a run with this choice may take: threads itself, or for 0 what automatic means here.
+int run_threads(int threads);
 
 // Counts by kind code (0..6; 5 unused, 7 = any other code).
 using KindCounts = std::array<std::int64_t, 8>;

@@ -56,6 +56,17 @@ void Entity::clear() {
   closed = 0;
 }
 
+void Entity::copy_kept_fields(const Entity& other) {
+  radius = other.radius;
+  layer = other.layer;
+  line_style = other.line_style;
+  text = other.text;
+  justification = other.justification;
+  text_units = other.text_units;
+  code = other.code;
+  rgb = other.rgb;
+}
+
 void Entity::reserve(std::size_t vertices) {
   m_x.reserve(vertices);
   m_y.reserve(vertices);

@@ -61,6 +61,9 @@ class Entity {
   // Empties the vertices and resets kind, Colour, start_angle, end_angle, text_angle, text_size and Closed.
   // Rad, Layer, line_style, Text, justification, text_units, code and RGB keep their values.
   void clear();
+  // Gives this record the values of the fields clear() keeps, from another record: what the next
+  // entity read into the other record would start from.
+  void copy_kept_fields(const Entity& other);
 
   // Storage is kept across Clear so that a reused record does not allocate per entity.
   void reserve(std::size_t vertices);

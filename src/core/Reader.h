@@ -73,6 +73,11 @@ class Reader {
     return std::nullopt;
   }
 
+  // The threads the reader may take for a pass over the whole file before reading (the layer
+  // scan): 1, the default, scans on the calling thread. Readers whose scan cannot be cut into
+  // pieces ignore this.
+  virtual void set_scan_threads(int threads) { (void)threads; }
+
   // Only the DXF and Shapefile readers collect layers conditionally; others ignore this.
   virtual void set_layered(bool layered) { (void)layered; }
   // Shapefile reader only: take layer (and text) fields from the field selection.

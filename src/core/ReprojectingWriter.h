@@ -37,6 +37,7 @@ class ReprojectingWriter : public Writer {
   std::vector<std::string> output_files(const std::string& path) const override { return m_writer.output_files(path); }
   void set_input_record(std::int32_t record) override { m_writer.set_input_record(record); }
   WriteOutcome write(Entity& entity) override;
+  void fill_defaults(Entity& entity) const override { m_writer.fill_defaults(entity); }
   void finish() override;
   // Nothing was written: the writer removes what it made, told no system.
   void discard() override { m_writer.discard(); }

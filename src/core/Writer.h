@@ -34,6 +34,11 @@ class Writer {
   // Appends the entity (at least one vertex) to the output; may change it (arc expansion). Says
   // how many records it became, or why it was left out.
   virtual WriteOutcome write(Entity& entity) = 0;
+  // The values write() gives the fields that Entity::clear keeps, where the entity leaves them
+  // empty; write() changes no other such field. The next entity is read on top of those fields,
+  // so a run that reads ahead of its writer gives them to the record it reads into. Touches
+  // nothing but the entity: it may run on another thread while write() runs.
+  virtual void fill_defaults(Entity& entity) const { (void)entity; }
   // The system of the coordinates that follow, once, after set_filename and before the first
   // write (or before finish when nothing is written). Formats that carry a system keep it. The
   // input's own system may come unread (CoordinateSystem::read_when_asked): asking about it reads

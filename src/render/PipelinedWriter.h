@@ -1,13 +1,12 @@
 #pragma once
 // PipelinedWriter: hands the entities it is given to another writer on a thread of its own, so
 // that reading the next entities and drawing the last ones overlap.
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "core/BatchRing.h"
+#include "core/EntityBatch.h"
 #include "core/Writer.h"
 
 namespace quillon {
@@ -30,34 +29,17 @@ class PipelinedWriter : public Writer {
   // target's error if it had one.
   void finish() override;
 
-  // Entities travel in batches of at most this many entities or vertices; a few batches at most
-  // are in flight, so memory stays bounded whatever the input.
-  static constexpr std::size_t kBatchEntities = 512;
-  static constexpr std::size_t kBatchVertices = 1 << 16;
-  static constexpr std::size_t kBatches = 4;
-
  private:
-  struct Batch {
-    std::vector<Entity> entities;  // kept between uses, so their storage is reused
-    std::size_t count = 0;
-    std::size_t vertices = 0;
-  };
-
   void drain();  // the thread
   void hand_over();
-  void rethrow_failure();
+  [[noreturn]] void raise_failure() const;
 
   Writer& m_target;
   std::string m_filename;
-  std::vector<Batch> m_pool;
-  std::vector<Batch*> m_free;  // batches the writing side may fill
-  std::vector<Batch*> m_full;  // batches waiting for the thread, oldest first
-  Batch* m_current = nullptr;
-  bool m_closing = false;   // no more batches will come
+  BatchRing<EntityBatch> m_ring{kBatchesInFlight};
+  EntityBatch* m_current = nullptr;  // the batch being filled; nullptr once the target failed
   bool m_finished = false;
-  std::exception_ptr m_failure;
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
+  std::exception_ptr m_failure;  // set by the thread before it stops the ring
   std::thread m_thread;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "core/ConversionRun.h"
@@ -89,6 +90,7 @@ TEST(QuillonCli, UsageErrorsExitWithTwoAndSayWhy) {
       {{"convert", "in.foo", "out.asc"}, "cannot tell the input format"},
       {{"convert", "--points", "all", "in.asc", "out.cdf"}, "--points: all not in"},
       {{"info", "a.asc", "--match", "clever"}, "unknown step"},
+      {{"convert", "--threads", "0", "in.asc", "out.asc"}, "--threads"},
   };
   for (const auto& c : cases) {
     const ProgramRun r = run_program(dir, c.args);
@@ -105,7 +107,7 @@ TEST(QuillonCli, HelpIsCompleteAndExitsWithZero) {
   for (const char* word : {"formats", "info", "convert", "Exit codes"}) EXPECT_NE(top.out.find(word), std::string::npos) << word;
   const ProgramRun info = run_program(dir, {"info", "--help"});
   EXPECT_EQ(info.code, 0);
-  for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends"})
+  for (const char* word : {"--from", "--json", "--entities", "--match", "--fix-line-ends", "--threads"})
     EXPECT_NE(info.out.find(word), std::string::npos) << word;
   // The format names come from the registry, a multiple-input format next to its single files, a
   // family of formats named once.
@@ -254,6 +256,33 @@ TEST(QuillonCli, ConvertJsonSummaryAndTheFilesItWrote) {
   // The matches went to the settings under XDG_CONFIG_HOME.
   const std::string ini = read_file_bytes(dir.file("config/quillon/Quillon.ini"));
   EXPECT_NE(ini.find("RED=0300000"), std::string::npos) << ini;
+}
+
+// However many threads a run may take, it writes the same and says the same.
+TEST(QuillonCli, ThreadsChangeNothingThatARunWritesOrSays) {
+  if (!has_reader_and_writer("asc")) GTEST_SKIP() << "no Landmark ASCII format in this build";
+  TempDir dir;
+  std::map<std::string, std::string> first;
+  for (const char* threads : {"1", "2", "7", ""}) {
+    for (const char* output : {"out.cdf", "out.dxf", "out.shp"}) {
+      std::vector<std::string> args = {"convert", kExample, output, "--cdf-map", kCdfMap, "--overwrite", "--json"};
+      if (*threads) args.insert(args.end(), {"--threads", threads});
+      const ProgramRun r = run_program(dir, args);
+      ASSERT_EQ(r.code, 0) << r.err;
+      const std::string said = std::regex_replace(r.out, std::regex("\"seconds\": [0-9.e+-]+"), "") + r.err;
+      const std::string bytes = read_file_bytes(dir.file(output));
+      const std::string key = output;
+      if (!first.count(key)) {
+        first[key] = said + bytes;
+        continue;
+      }
+      EXPECT_TRUE(first[key] == said + bytes) << output << " with --threads " << threads;
+    }
+  }
+  const ProgramRun one = run_program(dir, {"info", kExample, "--json", "--threads", "1"});
+  const ProgramRun automatic = run_program(dir, {"info", kExample, "--json"});
+  EXPECT_EQ(one.code, 0);
+  EXPECT_EQ(one.out, automatic.out);
 }
 
 TEST(QuillonCli, ShapeTypeBothLeavesNothingOut) {

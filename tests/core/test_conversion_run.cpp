@@ -227,6 +227,7 @@ constexpr const char* kAsc = "Landmark ASCII File (*.asc)";
 constexpr const char* kMultiple = "Multiple Shapefile Input (*.shp)";
 constexpr const char* kGrd = "T/R Digitizer Format (*.grd)";
 constexpr const char* kCdf = "Geographix CDF File (*.cdf)";
+constexpr int kOneThread = 1;
 
 class ConversionRunTest : public ::testing::Test {
  protected:
@@ -241,14 +242,17 @@ class ConversionRunTest : public ::testing::Test {
     for (const char* format : {"asc", "cdf", "dxf", "grd"}) m_registry.set_writer(format, writer);
   }
 
-  // CDF writes codes: its runs offer the layers for matching.
+  // CDF writes codes: its runs offer the layers for matching. Every run here reads on the run's
+  // thread, so the log holds each step where it happens, reads included (test_pipelined_run
+  // holds the runs that read on a thread of their own).
   RunSummary run(const std::string& in_format = kDxf, const std::string& out_format = kCdf) {
     return run_paths(m_in, m_out, in_format, out_format);
   }
   RunSummary run_paths(const std::string& in, const std::string& out, const std::string& in_format = kDxf,
                        const std::string& out_format = kCdf) {
     ConversionRun run(m_services, m_hooks);
-    return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}});
+    return run.run(RunInputs{in, out, m_registry.by_list_text(in_format), m_registry.by_list_text(out_format), {}, {},
+                             kOneThread});
   }
 
   test::TempDir m_dir;
@@ -656,7 +660,8 @@ TEST_F(ConversionRunTest, AnErrorBeforeTheFirstEntityDiscardsTheWriter) {
     m_script.calls = 0;
     m_script.raise_at_call = c.raise_at_call;
     ConversionRun run(m_services, m_hooks);
-    EXPECT_THROW(run.run(RunInputs{m_in, m_out, m_registry.by_list_text(kDxf), m_registry.by_list_text(kAsc), {}}),
+    EXPECT_THROW(run.run(RunInputs{m_in, m_out, m_registry.by_list_text(kDxf), m_registry.by_list_text(kAsc), {}, {},
+                                   kOneThread}),
                  QuillonError);
     EXPECT_EQ(m_script.count("writer.discard") + m_script.count("writer.finish"), 1);
     EXPECT_TRUE(m_script.has(c.end_step)) << c.end_step;

@@ -1,7 +1,11 @@
 #include "formats/asc/AsciiReader.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
 
+#include "core/ChunkedLineScan.h"
 #include "core/Collection.h"
 #include "core/LayerScan.h"
 #include "formats/asc/AsciiVocabulary.h"
@@ -29,6 +33,13 @@ void add_layer(Collection& layers, std::string_view field) {
   if (layers.index_of(name) == 0) layers.add(name);
 }
 
+// The field after the last comma, found by a plain loop (most lines are short).
+std::string_view last_field(std::string_view line) {
+  std::size_t from = line.size();
+  while (from > 0 && line[from - 1] != ',') --from;
+  return line.substr(from);
+}
+
 }  // namespace
 
 void AsciiReader::set_filename(const std::string& path) {
@@ -43,16 +54,35 @@ void AsciiReader::set_filename(const std::string& path) {
 }
 
 Collection AsciiReader::scan_layers() {
+  std::error_code error;
+  const auto length = std::filesystem::file_size(m_filename, error);
+  if (const int pieces = error ? 1 : scan_pieces(static_cast<std::int64_t>(length), m_scan_threads); pieces > 1)
+    return scan_layers_in_pieces(pieces);
   Collection layers;
   AsciiLineSource scan;
   if (!scan.open(m_filename)) raise_error(err::FileAccess, "AsciiReader", {m_filename}, "cannot open the file");
-  scan_layer_lines<&AsciiLineSource::next_record>(m_services, scan, [&](std::string_view line) {
-    // The field after the last comma, found by a plain loop (most lines are short).
-    std::size_t from = line.size();
-    while (from > 0 && line[from - 1] != ',') --from;
-    add_layer(layers, line.substr(from));
-  });
+  scan_layer_lines<&AsciiLineSource::next_record>(m_services, scan,
+                                                 [&](std::string_view line) { add_layer(layers, last_field(line)); });
   if (scan.nothing_read()) raise_error(err::InputPastEndOfFile, "AsciiReader", scan.where_past_end(), "the file is empty");
+  return layers;
+}
+
+Collection AsciiReader::scan_layers_in_pieces(int pieces) {
+  // Each piece keeps the colour names in the order it met them; the pieces in file order then
+  // give the order of the whole file. A file this long is never empty.
+  std::vector<std::vector<std::string>> found(static_cast<std::size_t>(pieces));
+  std::vector<std::unordered_set<std::string>> seen(static_cast<std::size_t>(pieces));
+  const bool opened = scan_lines_in_pieces(m_services, m_filename, pieces, [&](int piece, std::string_view line) {
+    if (asc::is_blank_line(line)) return;
+    const std::string_view field = last_field(line);
+    if (!is_colour_name(field)) return;
+    const auto k = static_cast<std::size_t>(piece);
+    if (seen[k].emplace(field).second) found[k].emplace_back(field);
+  });
+  if (!opened) raise_error(err::FileAccess, "AsciiReader", {m_filename}, "cannot open the file");
+  Collection layers;
+  for (const auto& names : found)
+    for (const std::string& name : names) add_layer(layers, name);
   return layers;
 }
 

@@ -31,6 +31,8 @@ class AsciiReader : public Reader {
   double progress() const override;
   // True when the file is exhausted and no line read ahead is waiting.
   bool at_end() const override { return m_eof; }
+  // A large file's layer scan goes in pieces on up to this many threads.
+  void set_scan_threads(int threads) override { m_scan_threads = threads; }
 
   // The input's read position in 128-byte units.
   double block_position() const { return m_source.block_position(); }
@@ -42,6 +44,8 @@ class AsciiReader : public Reader {
  private:
   // The colour names found as last fields, each distinct spelling once, in order of appearance.
   Collection scan_layers();
+  // The same, the file read in pieces side by side.
+  Collection scan_layers_in_pieces(int pieces);
   // code from the Codes item at the first position where Layers holds the entity's layer.
   void assign_code(Entity& entity) const;
 
@@ -72,6 +76,7 @@ class AsciiReader : public Reader {
   }
 
   Services& m_services;
+  int m_scan_threads = 1;
   std::string m_filename;
   AsciiLineSource m_source;
   bool m_eof = true;

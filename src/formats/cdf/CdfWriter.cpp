@@ -44,12 +44,16 @@ void CdfWriter::set_filename(const std::string& path) {
   create(m_out, path);
 }
 
+void CdfWriter::fill_defaults(Entity& entity) const {
+  if (entity.text_units.empty()) entity.text_units.assign(1, 'M');
+  if (entity.code.empty()) entity.code = cdf::kDefaultHeaderCode;
+}
+
 WriteOutcome CdfWriter::write(Entity& entity) {
   if (!m_out.is_open()) raise_error(err::FileNameNotEntered, "CdfWriter", ErrorLocation{m_filename});
   WriteOutcome outcome = WriteOutcome::written(1);
   for (;;) {
-    if (entity.text_units.empty()) entity.text_units.assign(1, 'M');
-    if (entity.code.empty()) entity.code = cdf::kDefaultHeaderCode;
+    fill_defaults(entity);
     std::string header(1, 'B');
     header += entity.code;
     if (entity.code.size() == kCodeLength) header += (entity.closed & 1) ? '1' : '0';

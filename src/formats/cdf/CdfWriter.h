@@ -26,6 +26,8 @@ class CdfWriter : public Writer {
   // points to the ".pts" file (after asking, once, whether to keep them). Error 50001 before a
   // file name was set.
   WriteOutcome write(Entity& entity) override;
+  // A CDF record needs text units and a code: "M" and the default header code stand in.
+  void fill_defaults(Entity& entity) const override;
   // Completes and closes the CDF file and the point file; write errors reach the caller.
   void finish() override;
   // Closes both files unfinished and removes them.

@@ -177,9 +177,13 @@ std::uint8_t DxfWriter::colour_number(const Entity& e) {
   return m_rgb_index;
 }
 
+void DxfWriter::fill_defaults(Entity& entity) const {
+  if (entity.line_style.empty()) entity.line_style = kContinuous;
+}
+
 WriteOutcome DxfWriter::write(Entity& entity) {
   if (!m_open) raise_error(err::FileNameNotEntered, "DxfWriter", ErrorLocation{m_target});
-  if (entity.line_style.empty()) entity.line_style = kContinuous;
+  fill_defaults(entity);
   if (m_layer.empty() || entity.layer != m_layer_given) {
     m_layer_given = entity.layer;
     m_layer = layer_name(entity.layer);

@@ -31,6 +31,8 @@ class DxfWriter : public Writer {
   // "_" for each character a DXF name cannot hold; an entity without a colour number gets the
   // palette index nearest its RGB (7 when that is 0 too).
   WriteOutcome write(Entity& entity) override;
+  // A DXF entity names its line type: CONTINUOUS stands in.
+  void fill_defaults(Entity& entity) const override;
   // Writes the head and the closing lines, joins head and body into the target, gives it its name
   // and removes the temporary files, also when one of these steps fails. Errors name the target.
   void finish() override;

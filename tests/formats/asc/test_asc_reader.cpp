@@ -220,6 +220,39 @@ TEST(AsciiReader, LayerScanKeepsEachColourSpellingOnceInOrder) {
   EXPECT_EQ(reader.layers().items(), (std::vector<std::string>{"BLUE", " RED", "RED", "red"}));
 }
 
+// A file long enough to be scanned in pieces side by side gives the layers of one scan, in its
+// order, whichever piece met each spelling first.
+TEST(AsciiReader, LayerScanInPiecesKeepsTheOrderOfOneScan) {
+  TempDir dir;
+  const std::vector<std::string> spellings = {"BLUE", " RED", "RED", "red", "GREEN", "Green", " BLUE"};
+  std::string bytes = "METAFILE,MAP,,0,0,0\r\n";
+  const std::size_t size = std::size_t{5} << 20;
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    // Spellings come in one by one along the file, the earlier ones met again on the way.
+    const std::size_t known = 1 + bytes.size() * spellings.size() / size;
+    bytes += "LINE, , , , ," + spellings[(i * 7919) % known] + "\r\n";
+    for (int k = 0; k < 8; ++k) bytes += "XY, 123456.25, 654321.5\r\n";
+  }
+  const std::string path = dir.write("long.asc", bytes);
+  std::vector<std::vector<std::string>> layers;
+  std::vector<std::size_t> entities;
+  for (int threads : {1, 2, 4, 7}) {
+    ScanRecordingServices services;
+    AsciiReader reader(services);
+    reader.set_scan_threads(threads);
+    reader.set_filename(path);
+    layers.push_back(reader.layers().items());
+    EXPECT_EQ(services.scan->maximums.front(), static_cast<double>(bytes.size())) << threads;
+    EXPECT_EQ(services.scan->values.back(), static_cast<double>(bytes.size() / 128 * 128)) << threads;
+    entities.push_back(read_entities(reader).size());
+  }
+  EXPECT_EQ(layers[0].size(), spellings.size());
+  for (std::size_t i = 1; i < layers.size(); ++i) {
+    EXPECT_EQ(layers[i], layers[0]);
+    EXPECT_EQ(entities[i], entities[0]);
+  }
+}
+
 TEST(AsciiReader, CodesFollowTheExactLayerSpelling) {
   TempDir dir;
   test::ScriptedServices services;
