@@ -27,11 +27,12 @@ std::size_t few_decimals(double value, char* out) {
   const auto fraction = static_cast<unsigned>(units % 10000);
   if (fraction != 0) {
     // The four decimals, then their trailing zeros cut.
+    const unsigned high = fraction / 100, low = fraction % 100;
     p[0] = '.';
-    p[1] = static_cast<char>('0' + fraction / 1000);
-    p[2] = static_cast<char>('0' + fraction / 100 % 10);
-    p[3] = static_cast<char>('0' + fraction / 10 % 10);
-    p[4] = static_cast<char>('0' + fraction % 10);
+    p[1] = static_cast<char>('0' + high / 10);
+    p[2] = static_cast<char>('0' + high % 10);
+    p[3] = static_cast<char>('0' + low / 10);
+    p[4] = static_cast<char>('0' + low % 10);
     p += 5;
     while (p[-1] == '0') --p;
   }

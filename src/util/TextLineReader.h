@@ -18,10 +18,11 @@ inline constexpr std::size_t kLineSearchPadding = 64;
 
 // One bit for each of the 64 bytes from text on that ends a line: every CR, and every LF that does
 // not follow a CR inside these bytes. Bits from valid on are clear.
-// Measured against a loop over each line's bytes: ASCII -> CDF of the 100 MB input of
-// `quillon-benchgen DIR 100` in 356 ms instead of 414 (median of 20), as timed by
+// Measured against a loop over each line's bytes, on one thread: ASCII -> CDF of the 100 MB input
+// of `quillon-benchgen DIR 100` in 360 ms instead of 408 (median of 20), as timed by
 // `hyperfine -N 'quillon-cli convert DIR/map.asc q.cdf --points ignore --cdf-map DIR/$CDF.MAP
-// --lngsl DIR/$LNGSL.DAT --match none --no-progress -q'`; 16% fewer instructions under callgrind.
+// --lngsl DIR/$LNGSL.DAT --match none --no-progress -q --threads 1'`; 9 to 14% fewer instructions
+// (callgrind) on every text input.
 // Requires 64 readable bytes from text on, whatever valid is: all 64 are loaded. The line reader's
 // buffer gives that with kLineSearchPadding bytes past its block; any other caller must pad too.
 std::uint64_t line_end_mask(const char* text, std::size_t valid);

@@ -214,19 +214,22 @@ void AsciiReader::read_block(Entity& entity) {
 }
 
 bool AsciiReader::read_block_line(Entity& entity, std::string_view& line) {
-  if (line.starts_with("XY,")) {
+  // Compared by character: starts_with calls memcmp for the three bytes of every vertex line.
+  const bool xy_comma = line.size() >= 3 && line[0] == 'X' && line[1] == 'Y' && line[2] == ',';
+  if (xy_comma) {
     // A vertex line as most files hold it (its keyword is XY whatever its words, and nothing needs
     // rewriting), read without splitting it: lenient reading stops at a comma, so the y field
     // reads the same from the rest of the line as cut out.
     const std::size_t second_comma = line.find(',', 3);
     if (second_comma != std::string_view::npos) {
-      entity.set_x(entity.last_x() + 1, lenient(line.substr(3, second_comma - 3)));
-      entity.set_y(entity.last_y() + 1, lenient(line.substr(second_comma + 1)));
+      const char* const text = line.data();
+      entity.set_x(entity.last_x() + 1, lenient(std::string_view(text + 3, second_comma - 3)));
+      entity.set_y(entity.last_y() + 1, lenient(std::string_view(text + second_comma + 1, line.size() - second_comma - 1)));
       return true;
     }
   }
   split_record(line);
-  if (line.starts_with("XY,")) {
+  if (xy_comma) {
     // Too few fields for a vertex: add_xy says so.
     add_xy(entity);
     return true;
