@@ -10,6 +10,7 @@
 #include "core/PipelinedReader.h"
 #include "core/ReaderServices.h"
 #include "core/ReprojectingWriter.h"
+#include "core/VertexBox.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
 #include "util/Paths.h"
@@ -34,17 +35,15 @@ namespace {
 // so neither is made again.
 class ExtentLabels {
  public:
-  void update(ProgressWindow& progress, const Entity& entity) {
+  // Widens the labels by the box of an entity's vertices, compared bound by bound as the vertices
+  // themselves would be.
+  void update(ProgressWindow& progress, const VertexBox& box) {
     double min_x = read(m_labels[0], progress.min_x()), min_y = read(m_labels[1], progress.min_y());
     double max_x = read(m_labels[2], progress.max_x()), max_y = read(m_labels[3], progress.max_y());
-    const std::int32_t last = entity.last_vertex();
-    for (std::int32_t i = 0; i <= last; ++i) {
-      const double x = entity.x(i), y = entity.y(i);
-      if (x < min_x) min_x = x;
-      if (x > max_x) max_x = x;
-      if (y < min_y) min_y = y;
-      if (y > max_y) max_y = y;
-    }
+    if (box.min_x < min_x) min_x = box.min_x;
+    if (box.max_x > max_x) max_x = box.max_x;
+    if (box.min_y < min_y) min_y = box.min_y;
+    if (box.max_y > max_y) max_y = box.max_y;
     progress.set_extents(write(m_labels[0], min_x), write(m_labels[1], min_y), write(m_labels[2], max_x),
                         write(m_labels[3], max_y));
   }
@@ -302,12 +301,14 @@ class OneRun {
     double progress() const { return reader.progress(); }
     std::int32_t record() const { return reader.current_record(); }
     bool at_end() const { return reader.at_end(); }
+    VertexBox box(const Entity& entity) const { return vertex_box(entity); }
   };
   struct GivenFacts {
     const ReadFacts& facts;
     double progress() const { return facts.progress; }
     std::int32_t record() const { return facts.record; }
     bool at_end() const { return facts.at_end; }
+    VertexBox box(const Entity&) const { return facts.box; }
   };
 
   // One entity read, from the progress window to the writer; true when the user cancelled.
@@ -315,7 +316,7 @@ class OneRun {
   bool take_entity(Entity& entity, const Facts& facts) {
     ProgressWindow& window = *m_window;
     ++m_summary.calls;
-    m_extent_labels.update(window, entity);
+    m_extent_labels.update(window, facts.box(entity));
     window.show_non_modal();
     window.set_gauge(static_cast<float>(facts.progress()));
     m_services.process_events();

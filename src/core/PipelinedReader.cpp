@@ -56,7 +56,7 @@ void PipelinedReader::read() {
   try {
     while (!m_stopping.load(std::memory_order_relaxed)) {
       m_reader.next_entity(m_work);
-      const ReadFacts facts{m_reader.progress(), m_reader.current_record(), m_reader.at_end(), m_events};
+      const ReadFacts facts{m_reader.progress(), m_reader.current_record(), m_reader.at_end(), m_events, vertex_box(m_work)};
       Batch* batch = batch_in_hand();
       if (!batch) break;
       // A copy, not a swap: the record read into keeps the storage of the largest entity yet,

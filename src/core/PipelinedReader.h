@@ -15,6 +15,7 @@
 #include "core/EntityBatch.h"
 #include "core/Reader.h"
 #include "core/ReaderServices.h"
+#include "core/VertexBox.h"
 #include "core/Writer.h"
 
 namespace quillon {
@@ -27,6 +28,7 @@ struct ReadFacts {
   // The reader's Services::process_events calls in the file up to here; next() makes them on the
   // run's thread before it gives the entity.
   std::uint64_t events = 0;
+  VertexBox box;  // around the entity's vertices as read
 };
 
 class PipelinedReader : private RunThreadCalls {
