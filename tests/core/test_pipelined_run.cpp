@@ -21,6 +21,7 @@
 #include "core/EntityBatch.h"
 #include "core/PipelinedReader.h"
 #include "support/DeclaredFormats.h"
+#include "support/RunSummaryLine.h"
 #include "support/TestSupport.h"
 #include "util/Error.h"
 #include "util/NumberText.h"
@@ -257,19 +258,6 @@ class LogHooks : public RunHooks {
   LogCodes m_codes;
 };
 
-std::string summary_text(const RunSummary& s) {
-  std::string text = std::to_string(s.checks_passed) + " " + std::to_string(s.cancelled) + " files " +
-                     std::to_string(s.files) + " calls " + std::to_string(s.calls) + " read " + std::to_string(s.read) +
-                     " records " + std::to_string(s.records) + " empty " + std::to_string(s.empty) + " not_read " +
-                     std::to_string(s.not_read) + " vertices " + std::to_string(s.vertices) + " extents " + s.min_x +
-                     " " + s.min_y + " " + s.max_x + " " + s.max_y + " written";
-  for (std::int64_t n : s.written) text += " " + std::to_string(n);
-  for (const auto& kind : s.not_written)
-    for (const NotWritten& n : kind) text += " [" + n.reason + " " + std::to_string(n.count) + "]";
-  for (const auto& l : s.layers) text += " L:" + l;
-  for (const auto& c : s.codes) text += " C:" + c;
-  return text;
-}
 
 // Where two logs first part, or "" when they agree.
 std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -354,7 +342,7 @@ class PipelinedRun : public ::testing::Test {
       outcome.error = std::string(typeid(e).name()) + ": " + e.what();
     }
     outcome.log = log.lines;
-    outcome.summary = summary_text(conversion.last_summary());
+    outcome.summary = test::summary_line(conversion.last_summary());
     outcome.starts = input.starts;
     outcome.calls = input.calls;
     outcome.elsewhere = log.elsewhere;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllFormats.h"
+#include "support/RunSummaryLine.h"
 #include "core/CodeTables.h"
 #include "util/Error.h"
 
@@ -76,18 +77,6 @@ struct Result {
   std::string error;
 };
 
-std::string summary_text(const RunSummary& s) {
-  std::string text = std::to_string(s.checks_passed) + std::to_string(s.cancelled) + " calls " + std::to_string(s.calls) +
-                     " read " + std::to_string(s.read) + " records " + std::to_string(s.records) + " empty " +
-                     std::to_string(s.empty) + " not_read " + std::to_string(s.not_read) + " vertices " +
-                     std::to_string(s.vertices) + " extents " + s.min_x + " " + s.min_y + " " + s.max_x + " " + s.max_y;
-  for (std::int64_t n : s.written) text += " " + std::to_string(n);
-  for (const auto& kind : s.not_written)
-    for (const NotWritten& n : kind) text += " [" + n.reason + " " + std::to_string(n.count) + "]";
-  for (const auto& l : s.layers) text += " L:" + l;
-  for (const auto& c : s.codes) text += " C:" + c;
-  return text;
-}
 
 Result convert(const std::string& input, const FormatInfo& from, const Output& output, int threads) {
   TempDir dir;
@@ -112,7 +101,7 @@ Result convert(const std::string& input, const FormatInfo& from, const Output& o
   } catch (const std::exception& e) {
     result.error = e.what();
   }
-  result.summary = summary_text(run.last_summary());
+  result.summary = test::summary_line(run.last_summary());
   for (const auto& entry : fs::recursive_directory_iterator(out_folder))
     if (entry.is_regular_file())
       result.files[fs::relative(entry.path(), out_folder).string()] = read_file_bytes(entry.path().string());
